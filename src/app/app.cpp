@@ -1,0 +1,105 @@
+#include "app/app.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/data_dir.h"
+#include "app/event_stream.h"
+#include "app/save_command.h"
+#include "engine/runtime.h"
+#include "engine/sqlite_settings_store.h"
+#include "engine/url_opener.h"
+#include "platform/log.h"
+#include "scenes/scenes.h"
+
+namespace cd::app {
+
+namespace {
+
+int badCommandLine(const std::string& message) {
+  std::fprintf(stderr, "citydrift: %s\n", message.c_str());
+  return 2;
+}
+
+void printLogLine(LogLevel level, std::string_view text) {
+  const char* prefix = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
+  std::fprintf(stderr, "%s: %.*s\n", prefix, static_cast<int>(text.size()), text.data());
+}
+
+/// Frames a bounded run takes: the smaller of --frames and enough frames to cover --seconds.
+std::optional<std::int64_t> frameBudget(const Options& o) {
+  std::optional<std::int64_t> budget = o.frames;
+  if (o.seconds) {
+    // The small allowance keeps 1.0 / (1/60) from rounding up to 61 frames.
+    const auto bySeconds = static_cast<std::int64_t>(std::ceil(*o.seconds / static_cast<double>(o.dt) - 1e-6));
+    if (!budget || bySeconds < *budget) budget = bySeconds;
+  }
+  return budget;
+}
+
+int play(const Options& o) {
+  std::unique_ptr<EventStream> events;
+  if (o.eventsPath) {
+    std::string error;
+    events = EventStream::open(*o.eventsPath, error);
+    if (!events) return badCommandLine(error);
+  }
+  if (!o.headless) {
+    std::fprintf(stderr, "citydrift: there is no window build yet; running headless\n");
+  }
+
+  engine::RuntimeConfig config;
+  config.headless = true;
+  config.screenWidth = o.screenWidth;
+  config.screenHeight = o.screenHeight;
+  config.dpi = o.dpi;
+  engine::Runtime runtime(config);
+  runtime.setLogSink(printLogLine);
+  if (events) runtime.setEventSink([&events](const engine::JsonEvent& e) { events->write(e); });
+  runtime.setUrlHandler([](const std::string& address) {
+    if (!engine::openWithSystemHandler(address)) Log::warning("could not start the system's handler for an address");
+  });
+
+  if (const auto folder = dataFolder(o.dataDir)) {
+    runtime.setStore(engine::SqliteSettingsStore::open(*folder));
+  } else {
+    Log::warning("no data folder (set XDG_DATA_HOME or HOME, or pass --data-dir): nothing will be saved");
+  }
+
+  scenes::registerAll();
+  runtime.start(scenes::firstScene);
+  const auto budget = frameBudget(o);
+  for (std::int64_t frame = 0; !runtime.quitRequested() && (!budget || frame < *budget); ++frame) {
+    runtime.step(o.dt);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const ParseResult parsed = parseCommandLine(args);
+  if (!parsed.error.empty()) return badCommandLine(parsed.error);
+  const Options& o = parsed.options;
+
+  switch (o.command) {
+    case Command::Help:
+      std::fputs(usage(), stdout);
+      return 0;
+    case Command::SaveShow:
+    case Command::SaveReset: {
+      const auto folder = dataFolder(o.dataDir);
+      if (!folder) return badCommandLine("no data folder: set XDG_DATA_HOME or HOME, or pass --data-dir");
+      return o.command == Command::SaveShow ? saveShow(*folder, stdout) : saveReset(*folder, o.yes, stdin, stdout);
+    }
+    case Command::Play:
+      break;
+  }
+  return play(o);
+}
+
+}  // namespace cd::app

@@ -1,0 +1,94 @@
+#include "app/save_command.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+
+#include "engine/sqlite_settings_store.h"
+#include "state/save_constants.h"
+#include "state/string_encryptor.h"
+
+namespace cd::app {
+
+SaveReport describeSave(const std::vector<std::pair<std::string, std::string>>& physical) {
+  auto lookup = [&physical](const std::string& key) -> const std::string* {
+    for (const auto& [k, v] : physical) {
+      if (k == key) return &v;
+    }
+    return nullptr;
+  };
+  SaveReport report;
+  std::set<std::string> claimed;
+  std::vector<std::string> names = SaveConstants::knownNames();
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const std::string primaryKey = StringEncryptor::EncryptStr(name);
+    const std::string controlKey = StringEncryptor::EncryptStrControl(name);
+    const std::string* primary = lookup(primaryKey);
+    const std::string* control = lookup(controlKey);
+    if (!primary && !control) continue;
+    if (primary) claimed.insert(primaryKey);
+    if (control) claimed.insert(controlKey);
+    SaveEntryView view{name, primary ? StringEncryptor::DecryptStr(*primary) : std::string(), false};
+    view.ok = primary && control && view.value == StringEncryptor::DecryptStrControl(*control);
+    report.entries.push_back(std::move(view));
+  }
+  for (const auto& entry : physical) {
+    if (!claimed.contains(entry.first)) ++report.unknown;
+  }
+  return report;
+}
+
+std::string escapeForDisplay(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+int saveShow(const std::string& folder, std::FILE* out) {
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::path(folder) / "settings.sqlite", error)) {
+    std::fprintf(stderr, "citydrift: no save store in \"%s\"\n", folder.c_str());
+    return 0;
+  }
+  auto store = engine::SqliteSettingsStore::open(folder);
+  const SaveReport report = describeSave(store->entries());
+  for (const SaveEntryView& e : report.entries) {
+    std::fprintf(out, "%s\t%s\t%s\n", e.name.c_str(), escapeForDisplay(e.value).c_str(), e.ok ? "ok" : "damaged");
+  }
+  if (report.unknown > 0) std::fprintf(out, "unknown: %d\n", report.unknown);
+  return 0;
+}
+
+int saveReset(const std::string& folder, bool yes, std::FILE* in, std::FILE* out) {
+  if (!yes) {
+    std::fprintf(out, "Delete every saved entry in \"%s\"? [y/N] ", folder.c_str());
+    std::fflush(out);
+    char line[64] = {};
+    std::string answer;
+    if (std::fgets(line, sizeof line, in)) answer = line;
+    std::erase_if(answer, [](unsigned char c) { return std::isspace(c) != 0; });
+    std::transform(answer.begin(), answer.end(), answer.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (answer != "y" && answer != "yes") {
+      std::fprintf(out, "nothing deleted\n");
+      return 0;
+    }
+  }
+  auto store = engine::SqliteSettingsStore::open(folder);
+  store->deleteAll();
+  store->writeToDisk();
+  std::fprintf(out, "save store reset\n");
+  return 0;
+}
+
+}  // namespace cd::app

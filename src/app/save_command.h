@@ -1,0 +1,35 @@
+#pragma once
+// The support commands that inspect and reset the save store.
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cd::app {
+
+/// One logical entry as `save show` prints it.
+struct SaveEntryView {
+  std::string name;
+  std::string value;  // decoded text of the primary copy ("" when it is missing)
+  bool ok = false;    // both copies present and agreeing
+};
+
+struct SaveReport {
+  std::vector<SaveEntryView> entries;  // sorted by name
+  int unknown = 0;                     // physical keys of no known name
+};
+
+/// Reads physical entries as the store holds them and pairs them up under the names the
+/// game knows.
+SaveReport describeSave(const std::vector<std::pair<std::string, std::string>>& physical);
+
+/// Bytes outside printable ASCII (tabs and newlines among them) as \xNN.
+std::string escapeForDisplay(const std::string& text);
+
+/// `citydrift save show`: prints the report of the store in folder.
+int saveShow(const std::string& folder, std::FILE* out);
+/// `citydrift save reset`: deletes every entry after asking on in/out (unless yes).
+int saveReset(const std::string& folder, bool yes, std::FILE* in, std::FILE* out);
+
+}  // namespace cd::app

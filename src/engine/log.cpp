@@ -1,0 +1,19 @@
+#include "platform/log.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/runtime.h"
+
+namespace cd {
+
+void Log::write(LogLevel level, std::string_view text) {
+  if (auto* runtime = engine::Runtime::current()) {
+    runtime->log(level, text);
+    return;
+  }
+  const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+  std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+}
+
+}  // namespace cd

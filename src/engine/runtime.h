@@ -1,0 +1,129 @@
+#pragma once
+// The running engine: owns the world, the clock, the scheduler, the scene and template
+// registries and the settings store, and runs frames in the order below. Exactly one
+// Runtime is current at a time; the platform's static operations reach it.
+//
+// One frame (step):
+//   1. start() of behaviours that have not started;
+//   2. physics: scaled time is accumulated and whole fixed steps are run (fixedUpdate of
+//      every behaviour, the physics world, contact callbacks), at most 8 a frame;
+//   3. input is latched;
+//   4. update() of every behaviour, then due routines, then due timed calls;
+//   5. lateUpdate() of every behaviour;
+//   6. visibility, UI events, rendering;
+//   7. end of frame: objects marked for destruction go, a requested scene load happens,
+//      the settings store commits the frame's changes.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
+#include "platform/settings_store.h"
+
+namespace cd::engine {
+
+class World;
+class Clock;
+class Scheduler;
+class SceneRegistry;
+
+/// A settings store the engine can commit at the end of each frame.
+class PersistentStore : public SettingsStore {
+ public:
+  /// Makes the changes since the last commit durable, all together.
+  virtual void commit() = 0;
+};
+
+/// A part of the engine that takes part in the frame at fixed points (physics, input,
+/// UI, rendering, sandboxes). Hooks run in the order subsystems were added.
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+  /// Step 2, after every behaviour's fixedUpdate: advance by one fixed step (scaled seconds).
+  virtual void fixedStep(float /*dt*/) {}
+  /// Step 3.
+  virtual void latchInput() {}
+  /// Step 6.
+  virtual void present() {}
+  /// Step 7, after destruction and scene loads.
+  virtual void endFrame() {}
+};
+
+struct RuntimeConfig {
+  bool headless = true;
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  float dpi = 96.0f;
+};
+
+using JsonEvent = nlohmann::ordered_json;
+
+class Runtime {
+ public:
+  explicit Runtime(RuntimeConfig config = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  /// The current runtime, or nullptr.
+  static Runtime* current();
+
+  /// Replaces the settings store (the default is an in-memory one).
+  void setStore(std::unique_ptr<PersistentStore> store);
+  PersistentStore& store();
+
+  /// Receives every event of the stream (scene loads, log lines, addresses, ...), already
+  /// stamped with "frame" and "time".
+  void setEventSink(std::function<void(const JsonEvent&)> sink);
+  /// Receives every log line (the app prints them to standard error).
+  void setLogSink(std::function<void(LogLevel, std::string_view)> sink);
+  /// Opens addresses for Application::openURL in windowed runs; headless runs only emit
+  /// an "url" event.
+  void setUrlHandler(std::function<void(const std::string&)> handler);
+
+  void addSubsystem(Subsystem* subsystem);
+  void removeSubsystem(Subsystem* subsystem);
+
+  /// Loads the first scene at once, before frame 0.
+  void start(const std::string& firstScene);
+  /// Runs one frame of unscaledDelta seconds (capped at 0.333 s).
+  void step(float unscaledDelta);
+  bool quitRequested() const { return quitRequested_; }
+  void requestQuit() { quitRequested_ = true; }
+
+  /// Stamps the event with the current frame and unscaled time and hands it to the sink.
+  void emit(JsonEvent event);
+  void log(LogLevel level, std::string_view text);
+  void openURL(const std::string& address);
+
+  const RuntimeConfig& config() const { return config_; }
+  void setScreen(int width, int height, float dpi);
+
+  World& world() { return *world_; }
+  Clock& clock() { return *clock_; }
+  Scheduler& scheduler() { return *scheduler_; }
+  SceneRegistry& scenes() { return *scenes_; }
+
+ private:
+  void endFrame();
+
+  RuntimeConfig config_;
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<SceneRegistry> scenes_;
+  std::unique_ptr<PersistentStore> store_;
+  std::vector<Subsystem*> subsystems_;
+  std::function<void(const JsonEvent&)> eventSink_;
+  std::function<void(LogLevel, std::string_view)> logSink_;
+  std::function<void(const std::string&)> urlHandler_;
+  bool quitRequested_ = false;
+  Runtime* previous_ = nullptr;
+};
+
+}  // namespace cd::engine

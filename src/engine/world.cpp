@@ -1,0 +1,407 @@
+#include "engine/world.h"
+
+#include <algorithm>
+
+#include "engine/component_access.h"
+
+namespace cd::engine {
+
+World::World() {
+  // Slot 0 is never handed out, so index 0 with generation 0 stays the null id.
+  objects_.emplace_back();
+  components_.emplace_back();
+}
+
+World::~World() = default;
+
+Id World::create(std::string name) {
+  std::uint32_t index;
+  if (!freeObjects_.empty()) {
+    index = freeObjects_.back();
+    freeObjects_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(objects_.size());
+    objects_.emplace_back();
+  }
+  ObjectSlot& slot = objects_[index];
+  slot.record = std::make_unique<ObjectRecord>();
+  slot.record->name = std::move(name);
+  slot.record->scene = sceneForNewObject();
+  Id id{index, slot.generation};
+  order_.push_back(id);
+  return id;
+}
+
+ObjectRecord* World::get(Id id) {
+  if (id.index == 0 || id.index >= objects_.size()) return nullptr;
+  ObjectSlot& slot = objects_[id.index];
+  return slot.generation == id.generation ? slot.record.get() : nullptr;
+}
+
+const ObjectRecord* World::get(Id id) const { return const_cast<World*>(this)->get(id); }
+
+void World::attach(Id object, std::unique_ptr<Component> component) {
+  ObjectRecord* record = get(object);
+  if (!record || !component) return;
+  std::uint32_t index;
+  if (!freeComponents_.empty()) {
+    index = freeComponents_.back();
+    freeComponents_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(components_.size());
+    components_.emplace_back();
+  }
+  ComponentSlot& slot = components_[index];
+  slot.component = component.get();
+  Id id{index, slot.generation};
+  ComponentAccess::bind(*component, object, id);
+  auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+  record->components.push_back(std::move(component));
+  if (!behaviour) return;
+  behaviours_.push_back(id);
+  if (!batchScenes_.empty()) {
+    ComponentAccess::deferred(*behaviour) = true;
+    batchPending_.push_back(id);
+  } else if (activeInHierarchy(object)) {
+    activate(*behaviour);
+  }
+}
+
+Component* World::resolve(Id component) const {
+  if (component.index == 0 || component.index >= components_.size()) return nullptr;
+  const ComponentSlot& slot = components_[component.index];
+  return slot.generation == component.generation ? slot.component : nullptr;
+}
+
+bool World::activeInHierarchy(Id id) const {
+  for (const ObjectRecord* r = get(id); r; r = get(r->parent)) {
+    if (!r->activeSelf) return false;
+  }
+  return get(id) != nullptr;
+}
+
+void World::activate(Behaviour& b) {
+  if (ComponentAccess::deferred(b)) return;
+  if (!ComponentAccess::awoken(b)) {
+    ComponentAccess::awoken(b) = true;
+    b.awake();
+  }
+  // awake may have disabled the behaviour or deactivated its object.
+  if (b.enabled() && !ComponentAccess::effectivelyEnabled(b) && activeInHierarchy(b.gameObject().id())) {
+    ComponentAccess::effectivelyEnabled(b) = true;
+    b.onEnable();
+  }
+}
+
+void World::deactivate(Behaviour& b) {
+  if (!ComponentAccess::effectivelyEnabled(b)) return;
+  ComponentAccess::effectivelyEnabled(b) = false;
+  b.onDisable();
+}
+
+void World::setActive(Id id, bool active) {
+  ObjectRecord* r = get(id);
+  if (!r || r->activeSelf == active) return;
+  const bool before = activeInHierarchy(id);
+  r->activeSelf = active;
+  const bool after = activeInHierarchy(id);
+  if (before != after) refreshSubtree(id, after);
+}
+
+void World::setBehaviourEnabled(Behaviour& behaviour, bool enabled) {
+  if (behaviour.enabled() == enabled) return;
+  ComponentAccess::setEnabledFlag(behaviour, enabled);
+  if (enabled) {
+    if (activeInHierarchy(behaviour.gameObject().id())) activate(behaviour);
+  } else {
+    deactivate(behaviour);
+  }
+}
+
+void World::refreshSubtree(Id id, bool active) {
+  ObjectRecord* r = get(id);
+  if (!r) return;
+  // Steps may add components or children: walk copies, re-checking each target.
+  std::vector<Behaviour*> behaviours;
+  for (const auto& c : r->components) {
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+  }
+  const std::vector<Id> children = r->children;
+  for (Behaviour* b : behaviours) {
+    if (active) {
+      if (activeInHierarchy(id)) activate(*b);
+    } else {
+      deactivate(*b);
+    }
+  }
+  for (Id child : children) {
+    const ObjectRecord* c = get(child);
+    if (c && c->activeSelf) refreshSubtree(child, active && activeInHierarchy(child));
+  }
+}
+
+void World::setParent(Id child, Id parent, bool keepWorldPose) {
+  ObjectRecord* c = get(child);
+  if (!c || child == parent) return;
+  for (Id p = parent; get(p); p = get(p)->parent) {
+    if (p == child) return;  // would make a cycle
+  }
+  const bool before = activeInHierarchy(child);
+  const Vector3 position = worldPosition(child);
+  const Quaternion rotation = worldRotation(child);
+  const Vector3 scale = lossyScale(child);
+  if (ObjectRecord* old = get(c->parent)) std::erase(old->children, child);
+  ObjectRecord* p = get(parent);
+  c->parent = p ? parent : Id{};
+  if (p) {
+    p->children.push_back(child);
+    setSceneOfSubtree(child, p->scene);
+  }
+  if (keepWorldPose) {
+    setWorldPosition(child, position);
+    setWorldRotation(child, rotation);
+    const Vector3 parentScale = p ? lossyScale(parent) : Vector3::one();
+    auto divide = [](float a, float b) { return b != 0.0f ? a / b : a; };
+    c->localScale = {divide(scale.x, parentScale.x), divide(scale.y, parentScale.y), divide(scale.z, parentScale.z)};
+  }
+  const bool after = activeInHierarchy(child);
+  if (before != after) refreshSubtree(child, after);
+}
+
+void World::setSceneOfSubtree(Id id, std::uint32_t scene) {
+  ObjectRecord* r = get(id);
+  if (!r) return;
+  r->scene = scene;
+  for (Id child : r->children) setSceneOfSubtree(child, scene);
+}
+
+void World::setPersistent(Id id) {
+  Id root = id;
+  while (const ObjectRecord* r = get(root)) {
+    if (!get(r->parent)) break;
+    root = r->parent;
+  }
+  setSceneOfSubtree(root, persistentScene);
+}
+
+bool World::isPersistent(Id id) const {
+  const ObjectRecord* r = get(id);
+  return r && r->scene == persistentScene;
+}
+
+Vector3 World::worldPosition(Id id) const {
+  const ObjectRecord* r = get(id);
+  if (!r) return {};
+  if (!get(r->parent)) return r->localPosition;
+  return worldPosition(r->parent) + worldRotation(r->parent) * Vector3::scale(lossyScale(r->parent), r->localPosition);
+}
+
+Quaternion World::worldRotation(Id id) const {
+  const ObjectRecord* r = get(id);
+  if (!r) return {};
+  if (!get(r->parent)) return r->localRotation;
+  return worldRotation(r->parent) * r->localRotation;
+}
+
+Vector3 World::lossyScale(Id id) const {
+  const ObjectRecord* r = get(id);
+  if (!r) return Vector3::one();
+  if (!get(r->parent)) return r->localScale;
+  return Vector3::scale(lossyScale(r->parent), r->localScale);
+}
+
+void World::setWorldPosition(Id id, Vector3 position) {
+  ObjectRecord* r = get(id);
+  if (!r) return;
+  if (!get(r->parent)) {
+    r->localPosition = position;
+    return;
+  }
+  const Vector3 local = worldRotation(r->parent).inverse() * (position - worldPosition(r->parent));
+  const Vector3 s = lossyScale(r->parent);
+  auto divide = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+  r->localPosition = {divide(local.x, s.x), divide(local.y, s.y), divide(local.z, s.z)};
+}
+
+void World::setWorldRotation(Id id, Quaternion rotation) {
+  ObjectRecord* r = get(id);
+  if (!r) return;
+  r->localRotation = get(r->parent) ? (worldRotation(r->parent).inverse() * rotation).normalized() : rotation;
+}
+
+Id World::find(std::string_view name) const {
+  for (Id id : order_) {
+    const ObjectRecord* r = get(id);
+    if (r && r->name == name && activeInHierarchy(id)) return id;
+  }
+  return {};
+}
+
+Id World::findWithTag(std::string_view tag) const {
+  for (Id id : order_) {
+    const ObjectRecord* r = get(id);
+    if (r && r->tag == tag && activeInHierarchy(id)) return id;
+  }
+  return {};
+}
+
+std::vector<Id> World::findAllWithTag(std::string_view tag) const {
+  std::vector<Id> found;
+  for (Id id : order_) {
+    const ObjectRecord* r = get(id);
+    if (r && r->tag == tag && activeInHierarchy(id)) found.push_back(id);
+  }
+  return found;
+}
+
+std::vector<Id> World::objects() const {
+  std::vector<Id> live;
+  for (Id id : order_) {
+    if (get(id)) live.push_back(id);
+  }
+  return live;
+}
+
+void World::markForDestroy(Id id) {
+  ObjectRecord* r = get(id);
+  if (!r || r->markedForDestroy) return;
+  r->markedForDestroy = true;
+  marked_.push_back(id);
+}
+
+void World::destroyMarked() {
+  while (!marked_.empty()) {
+    std::vector<Id> roots;
+    roots.swap(marked_);
+    destroyTrees(roots);
+  }
+}
+
+void World::destroyScene(std::uint32_t scene) {
+  // Destruction steps may create objects in the dying scene; repeat until none is left.
+  for (;;) {
+    std::vector<Id> roots;
+    for (Id id : order_) {
+      const ObjectRecord* r = get(id);
+      if (r && r->scene == scene && !get(r->parent)) roots.push_back(id);
+    }
+    if (roots.empty()) break;
+    destroyTrees(roots);
+    destroyMarked();
+  }
+}
+
+void World::destroyAll() {
+  for (;;) {
+    std::vector<Id> roots;
+    for (Id id : order_) {
+      const ObjectRecord* r = get(id);
+      if (r && !get(r->parent)) roots.push_back(id);
+    }
+    if (roots.empty()) break;
+    destroyTrees(roots);
+    marked_.clear();
+  }
+}
+
+void World::collectSubtree(Id id, std::vector<Id>& out) const {
+  const ObjectRecord* r = get(id);
+  if (!r) return;
+  out.push_back(id);
+  for (Id child : r->children) collectSubtree(child, out);
+}
+
+void World::destroyTrees(const std::vector<Id>& roots) {
+  std::vector<Id> doomed;
+  for (Id root : roots) collectSubtree(root, doomed);
+  std::vector<Id> unique;
+  for (Id id : doomed) {
+    if (std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(id);
+  }
+  doomed.swap(unique);
+  auto behavioursOf = [this](Id id) {
+    std::vector<Id> ids;
+    if (const ObjectRecord* r = get(id)) {
+      for (const auto& c : r->components) {
+        if (dynamic_cast<Behaviour*>(c.get())) ids.push_back(c->id());
+      }
+    }
+    return ids;
+  };
+  // Every behaviour is disabled before any is destroyed, parents before children.
+  for (Id id : doomed) {
+    for (Id bid : behavioursOf(id)) {
+      if (auto* b = static_cast<Behaviour*>(resolve(bid))) deactivate(*b);
+    }
+  }
+  for (Id id : doomed) {
+    for (Id bid : behavioursOf(id)) {
+      auto* b = static_cast<Behaviour*>(resolve(bid));
+      if (b && ComponentAccess::awoken(*b)) b->onDestroy();
+      if (behaviourGone) behaviourGone(bid);
+    }
+  }
+  for (Id id : doomed) {
+    ObjectRecord* r = get(id);
+    if (!r) continue;
+    if (ObjectRecord* parent = get(r->parent)) {
+      if (std::find(doomed.begin(), doomed.end(), r->parent) == doomed.end()) std::erase(parent->children, id);
+    }
+    for (const auto& c : r->components) {
+      ComponentSlot& slot = components_[c->id().index];
+      slot.component = nullptr;
+      ++slot.generation;
+      freeComponents_.push_back(c->id().index);
+    }
+    ObjectSlot& slot = objects_[id.index];
+    // The record goes last: components may still read their object while being destroyed.
+    std::unique_ptr<ObjectRecord> dying = std::move(slot.record);
+    ++slot.generation;
+    freeObjects_.push_back(id.index);
+    dying.reset();
+  }
+}
+
+void World::beginBatch(std::uint32_t scene) { batchScenes_.push_back(scene); }
+
+void World::endBatch() {
+  if (batchScenes_.empty()) return;
+  batchScenes_.pop_back();
+  if (!batchScenes_.empty()) return;
+  std::vector<Id> pending;
+  pending.swap(batchPending_);
+  // Released one at a time, so a creation step that activates objects built later in the
+  // batch does not run their steps ahead of creation order.
+  for (Id id : pending) {
+    auto* b = static_cast<Behaviour*>(resolve(id));
+    if (!b) continue;
+    ComponentAccess::deferred(*b) = false;
+    if (activeInHierarchy(b->gameObject().id())) activate(*b);
+  }
+}
+
+std::uint32_t World::sceneForNewObject() const {
+  return batchScenes_.empty() ? currentScene_ : batchScenes_.back();
+}
+
+Behaviour* World::behaviourAt(std::size_t i) const {
+  return static_cast<Behaviour*>(resolve(behaviours_[i]));
+}
+
+void World::startPending() {
+  const std::size_t count = behaviours_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviourAt(i);
+    if (b && !ComponentAccess::started(*b) && ComponentAccess::effectivelyEnabled(*b)) {
+      ComponentAccess::started(*b) = true;
+      b->start();
+    }
+  }
+}
+
+void World::compact() {
+  std::erase_if(order_, [this](Id id) { return get(id) == nullptr; });
+  std::erase_if(behaviours_, [this](Id id) { return resolve(id) == nullptr; });
+}
+
+}  // namespace cd::engine

@@ -1,0 +1,138 @@
+#pragma once
+// The scene graph: objects in generation-checked slots, their components, the list of
+// behaviours in creation order, activation and the lifecycle steps.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component_access.h"
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace cd::engine {
+
+/// Scene handle of objects that survive scene loads.
+inline constexpr std::uint32_t persistentScene = 0;
+
+struct ObjectRecord {
+  std::string name;
+  std::string tag = "Untagged";
+  bool activeSelf = true;
+  bool markedForDestroy = false;
+  Id parent;
+  std::vector<Id> children;
+  Vector3 localPosition;
+  Quaternion localRotation;
+  Vector3 localScale = Vector3::one();
+  std::vector<std::unique_ptr<Component>> components;
+  std::uint32_t scene = persistentScene;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Id create(std::string name);
+  /// The live record of id, or nullptr when the object is gone.
+  ObjectRecord* get(Id id);
+  const ObjectRecord* get(Id id) const;
+
+  void attach(Id object, std::unique_ptr<Component> component);
+  Component* resolve(Id component) const;
+
+  bool activeInHierarchy(Id id) const;
+  void setActive(Id id, bool active);
+  void setBehaviourEnabled(Behaviour& behaviour, bool enabled);
+  void setParent(Id child, Id parent, bool keepWorldPose);
+  void setPersistent(Id id);
+  bool isPersistent(Id id) const;
+
+  Vector3 worldPosition(Id id) const;
+  Quaternion worldRotation(Id id) const;
+  Vector3 lossyScale(Id id) const;
+  void setWorldPosition(Id id, Vector3 position);
+  void setWorldRotation(Id id, Quaternion rotation);
+
+  Id find(std::string_view name) const;
+  Id findWithTag(std::string_view tag) const;
+  std::vector<Id> findAllWithTag(std::string_view tag) const;
+  /// Every live object in creation order (for tools such as the scene dump).
+  std::vector<Id> objects() const;
+
+  /// Marks an object (and its children) for destruction at the end of the frame.
+  void markForDestroy(Id id);
+  /// Destroys every marked object; repeats while destruction steps mark more.
+  void destroyMarked();
+  /// Destroys every object of a scene (all non-persistent ones when scene is the current one).
+  void destroyScene(std::uint32_t scene);
+  void destroyAll();
+
+  /// Scene builds and template instantiations open a batch: creation steps of the
+  /// behaviours attached inside it run, in creation order, when the outermost batch closes.
+  void beginBatch(std::uint32_t scene);
+  void endBatch();
+
+  std::uint32_t currentScene() const { return currentScene_; }
+  void setCurrentScene(std::uint32_t scene) { currentScene_ = scene; }
+
+  /// Frame steps over behaviours, in creation order. Behaviours added during a step wait
+  /// for the next one.
+  void startPending();
+  template <class Step>
+  void forEachRunning(Step step);
+
+  /// Drops the bookkeeping of gone objects and behaviours.
+  void compact();
+
+  /// Called with each behaviour's id as it is destroyed (the scheduler drops its routines).
+  std::function<void(Id)> behaviourGone;
+
+ private:
+  struct ObjectSlot {
+    std::uint32_t generation = 1;
+    std::unique_ptr<ObjectRecord> record;
+  };
+  struct ComponentSlot {
+    std::uint32_t generation = 1;
+    Component* component = nullptr;
+  };
+
+  Behaviour* behaviourAt(std::size_t i) const;
+  void activate(Behaviour& b);
+  void deactivate(Behaviour& b);
+  void refreshSubtree(Id id, bool active);
+  void collectSubtree(Id id, std::vector<Id>& out) const;
+  void destroyTrees(const std::vector<Id>& roots);
+  void setSceneOfSubtree(Id id, std::uint32_t scene);
+  std::uint32_t sceneForNewObject() const;
+
+  std::vector<ObjectSlot> objects_;
+  std::vector<std::uint32_t> freeObjects_;
+  std::vector<ComponentSlot> components_;
+  std::vector<std::uint32_t> freeComponents_;
+  std::vector<Id> order_;          // objects in creation order
+  std::vector<Id> behaviours_;     // behaviours in creation order
+  std::vector<Id> marked_;
+  std::vector<Id> batchPending_;
+  std::vector<std::uint32_t> batchScenes_;
+  std::uint32_t currentScene_ = 1;
+};
+
+template <class Step>
+void World::forEachRunning(Step step) {
+  const std::size_t count = behaviours_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviourAt(i);
+    if (b && ComponentAccess::started(*b) && ComponentAccess::effectivelyEnabled(*b)) step(*b);
+  }
+}
+
+}  // namespace cd::engine

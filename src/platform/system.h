@@ -1,0 +1,31 @@
+#pragma once
+// The application and the device: quitting, opening addresses, the screen.
+
+#include <string>
+
+namespace cd {
+
+class Application {
+ public:
+  /// Ends the application after the current frame.
+  static void quit();
+  /// Hands an address to the system's handler (a browser or store app). Headless runs only
+  /// report it. Returns at once; failures are logged as warnings.
+  static void openURL(const std::string& address);
+  /// True when running without a window.
+  static bool isHeadless();
+};
+
+class Screen {
+ public:
+  /// Current size of the screen (or window) in pixels.
+  static int width();
+  static int height();
+  /// Dots per inch of the screen.
+  static float dpi();
+};
+
+/// True if a file exists at path.
+bool fileExists(const std::string& path);
+
+}  // namespace cd

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/runtime.h"
+#include "engine/sqlite_settings_store.h"
+#include "state/save_constants.h"
+#include "state/save_helper.h"
+#include "state/string_encryptor.h"
+
+namespace cd {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int exitCode = -1;
+  std::string out;
+};
+
+/// Runs the citydrift program with arguments (a shell line made only of our own literals).
+Result runProgram(const std::string& arguments) {
+  const char* binary = std::getenv("CITYDRIFT_BINARY");
+  if (!binary) return {};
+  const std::string command = std::string(binary) + " " + arguments + " 2>&1";
+  Result r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
+  const int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("CITYDRIFT_BINARY"), nullptr) << "run through ctest";
+    dir = fs::path(CITYDRIFT_TEST_TMP) / ("program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  fs::path dir;
+};
+
+TEST_F(ProgramTest, HeadlessRunExitsCleanlyAndStreamsEvents) {
+  const fs::path events = dir / "events.jsonl";
+  const Result r = runProgram("--headless --seconds 1 --data-dir " + (dir / "data").string() + " --events " + events.string());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  std::ifstream in(events);
+  std::string first;
+  ASSERT_TRUE(std::getline(in, first));
+  const auto e = nlohmann::json::parse(first);
+  EXPECT_EQ(first.rfind("{\"frame\":0,\"time\":0", 0), 0u) << first;  // frame and time lead every line
+  EXPECT_EQ(e["event"], "scene");
+  EXPECT_EQ(e["scene"], "boot");
+}
+
+TEST_F(ProgramTest, BadArgumentsGetOneLineAndExitCode2) {
+  for (const char* args : {"--frames x", "--bogus", "save nothing", "--events /nonexistent-dir/e.jsonl --headless"}) {
+    const Result r = runProgram(args);
+    EXPECT_EQ(r.exitCode, 2) << args;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
+    EXPECT_EQ(r.out.rfind("citydrift: ", 0), 0u) << r.out;
+  }
+}
+
+TEST_F(ProgramTest, SaveShowListsDecodedEntriesAndFlagsDamage) {
+  const fs::path data = dir / "data";
+  {
+    engine::Runtime runtime;
+    runtime.setStore(engine::SqliteSettingsStore::open(data.string()));
+    SaveHelper::SaveInt(SaveConstants::totalMoney, 1250);
+    SaveHelper::SaveFloat(SaveConstants::sensitivity, 0.25f);
+    SaveHelper::SaveBool(std::string(SaveConstants::carAvail) + "3", true);
+    SaveHelper::SaveString(SaveConstants::selectedCar, "tab\there");
+    // One damaged entry: its control copy says something else.
+    SaveHelper::SaveInt(SaveConstants::controlMode, 1);
+    runtime.store().setString(StringEncryptor::EncryptStrControl(SaveConstants::controlMode),
+                              StringEncryptor::EncryptStrControl("0"));
+    runtime.store().setString("stray", "entry");
+    runtime.store().writeToDisk();
+  }
+  const Result r = runProgram("save show --data-dir " + data.string());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  std::ostringstream expected;
+  // Sorted by name: "bbbfdt5445" money, "dsbbbfd425" control mode, "vbtg43663q3" car 3,
+  // "xccvnnnnnn" selected car, "ybnoomqq28" sensitivity.
+  expected << "bbbfdt5445\t1250\tok\n"
+           << "dsbbbfd425\t1\tdamaged\n"
+           << "vbtg43663q3\tTrue\tok\n"
+           << "xccvnnnnnn\ttab\\x09here\tok\n"
+           << "ybnoomqq28\t0.25\tok\n"
+           << "unknown: 1\n";
+  EXPECT_EQ(r.out, expected.str());
+}
+
+TEST_F(ProgramTest, SaveResetAsksFirst) {
+  const fs::path data = dir / "data";
+  {
+    engine::Runtime runtime;
+    runtime.setStore(engine::SqliteSettingsStore::open(data.string()));
+    SaveHelper::SaveInt(SaveConstants::totalMoney, 7);
+  }
+  Result r = runProgram("save reset --data-dir " + data.string() + " < /dev/null");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("nothing deleted"), std::string::npos) << r.out;
+  EXPECT_NE(runProgram("save show --data-dir " + data.string()).out.find("bbbfdt5445\t7\tok"), std::string::npos);
+
+  r = runProgram("save reset --yes --data-dir " + data.string());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(runProgram("save show --data-dir " + data.string()).out, "");
+}
+
+}  // namespace
+}  // namespace cd

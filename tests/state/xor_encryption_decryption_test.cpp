@@ -1,0 +1,171 @@
+#include "state/xor_encryption_decryption.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/build_config.h"
+#include "state/string_encryptor.h"
+
+namespace cd {
+namespace {
+
+using X = XOREncryptionDecryption;
+
+const std::string testKey = "abcdefghi";
+
+std::string allAscii() {
+  std::string text;
+  for (int c = 0; c < 0x80; ++c) text += static_cast<char>(c);
+  return text;
+}
+
+std::vector<std::string> sampleTexts() {
+  return {"",           "a",           "True",        "False",        "0",           "-2147483648",
+          "0.1",        "1e-07",       "-0",          "3.4e+38",      "ybnoomqq28",  "vbtg43663q5",
+          "5thumby",    "tab\there",   "nine char",   "ten chars!",   std::string(1, '\0'),
+          "\x7f\x01\n", allAscii(),    std::string(100, 'z')};
+}
+
+std::vector<std::string> keys() { return {build::scrambleKey, build::scrambleControlKey, testKey, "aaaaaaaaa"}; }
+
+std::string symbol(int position) { return std::string(1, X::_b64[static_cast<std::size_t>(position)]); }
+
+TEST(XorScramblerTest, TableIsTheBuildSymbolsThenThePad) {
+  EXPECT_EQ(X::_b64.size(), 65U);
+  EXPECT_EQ(X::_b64.substr(0, 64), std::string(build::scrambleTable));
+  EXPECT_EQ(X::_b64.back(), '=');
+}
+
+TEST(XorScramblerTest, EveryAsciiTextRoundTripsUnderEveryKey) {
+  for (const std::string& key : keys()) {
+    for (const std::string& text : sampleTexts()) {
+      const std::string encoded = X::Encode(text, key);
+      EXPECT_EQ(encoded.size(), 2 * text.size()) << key;
+      EXPECT_EQ(encoded.find('='), std::string::npos) << "pad symbol in the output under " << key;
+      EXPECT_EQ(encoded.find_first_not_of(X::_b64.substr(0, 64)), std::string::npos);
+      EXPECT_EQ(X::Decode(encoded, key), text) << key;
+    }
+  }
+}
+
+TEST(XorScramblerTest, FollowsTheWorkedExampleOfOneCharacter) {
+  // With an all-"a" key, "A" mixes to v = 9 + (0x41 ^ 0x61) = 41 = 0010 1001.
+  EXPECT_EQ(X::Encode("A", "aaaaaaaaa"), symbol(8) + symbol(37));
+}
+
+TEST(XorScramblerTest, SameCharacterSpellsDifferentlyAtEvenAndOddPositions) {
+  for (int c = 0; c < 0x80; ++c) {
+    const std::string encoded = X::Encode(std::string(2, static_cast<char>(c)), "aaaaaaaaa");
+    // The second character uses phases 2 and 3: the same digits, two table places further on.
+    EXPECT_NE(encoded.substr(0, 2), encoded.substr(2, 2)) << c;
+    EXPECT_EQ(X::GetNFromB64(encoded[2]), X::GetNFromB64(encoded[0]) + 2) << c;
+    EXPECT_EQ(X::GetNFromB64(encoded[3]), X::GetNFromB64(encoded[1]) + 2) << c;
+  }
+}
+
+TEST(XorScramblerTest, KeysSpellDifferentlyExactlyWhereTheyDiffer) {
+  const std::string other = "abXdeYghZ";
+  const std::string text = "the same text, longer than a key";
+  const std::string a = X::Encode(text, testKey);
+  const std::string b = X::Encode(text, other);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool keysDiffer = testKey[i % 9] != other[i % 9];
+    EXPECT_EQ(a.substr(2 * i, 2) != b.substr(2 * i, 2), keysDiffer) << "character " << i;
+  }
+}
+
+TEST(XorScramblerTest, WrongKeyGivesAnotherTextWithoutError) {
+  const std::string encoded = StringEncryptor::EncryptStr("bbbfdt5445");
+  EXPECT_NE(StringEncryptor::DecryptStrControl(encoded), "bbbfdt5445");
+  EXPECT_EQ(StringEncryptor::DecryptStr(encoded), "bbbfdt5445");
+  EXPECT_NE(StringEncryptor::EncryptStr("1250"), StringEncryptor::EncryptStrControl("1250"));
+  EXPECT_EQ(StringEncryptor::DecryptStrControl(StringEncryptor::EncryptStrControl("1250")), "1250");
+}
+
+TEST(XorScramblerTest, OddLengthIgnoresTheLastSymbol) {
+  const std::string encoded = X::Encode("money", testKey);
+  for (const std::string& extra : {symbol(0), symbol(63), std::string("="), std::string("#")}) {
+    EXPECT_EQ(X::Decode(encoded + extra, testKey), "money") << extra;
+  }
+  EXPECT_EQ(X::Decode(symbol(5), testKey), "");
+}
+
+TEST(XorScramblerTest, SymbolOutsideTheTableReadsAsDigitZero) {
+  ASSERT_EQ(X::GetNFromB64('#'), -1);
+  const std::string encoded = X::Encode("Hi", testKey);
+  for (int phase = 0; phase < 4; ++phase) {
+    std::string foreign = encoded;
+    std::string zeroDigit = encoded;
+    foreign[static_cast<std::size_t>(phase)] = '#';
+    zeroDigit[static_cast<std::size_t>(phase)] = X::_b64[static_cast<std::size_t>(phase)];
+    EXPECT_EQ(X::Decode(foreign, testKey), X::Decode(zeroDigit, testKey)) << "phase " << phase;
+  }
+}
+
+TEST(XorScramblerTest, DamagedTextsDecodeToSomethingAndNeverCrash) {
+  struct Case {
+    std::string data;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      // The pad at phase 0 gives the five digits 10000 and the digit string runs on:
+      // 10000111 11111111 (1 dropped) -> 'a' ^ (135 - 9), 'b' ^ (255 - 9).
+      {"====", "\x1F\xC2\x94"},
+      // b = 0 is below the key length: 'a' ^ (0 - 9) kept to 16 bits is 0xFF96.
+      {symbol(0) + symbol(1), "\xEF\xBE\x96"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(X::Decode(c.data, testKey), c.expected) << c.data;
+  for (const std::string& junk : {std::string("="), std::string("=x=y=z=="), std::string(37, '='),
+                                  std::string("\xC3\xA9\xFF"), std::string(64, '\0')}) {
+    const std::string decoded = X::Decode(junk, testKey);
+    EXPECT_LE(decoded.size(), 3 * (junk.size() / 2 + 1)) << junk;
+  }
+}
+
+TEST(XorScramblerTest, NonAsciiBytesStillGiveTwoSymbolsEach) {
+  const std::string text = "\x80\xFF\xC3\xA9";
+  for (const std::string& key : keys()) {
+    const std::string encoded = X::Encode(text, key);
+    EXPECT_EQ(encoded.size(), 2 * text.size());
+    EXPECT_EQ(encoded.find('='), std::string::npos);
+  }
+}
+
+TEST(XorScramblerTest, EmptyKeyMixesNothingAndRoundTrips) {
+  EXPECT_EQ(X::Decode(X::Encode("plain", ""), ""), "plain");
+  EXPECT_EQ(X::Encode("", testKey), "");
+  EXPECT_EQ(X::Decode("", testKey), "");
+}
+
+TEST(XorScramblerTest, DigitHelpersAtTheirEdges) {
+  struct ToBinary {
+    int value;
+    int length;
+    std::string digits;
+  };
+  for (const ToBinary& c : std::vector<ToBinary>{{0, 4, "0000"},
+                                                 {-5, 4, "0000"},
+                                                 {5, 4, "0101"},
+                                                 {15, 4, "1111"},
+                                                 {16, 4, "10000"},
+                                                 {136, 8, "10001000"},
+                                                 {0, 0, ""},
+                                                 {3, -1, "11"}}) {
+    EXPECT_EQ(X::DecToBinary(c.value, c.length), c.digits) << c.value << "," << c.length;
+    if (c.value > 0) EXPECT_EQ(X::BinToDec(c.digits), c.value);
+  }
+  EXPECT_EQ(X::BinToDec(""), 0);
+  EXPECT_EQ(X::BinToDec("00000000"), 0);
+
+  for (int n : {64, 65, 1000, -1, -64}) EXPECT_EQ(X::GetB64FromN(n), "=") << n;
+  EXPECT_EQ(X::GetB64FromN(0), symbol(0));
+  EXPECT_EQ(X::GetB64FromN(63), symbol(63));
+  EXPECT_EQ(X::GetNFromB64('='), 64);
+  EXPECT_EQ(X::GetNFromB64(X::_b64[17]), 17);
+  EXPECT_EQ(X::GetNFromB64('\0'), -1);
+}
+
+}  // namespace
+}  // namespace cd

@@ -76,6 +76,7 @@ void Runtime::start(const std::string& firstScene) { scenes_->loadNow(firstScene
 
 void Runtime::step(float unscaledDelta) {
   clock_->beginFrame(unscaledDelta);
+  for (Subsystem* s : subsystems_) s->beginFrame();
   world_->startPending();
 
   const int physicsSteps = clock_->takePhysicsSteps();

@@ -4,6 +4,7 @@
 // Runtime is current at a time; the platform's static operations reach it.
 //
 // One frame (step):
+//   0. the clock advances; subsystems' beginFrame (sandboxes deliver what is due);
 //   1. start() of behaviours that have not started;
 //   2. physics: scaled time is accumulated and whole fixed steps are run (fixedUpdate of
 //      every behaviour, the physics world, contact callbacks), at most 8 a frame;
@@ -44,6 +45,8 @@ class PersistentStore : public SettingsStore {
 class Subsystem {
  public:
   virtual ~Subsystem() = default;
+  /// Before step 1, once the clock holds this frame's time.
+  virtual void beginFrame() {}
   /// Step 2, after every behaviour's fixedUpdate: advance by one fixed step (scaled seconds).
   virtual void fixedStep(float /*dt*/) {}
   /// Step 3.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "state/globals.h"
 #include "state/save_constants.h"
@@ -35,7 +36,8 @@ void SaveManager::SaveCars() {
 
 void SaveManager::LoadCars() {
   for (std::size_t car = 0; car < Globals::availableCars.size(); ++car) {
-    Globals::availableCars[car] = SaveHelper::LoadBool(SaveConstants::carAvailName(static_cast<std::int32_t>(car)), false);
+    const std::string name = SaveConstants::carAvailName(static_cast<std::int32_t>(car));
+    Globals::availableCars[car] = SaveHelper::LoadBool(name, false);
   }
 }
 

@@ -107,7 +107,7 @@ std::string XOREncryptionDecryption::GetB64FromN(std::int32_t n) {
 
 std::int32_t XOREncryptionDecryption::GetNFromB64(char n) {
   const std::size_t position = _b64.find(n);
-  return position == std::string::npos ? -1 : static_cast<std::int32_t>(position);
+  return position == std::string_view::npos ? -1 : static_cast<std::int32_t>(position);
 }
 
 }  // namespace cd

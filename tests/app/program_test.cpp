@@ -28,9 +28,7 @@ struct Result {
 
 /// Runs the citydrift program with arguments (a shell line made only of our own literals).
 Result runProgram(const std::string& arguments) {
-  const char* binary = std::getenv("CITYDRIFT_BINARY");
-  if (!binary) return {};
-  const std::string command = std::string(binary) + " " + arguments + " 2>&1";
+  const std::string command = std::string(CITYDRIFT_BINARY) + " " + arguments + " 2>&1";
   Result r;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
@@ -44,7 +42,6 @@ Result runProgram(const std::string& arguments) {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("CITYDRIFT_BINARY"), nullptr) << "run through ctest";
     dir = fs::path(CITYDRIFT_TEST_TMP) / ("program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);

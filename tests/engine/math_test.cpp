@@ -321,8 +321,8 @@ TEST(QuaternionTest, EulerAnglesDecodeToCanonicalAnglesInRange) {
 }
 
 TEST(QuaternionTest, EulerAnglesRoundTripThroughThePoles) {
-  const std::vector<float> pitches = {89,     89.9f,  89.99f,  89.999f,  89.9999f, 90,    90.0001f, 90.01f, 91,
-                                      -89,    -89.9f, -89.99f, -89.999f, -89.9999f, -90,  -90.0001f, -90.01f, 269.999f};
+  const std::vector<float> pitches = {89,  89.9f,  89.99f,  89.999f,  89.9999f,  90,  90.0001f,  90.01f,  91,
+                                      -89, -89.9f, -89.99f, -89.999f, -89.9999f, -90, -90.0001f, -90.01f, 269.999f};
   const std::vector<Vector2> yawRolls = {{0, 0}, {30, 0}, {30, 20}, {200, 310}, {-45, 135}, {359.9f, 0.1f}};
   for (float pitch : pitches) {
     for (Vector2 yr : yawRolls) {

@@ -154,7 +154,9 @@ TEST(XorScramblerTest, DigitHelpersAtTheirEdges) {
                                                  {0, 0, ""},
                                                  {3, -1, "11"}}) {
     EXPECT_EQ(X::DecToBinary(c.value, c.length), c.digits) << c.value << "," << c.length;
-    if (c.value > 0) EXPECT_EQ(X::BinToDec(c.digits), c.value);
+    if (c.value > 0) {
+      EXPECT_EQ(X::BinToDec(c.digits), c.value);
+    }
   }
   EXPECT_EQ(X::BinToDec(""), 0);
   EXPECT_EQ(X::BinToDec("00000000"), 0);

@@ -1,0 +1,30 @@
+#include "platform/audio.h"
+
+#include <cmath>
+
+namespace cd {
+
+void AudioSource::play() {
+  playing_ = true;
+  time_ = 0.0f;
+}
+
+void AudioSource::playOneShot() {}
+
+void AudioSource::stop() {
+  playing_ = false;
+  time_ = 0.0f;
+}
+
+void AudioSource::advance(float seconds) {
+  if (!playing_ || seconds <= 0.0f) return;
+  time_ += seconds;
+  if (clipLength <= 0.0f || time_ < clipLength) return;
+  if (loop) {
+    time_ = std::fmod(time_, clipLength);
+  } else {
+    stop();
+  }
+}
+
+}  // namespace cd

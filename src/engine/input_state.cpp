@@ -1,0 +1,148 @@
+#include "engine/input_state.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
+namespace cd {
+
+namespace {
+engine::InputState* currentInput = nullptr;
+
+struct KeyName {
+  const char* name;
+  Key key;
+};
+constexpr std::array<KeyName, 10> namedKeys{{
+    {"P", Key::P},
+    {"Escape", Key::Escape},
+    {"F9", Key::F9},
+    {"LeftAlt", Key::LeftAlt},
+    {"LeftControl", Key::LeftControl},
+    {"Space", Key::Space},
+    {"UpArrow", Key::UpArrow},
+    {"DownArrow", Key::DownArrow},
+    {"LeftArrow", Key::LeftArrow},
+    {"RightArrow", Key::RightArrow},
+}};
+}  // namespace
+
+std::optional<Key> keyFromName(std::string_view name) {
+  for (const KeyName& k : namedKeys) {
+    if (name == k.name) return k.key;
+  }
+  if (name == "Up") return Key::UpArrow;
+  if (name == "Down") return Key::DownArrow;
+  if (name == "Left") return Key::LeftArrow;
+  if (name == "Right") return Key::RightArrow;
+  if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (upper == 'P') return Key::P;
+    // The letters follow A..O, Q..Z in the enumeration (P has its own place).
+    const int offset = upper < 'P' ? upper - 'A' : upper - 'A' - 1;
+    return static_cast<Key>(static_cast<int>(Key::A) + offset);
+  }
+  return std::nullopt;
+}
+
+namespace engine {
+
+InputState::InputState() {
+  currentInput = this;
+  if (auto* runtime = Runtime::current()) runtime->addSubsystem(this);
+}
+
+InputState::~InputState() {
+  if (auto* runtime = Runtime::current()) runtime->removeSubsystem(this);
+  if (currentInput == this) currentInput = nullptr;
+}
+
+InputState* InputState::current() { return currentInput; }
+
+void InputState::keyDown(Key key) { pendingKeys_.emplace_back(key, true); }
+void InputState::keyUp(Key key) { pendingKeys_.emplace_back(key, false); }
+void InputState::pointerDown(Vector2 pixels) { pendingPointer_.push_back({PointerChange::Down, pixels}); }
+void InputState::pointerMove(Vector2 pixels) { pendingPointer_.push_back({PointerChange::Move, pixels}); }
+void InputState::pointerUp(Vector2 pixels) { pendingPointer_.push_back({PointerChange::Up, pixels}); }
+void InputState::touch(int fingerId, TouchPhase phase, Vector2 pixels) {
+  pendingTouches_.push_back({fingerId, phase, pixels});
+}
+void InputState::setAxis(const std::string& name, float value) { axes_[name] = math::clamp(value, -1.0f, 1.0f); }
+void InputState::setAcceleration(Vector3 g) { acceleration_ = g; }
+
+float InputState::axis(std::string_view name) const {
+  auto it = axes_.find(name);
+  return it == axes_.end() ? 0.0f : it->second;
+}
+
+void InputState::latchInput() {
+  down_.clear();
+  up_.clear();
+  for (auto [key, pressed] : pendingKeys_) {
+    if (pressed && !held_.contains(key)) {
+      held_.insert(key);
+      down_.insert(key);
+    } else if (!pressed && held_.contains(key)) {
+      held_.erase(key);
+      up_.insert(key);
+    }
+  }
+  pendingKeys_.clear();
+
+  pointerDown_ = pointerUp_ = pointerMoved_ = false;
+  for (const PointerChange& c : pendingPointer_) {
+    if (c.position.x != pointer_.x || c.position.y != pointer_.y) pointerMoved_ = true;
+    pointer_ = c.position;
+    if (c.kind == PointerChange::Down && !pointerHeld_) {
+      pointerHeld_ = true;
+      pointerDown_ = true;
+    } else if (c.kind == PointerChange::Up && pointerHeld_) {
+      pointerHeld_ = false;
+      pointerUp_ = true;
+    }
+  }
+  pendingPointer_.clear();
+
+  // Touches that ended last frame are gone; held ones report stationary unless told otherwise.
+  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  for (Touch& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+  }
+  for (const TouchChange& c : pendingTouches_) {
+    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == c.fingerId; });
+    if (it == touches_.end()) {
+      if (c.phase == TouchPhase::Ended || c.phase == TouchPhase::Canceled) continue;
+      touches_.push_back({c.fingerId, c.position, {}, TouchPhase::Began});
+      continue;
+    }
+    it->deltaPosition = it->deltaPosition + (c.position - it->position);
+    it->position = c.position;
+    it->phase = c.phase;
+  }
+  pendingTouches_.clear();
+}
+
+}  // namespace engine
+
+namespace {
+const engine::InputState* input() { return engine::InputState::current(); }
+}  // namespace
+
+bool Input::getKey(Key key) { return input() && input()->key(key); }
+bool Input::getKeyDown(Key key) { return input() && input()->keyWentDown(key); }
+bool Input::getKeyUp(Key key) { return input() && input()->keyWentUp(key); }
+bool Input::getMouseButton(int button) { return button == 0 && input() && input()->pointerHeld(); }
+bool Input::getMouseButtonDown(int button) { return button == 0 && input() && input()->pointerWentDown(); }
+bool Input::getMouseButtonUp(int button) { return button == 0 && input() && input()->pointerWentUp(); }
+Vector2 Input::mousePosition() { return input() ? input()->pointerPosition() : Vector2{}; }
+int Input::touchCount() { return input() ? static_cast<int>(input()->touches().size()) : 0; }
+Touch Input::getTouch(int index) {
+  if (!input() || index < 0 || index >= touchCount()) return {};
+  return input()->touches()[static_cast<std::size_t>(index)];
+}
+float Input::getAxis(std::string_view name) { return input() ? input()->axis(name) : 0.0f; }
+Vector3 Input::acceleration() { return input() ? input()->acceleration() : Vector3{0.0f, -1.0f, 0.0f}; }
+
+}  // namespace cd

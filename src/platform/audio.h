@@ -1,0 +1,36 @@
+#pragma once
+// Audio sources: components that play a clip. Without a sound device they keep time all
+// the same, so scripts and tests see what a player would hear.
+
+#include <string>
+
+#include "platform/object.h"
+
+namespace cd {
+
+class AudioSource : public Component {
+ public:
+  std::string clip;
+  /// Length of the clip in seconds; 0 plays until stopped.
+  float clipLength = 0.0f;
+  bool loop = false;
+  /// 0..1.
+  float volume = 1.0f;
+
+  /// Starts from the beginning (a playing source restarts).
+  void play();
+  /// Plays the clip once over whatever is playing, without changing isPlaying.
+  void playOneShot();
+  void stop();
+  bool isPlaying() const { return playing_; }
+  /// Seconds into the clip.
+  float time() const { return time_; }
+  /// Advances playback by unscaled seconds (the audio device's clock).
+  void advance(float seconds);
+
+ private:
+  bool playing_ = false;
+  float time_ = 0.0f;
+};
+
+}  // namespace cd

@@ -1,0 +1,70 @@
+#pragma once
+// Input, latched once a frame (before the per-frame steps) from one source: the script
+// in headless runs, the window's events otherwise. Positions are screen pixels with the
+// origin at the bottom left.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace cd {
+
+enum class Key {
+  None,
+  P,
+  Escape,  // the back key
+  F9,
+  LeftAlt,
+  LeftControl,
+  Space,
+  UpArrow,
+  DownArrow,
+  LeftArrow,
+  RightArrow,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, Q, R, S, T, U, V, W, X, Y, Z,
+};
+
+/// The key named as scripts and key maps spell it ("P", "Escape", "LeftAlt", "UpArrow",
+/// "a" or "A"); nothing for an unknown name.
+std::optional<Key> keyFromName(std::string_view name);
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position;       ///< pixels
+  Vector2 deltaPosition;  ///< pixels moved since the last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+ public:
+  /// Held this frame.
+  static bool getKey(Key key);
+  /// Went down this frame.
+  static bool getKeyDown(Key key);
+  /// Went up this frame.
+  static bool getKeyUp(Key key);
+
+  /// The primary pointer (mouse button 0, or the first touch on touch screens).
+  static bool getMouseButton(int button);
+  static bool getMouseButtonDown(int button);
+  static bool getMouseButtonUp(int button);
+  static Vector2 mousePosition();
+
+  static int touchCount();
+  /// Touch i of this frame, 0 <= i < touchCount(); a default touch otherwise.
+  static Touch getTouch(int index);
+
+  /// Named axis in -1..1 ("Horizontal", "Vertical", "Mouse X", "Mouse Y",
+  /// "Mouse ScrollWheel"); 0 for an axis nobody drives.
+  static float getAxis(std::string_view name);
+
+  /// Accelerometer, in units of g, device frame.
+  static Vector3 acceleration();
+};
+
+}  // namespace cd

@@ -1,0 +1,129 @@
+#pragma once
+// UI widgets: components laid out in UI units on a layout 768 units high, centred on the
+// screen (x right, y up, origin at the screen centre). A widget's centre is its object's
+// world x and y. Widget state holds no drawing library; hit testing works headless.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/render.h"
+
+namespace cd {
+
+/// Height of the UI layout in UI units, whatever the screen's pixel height.
+inline constexpr float uiLayoutHeight = 768.0f;
+
+/// Screen pixels (origin bottom left) to UI units (origin at the centre).
+Vector2 screenToUi(Vector2 pixels);
+Vector2 uiToScreen(Vector2 ui);
+
+class Widget : public Component {
+ public:
+  /// Width and height in UI units.
+  Vector2 size{160.0f, 48.0f};
+  /// Whether presses and drags can land on this widget.
+  bool raycastTarget = true;
+
+  Vector2 centre() const;
+  bool contains(Vector2 uiPoint) const;
+};
+
+class Label : public Widget {
+ public:
+  std::string text;
+  Color color = Color::white();
+  float fontSize = 28.0f;
+};
+
+/// Calls onClick when pressed and released over it while enabled.
+class Button : public Widget {
+ public:
+  bool enabled = true;
+  std::function<void()> onClick;
+};
+
+/// A horizontal slider; value 0..1.
+class Slider : public Widget {
+ public:
+  bool enabled = true;
+  /// Called with the new value whenever it changes.
+  std::function<void(float)> onChanged;
+
+  float value() const { return value_; }
+  /// Clamps to 0..1 and calls onChanged when the value changes.
+  void setValue(float value);
+  /// Sets the value without calling onChanged (scene set-up).
+  void setValueWithoutNotify(float value) { value_ = math::clamp01(value); }
+
+ private:
+  float value_ = 0.0f;
+};
+
+/// A picture; drawn only while enabled.
+class Sprite : public Widget {
+ public:
+  bool enabled = true;
+  std::string image;
+  Color color = Color::white();
+};
+
+/// A panel whose opacity fades it and everything on it.
+class Panel : public Widget {
+ public:
+  float alpha = 1.0f;
+  Color color{0.1f, 0.1f, 0.12f, 0.9f};
+};
+
+/// A widget showing a texture (the garage's colour field, say).
+class TexturedWidget : public Widget {
+ public:
+  std::shared_ptr<const Texture> texture;
+  Color color = Color::white();
+};
+
+/// What a press or drag learns: the input position in UI units and screen pixels.
+struct PointerEvent {
+  Vector2 position;       ///< UI units
+  Vector2 screenPosition; ///< pixels
+  Vector2 delta;          ///< UI units moved since the last event
+};
+
+/// A component that wants presses and drags of the widget on its object. The press goes to
+/// the topmost widget under the pointer; drags and the release go to the pressed one.
+class PointerListener {
+ public:
+  virtual ~PointerListener() = default;
+  virtual void onPointerDown(const PointerEvent& /*event*/) {}
+  virtual void onDrag(const PointerEvent& /*event*/) {}
+  virtual void onPointerUp(const PointerEvent& /*event*/) {}
+};
+
+/// A horizontal list of pages (its children, `spacing` apart) dragged sideways; on release
+/// it glides to the child nearest the centre.
+class ScrollSnap : public Behaviour, public PointerListener {
+ public:
+  float spacing = 1024.0f;     ///< UI units between pages
+  float snapSpeed = 10.0f;     ///< fraction of the gap closed per second, times the gap
+
+  /// The child nearest the centre (a null handle without children).
+  GameObject centredChild() const;
+  int centredIndex() const;
+  /// Jumps to page i at once.
+  void snapTo(int index);
+
+  void update() override;
+  void onPointerDown(const PointerEvent& event) override;
+  void onDrag(const PointerEvent& event) override;
+  void onPointerUp(const PointerEvent& event) override;
+
+ private:
+  void layout();
+  float offset_ = 0.0f;  // how far the pages are shifted left, UI units
+  bool dragging_ = false;
+};
+
+}  // namespace cd

@@ -1,7 +1,9 @@
 #include "app/app.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,8 +11,12 @@
 #include "app/data_dir.h"
 #include "app/event_stream.h"
 #include "app/save_command.h"
+#include "app/script_runner.h"
+#include "engine/audio_system.h"
+#include "engine/input_state.h"
 #include "engine/runtime.h"
 #include "engine/sqlite_settings_store.h"
+#include "engine/ui_system.h"
 #include "engine/url_opener.h"
 #include "platform/log.h"
 #include "scenes/scenes.h"
@@ -40,14 +46,34 @@ std::optional<std::int64_t> frameBudget(const Options& o) {
   return budget;
 }
 
+std::optional<std::string> readFile(const std::string& path, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = "cannot read the script \"" + path + "\": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
+
 int play(const Options& o) {
+  std::optional<ParsedScript> script;
+  if (o.scriptPath) {
+    std::string error;
+    const auto text = readFile(*o.scriptPath, error);
+    if (!text) return badCommandLine(error);
+    script = parseScript(*text);
+  }
   std::unique_ptr<EventStream> events;
   if (o.eventsPath) {
     std::string error;
     events = EventStream::open(*o.eventsPath, error);
     if (!events) return badCommandLine(error);
   }
-  if (!o.headless) {
+  if (!o.headless && !script) {
     std::fprintf(stderr, "citydrift: there is no window build yet; running headless\n");
   }
 
@@ -57,7 +83,15 @@ int play(const Options& o) {
   config.screenHeight = o.screenHeight;
   config.dpi = o.dpi;
   engine::Runtime runtime(config);
-  runtime.setLogSink(printLogLine);
+  engine::InputState input;
+  engine::UiSystem ui;
+  engine::AudioSystem audio;
+  const auto budget = frameBudget(o);
+  ScriptRunner runner(runtime, input, ui, o.dt, budget, stdout);
+  runtime.setLogSink([&runner](LogLevel level, std::string_view text) {
+    printLogLine(level, text);
+    runner.noteLog(text);
+  });
   if (events) runtime.setEventSink([&events](const engine::JsonEvent& e) { events->write(e); });
   runtime.setUrlHandler([](const std::string& address) {
     if (!engine::openWithSystemHandler(address)) Log::warning("could not start the system's handler for an address");
@@ -70,8 +104,12 @@ int play(const Options& o) {
   }
 
   scenes::registerAll();
+  if (script && !script->error.empty()) {
+    std::fprintf(stderr, "%s\n", script->error.c_str());
+    return 1;
+  }
   runtime.start(scenes::firstScene);
-  const auto budget = frameBudget(o);
+  if (script) return runner.run(*script);
   for (std::int64_t frame = 0; !runtime.quitRequested() && (!budget || frame < *budget); ++frame) {
     runtime.step(o.dt);
   }

@@ -144,6 +144,11 @@ class Parser {
         if (v->empty()) result_.error = "--events needs a file name or -";
         o.eventsPath = *v;
       }
+    } else if (name == "--script") {
+      if (auto v = value(i, name, inlineValue)) {
+        if (v->empty()) result_.error = "--script needs a file name";
+        o.scriptPath = *v;
+      }
     } else {
       result_.error = "unknown option \"" + name + "\" (see --help)";
     }
@@ -171,6 +176,7 @@ const char* usage() {
          "  --screen WxH        screen size a headless run reports (default 1280x720)\n"
          "  --dpi N             dots per inch a headless run reports (default 96)\n"
          "  --events FILE       write the event stream, one JSON object a line (- for standard output)\n"
+         "  --script FILE       drive a headless run from a script, one command a line\n"
          "  --help              show this text\n";
 }
 

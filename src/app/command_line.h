@@ -21,6 +21,7 @@ struct Options {
   int screenHeight = 720;
   float dpi = 96.0f;
   std::optional<std::string> eventsPath;  // "-" is standard output
+  std::optional<std::string> scriptPath;
   bool yes = false;                       // save reset without asking
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Scene behaviours: the components through which game code runs.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,20 @@ struct Collision {
   Vector3 point;                ///< a contact point, world space, metres
   Vector3 normal;               ///< contact normal pointing toward this object
   Vector3 relativeVelocity;     ///< velocity of the other body relative to this one, m/s
+};
+
+/// Receives a behaviour's public fields for tools (the scene dump, the inspector).
+class FieldWriter {
+ public:
+  virtual ~FieldWriter() = default;
+  virtual void boolean(std::string_view name, bool value) = 0;
+  virtual void integer(std::string_view name, std::int64_t value) = 0;
+  virtual void number(std::string_view name, double value) = 0;
+  virtual void text(std::string_view name, std::string_view value) = 0;
+  /// An object reference, written as the object's name (null when gone).
+  virtual void object(std::string_view name, GameObject value) = 0;
+  virtual void vector(std::string_view name, Vector3 value) = 0;
+  virtual void color(std::string_view name, Color value) = 0;
 };
 
 /// A component with engine-called steps. Within one step behaviours run in creation order.
@@ -53,6 +68,9 @@ class Behaviour : public Component {
   /// Called when the object's renderers come into or leave the main camera's view.
   virtual void onBecameVisible() {}
   virtual void onBecameInvisible() {}
+
+  /// Writes the behaviour's public fields; behaviours that tools should see override it.
+  virtual void describe(FieldWriter& /*out*/) const {}
 
   /// Starts a routine owned by this behaviour; it runs at once up to its first wait.
   RoutineId startRoutine(Routine routine);

@@ -34,6 +34,7 @@ class Widget : public Component {
 
 class Label : public Widget {
  public:
+  Label() { raycastTarget = false; }  // text on a button lets the press through to it
   std::string text;
   Color color = Color::white();
   float fontSize = 28.0f;

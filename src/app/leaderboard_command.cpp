@@ -1,0 +1,28 @@
+#include "app/leaderboard_command.h"
+
+#include <cinttypes>
+#include <filesystem>
+#include <system_error>
+
+#include "app/save_command.h"
+#include "engine/services_database.h"
+#include "services/game_services_ids.h"
+
+namespace cd::app {
+
+int printLeaderboard(const std::string& folder, std::FILE* out) {
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::path(folder) / engine::ServicesDatabase::fileName, error)) {
+    std::fprintf(stderr, "citydrift: no leaderboard in \"%s\"\n", folder.c_str());
+    return 0;
+  }
+  const auto database = engine::ServicesDatabase::open(folder);
+  int rank = 0;
+  for (const engine::ScoreRow& row : database->scores(GameServicesIds::leaderboard_scores)) {
+    std::fprintf(out, "%d\t%" PRId64 "\t%s\t%s\n", ++rank, row.score, escapeForDisplay(row.player).c_str(),
+                 escapeForDisplay(row.date).c_str());
+  }
+  return 0;
+}
+
+}  // namespace cd::app

@@ -1,0 +1,34 @@
+#pragma once
+// Scripts for headless runs: one command a line, `#` starts a comment.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cd::app {
+
+enum class ScriptOp {
+  Frames, Wait, UntilScene, UntilLog, UntilActive,
+  Click, Slider, Key, Pointer, Touch, Axis, Accel,
+  ExpectScene, ExpectActive, ExpectText, ExpectEnabled, Dump,
+};
+
+struct ScriptCommand {
+  int line = 0;            ///< line number in the file, from 1
+  std::string source;      ///< the line as written, comment stripped
+  ScriptOp op = ScriptOp::Frames;
+  std::vector<std::string> words;  ///< arguments (a quoted or rest-of-line text is one word)
+  std::vector<double> numbers;     ///< numeric arguments, in order
+  bool flag = false;               ///< true|false arguments
+  double timeout = 30.0;           ///< until- lines, unscaled seconds
+};
+
+struct ParsedScript {
+  std::vector<ScriptCommand> commands;
+  int lineCount = 0;
+  std::string error;  ///< "script line N: ..." for the first bad line
+};
+
+ParsedScript parseScript(const std::string& text);
+
+}  // namespace cd::app

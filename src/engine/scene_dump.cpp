@@ -1,0 +1,98 @@
+#include "engine/scene_dump.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/scene_registry.h"
+#include "engine/world.h"
+#include "platform/audio.h"
+#include "platform/ui.h"
+
+namespace cd::engine {
+
+namespace {
+
+JsonEvent vec(Vector3 v) { return JsonEvent::array({v.x, v.y, v.z}); }
+JsonEvent rgba(Color c) { return JsonEvent::array({c.r, c.g, c.b, c.a}); }
+
+/// The class name of a behaviour without its namespaces ("MenuManager").
+std::string className(const Behaviour& b) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(b).name(), nullptr, nullptr, &status),
+                                                    std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : typeid(b).name();
+  const auto colons = name.rfind("::");
+  return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+class JsonFields final : public FieldWriter {
+ public:
+  explicit JsonFields(JsonEvent& out) : out_(out) {}
+  void boolean(std::string_view name, bool value) override { out_[std::string(name)] = value; }
+  void integer(std::string_view name, std::int64_t value) override { out_[std::string(name)] = value; }
+  void number(std::string_view name, double value) override { out_[std::string(name)] = value; }
+  void text(std::string_view name, std::string_view value) override { out_[std::string(name)] = std::string(value); }
+  void object(std::string_view name, GameObject value) override {
+    out_[std::string(name)] = value ? JsonEvent(value.name()) : JsonEvent(nullptr);
+  }
+  void vector(std::string_view name, Vector3 value) override { out_[std::string(name)] = vec(value); }
+  void color(std::string_view name, Color value) override { out_[std::string(name)] = rgba(value); }
+
+ private:
+  JsonEvent& out_;
+};
+
+JsonEvent describeObject(GameObject o) {
+  JsonEvent j;
+  j["name"] = o.name();
+  j["tag"] = o.tag();
+  j["active"] = o.activeSelf();
+  j["position"] = vec(o.localPosition());
+  for (const auto& c : detail::componentsOf(o.id())) {
+    if (auto* label = dynamic_cast<const Label*>(c.get())) {
+      j["text"] = label->text;
+      j["color"] = rgba(label->color);
+    } else if (auto* button = dynamic_cast<const Button*>(c.get())) {
+      j["enabled"] = button->enabled;
+    } else if (auto* slider = dynamic_cast<const Slider*>(c.get())) {
+      j["enabled"] = slider->enabled;
+      j["value"] = slider->value();
+    } else if (auto* sprite = dynamic_cast<const Sprite*>(c.get())) {
+      j["enabled"] = sprite->enabled;
+    } else if (auto* panel = dynamic_cast<const Panel*>(c.get())) {
+      j["alpha"] = panel->alpha;
+    } else if (auto* audio = dynamic_cast<const AudioSource*>(c.get())) {
+      j["audio"] = {{"playing", audio->isPlaying()}, {"volume", audio->volume}, {"time", audio->time()}};
+    } else if (auto* behaviour = dynamic_cast<const Behaviour*>(c.get())) {
+      JsonEvent fields = JsonEvent::object();
+      JsonFields writer(fields);
+      behaviour->describe(writer);
+      j[className(*behaviour)] = fields;
+    }
+  }
+  JsonEvent children = JsonEvent::array();
+  for (int i = 0; i < o.childCount(); ++i) children.push_back(describeObject(o.child(i)));
+  j["children"] = children;
+  return j;
+}
+
+}  // namespace
+
+JsonEvent dumpScenes(Runtime& runtime) {
+  JsonEvent active = JsonEvent::array();
+  JsonEvent persistent = JsonEvent::array();
+  for (Id id : runtime.world().objects()) {
+    GameObject o(id);
+    if (o.parent()) continue;
+    (o.persistent() ? persistent : active).push_back(describeObject(o));
+  }
+  JsonEvent scenes = JsonEvent::array();
+  scenes.push_back({{"name", runtime.scenes().activeName()}, {"objects", active}});
+  scenes.push_back({{"name", "persistent"}, {"objects", persistent}});
+  return {{"scenes", scenes}};
+}
+
+}  // namespace cd::engine

@@ -1,0 +1,13 @@
+#pragma once
+// The loaded scenes' object trees as one JSON document (the script's `dump`).
+
+#include "engine/runtime.h"
+
+namespace cd::engine {
+
+/// {"scenes": [{"name": ..., "objects": [OBJECT...]}]}: the active scene, then the
+/// persistent objects as the scene "persistent". Each OBJECT has "name", "tag", "active"
+/// (its own flag), "position" (local) and "children", plus what its components show.
+JsonEvent dumpScenes(Runtime& runtime);
+
+}  // namespace cd::engine

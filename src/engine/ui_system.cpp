@@ -1,0 +1,106 @@
+#include "engine/ui_system.h"
+
+#include "engine/input_state.h"
+#include "engine/world.h"
+
+namespace cd::engine {
+
+namespace {
+UiSystem* currentUi = nullptr;
+
+/// The object itself or its nearest ancestor that reacts to the pointer.
+GameObject reactingAncestor(GameObject object) {
+  for (GameObject o = object; o; o = o.parent()) {
+    if (o.getComponent<Button>() || o.getComponent<Slider>() || !o.getComponents<PointerListener>().empty()) return o;
+  }
+  return {};
+}
+
+void setSliderFromPoint(GameObject object, Vector2 uiPoint) {
+  auto slider = object.getComponent<Slider>();
+  if (!slider || !slider->enabled || slider->size.x <= 0.0f) return;
+  slider->setValue((uiPoint.x - (slider->centre().x - slider->size.x * 0.5f)) / slider->size.x);
+}
+}  // namespace
+
+Button* clickableButton(GameObject object) {
+  if (!object.activeInHierarchy()) return nullptr;
+  Button* button = object.getComponent<Button>().get();
+  return button && button->enabled ? button : nullptr;
+}
+
+UiSystem::UiSystem() {
+  currentUi = this;
+  if (auto* runtime = Runtime::current()) runtime->addSubsystem(this);
+}
+
+UiSystem::~UiSystem() {
+  if (auto* runtime = Runtime::current()) runtime->removeSubsystem(this);
+  if (currentUi == this) currentUi = nullptr;
+}
+
+UiSystem* UiSystem::current() { return currentUi; }
+
+void UiSystem::queueClick(GameObject object) { clicks_.push_back(object); }
+
+void UiSystem::queueSliderValue(GameObject object, float value) { sliderMoves_.push_back({object, value}); }
+
+GameObject UiSystem::hitTest(Vector2 uiPoint) const {
+  auto* runtime = Runtime::current();
+  if (!runtime) return {};
+  // Later objects are drawn over earlier ones, so the last hit in creation order is on top.
+  GameObject top;
+  for (Id id : runtime->world().objects()) {
+    GameObject o(id);
+    if (!o.activeInHierarchy()) continue;
+    for (Widget* w : o.getComponents<Widget>()) {
+      if (w->raycastTarget && w->contains(uiPoint)) top = o;
+    }
+  }
+  return top;
+}
+
+void UiSystem::deliverPointer() {
+  const InputState* input = InputState::current();
+  if (!input) return;
+  const Vector2 screen = input->pointerPosition();
+  const Vector2 ui = screenToUi(screen);
+  PointerEvent event{ui, screen, ui - lastPosition_};
+
+  if (input->pointerWentDown()) {
+    pressed_ = reactingAncestor(hitTest(ui));
+    event.delta = {};
+    for (PointerListener* l : pressed_.getComponents<PointerListener>()) l->onPointerDown(event);
+    setSliderFromPoint(pressed_, ui);
+  } else if (input->pointerHeld() && input->pointerMoved() && pressed_) {
+    for (PointerListener* l : pressed_.getComponents<PointerListener>()) l->onDrag(event);
+    setSliderFromPoint(pressed_, ui);
+  }
+  if (input->pointerWentUp() && pressed_) {
+    GameObject released = pressed_;
+    pressed_ = {};
+    for (PointerListener* l : released.getComponents<PointerListener>()) l->onPointerUp(event);
+    if (Button* b = clickableButton(released); b && b->contains(ui) && b->onClick) b->onClick();
+  }
+  lastPosition_ = ui;
+}
+
+void UiSystem::present() {
+  deliverPointer();
+  std::vector<GameObject> clicks;
+  clicks.swap(clicks_);
+  for (GameObject o : clicks) {
+    if (Button* b = clickableButton(o); b && b->onClick) {
+      auto onClick = b->onClick;  // the handler may destroy or rebuild the button
+      onClick();
+    }
+  }
+  std::vector<SliderMove> moves;
+  moves.swap(sliderMoves_);
+  for (const SliderMove& m : moves) {
+    if (!m.object.activeInHierarchy()) continue;
+    if (auto slider = m.object.getComponent<Slider>(); slider && slider->enabled) slider->setValue(m.value);
+  }
+}
+
+}  // namespace cd::engine

@@ -1,0 +1,47 @@
+#pragma once
+// Delivers the frame's pointer input to the widgets: presses to the topmost widget under
+// the pointer, drags and the release to the pressed one, clicks to buttons. Scripts and
+// tools queue clicks and slider moves by object, delivered at the same point of the frame.
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "platform/ui.h"
+
+namespace cd::engine {
+
+class UiSystem final : public Subsystem {
+ public:
+  /// Registers as the current UI and as a subsystem of the current runtime.
+  UiSystem();
+  ~UiSystem() override;
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+  static UiSystem* current();
+
+  /// Clicks the button on object at this frame's UI point (if it still can be clicked then).
+  void queueClick(GameObject object);
+  void queueSliderValue(GameObject object, float value);
+
+  /// The topmost widget under a UI point that presses can land on, or a null handle.
+  GameObject hitTest(Vector2 uiPoint) const;
+
+  void present() override;
+
+ private:
+  void deliverPointer();
+  struct SliderMove {
+    GameObject object;
+    float value;
+  };
+  std::vector<GameObject> clicks_;
+  std::vector<SliderMove> sliderMoves_;
+  GameObject pressed_;
+  Vector2 lastPosition_;
+};
+
+/// The button on object when it is active and enabled, else nullptr.
+Button* clickableButton(GameObject object);
+
+}  // namespace cd::engine

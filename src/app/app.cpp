@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/data_dir.h"
 #include "app/event_stream.h"
+#include "app/leaderboard_command.h"
 #include "app/save_command.h"
 #include "app/script_runner.h"
 #include "engine/audio_system.h"
@@ -86,6 +87,9 @@ int play(const Options& o) {
   engine::InputState input;
   engine::UiSystem ui;
   engine::AudioSystem audio;
+  const auto folder = dataFolder(o.dataDir);
+  engine::SandboxAdNetwork ads(o.ads);
+  engine::LocalGameServices services(o.services, folder);
   const auto budget = frameBudget(o);
   ScriptRunner runner(runtime, input, ui, o.dt, budget, stdout);
   runtime.setLogSink([&runner](LogLevel level, std::string_view text) {
@@ -97,7 +101,7 @@ int play(const Options& o) {
     if (!engine::openWithSystemHandler(address)) Log::warning("could not start the system's handler for an address");
   });
 
-  if (const auto folder = dataFolder(o.dataDir)) {
+  if (folder) {
     runtime.setStore(engine::SqliteSettingsStore::open(*folder));
   } else {
     Log::warning("no data folder (set XDG_DATA_HOME or HOME, or pass --data-dir): nothing will be saved");
@@ -129,9 +133,11 @@ int run(int argc, char** argv) {
       std::fputs(usage(), stdout);
       return 0;
     case Command::SaveShow:
-    case Command::SaveReset: {
+    case Command::SaveReset:
+    case Command::Leaderboard: {
       const auto folder = dataFolder(o.dataDir);
       if (!folder) return badCommandLine("no data folder: set XDG_DATA_HOME or HOME, or pass --data-dir");
+      if (o.command == Command::Leaderboard) return printLeaderboard(*folder, stdout);
       return o.command == Command::SaveShow ? saveShow(*folder, stdout) : saveReset(*folder, o.yes, stdin, stdout);
     }
     case Command::Play:

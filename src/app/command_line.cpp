@@ -47,6 +47,9 @@ class Parser {
         return fail("save: unknown command \"" + args_[1] + "\" (show or reset)");
       }
       i = 2;
+    } else if (!args_.empty() && args_[0] == "leaderboard") {
+      result_.options.command = Command::Leaderboard;
+      i = 1;
     }
     for (; i < args_.size() && result_.error.empty(); ++i) option(i);
     return result_;
@@ -93,7 +96,8 @@ class Parser {
       takesNoValue();
       o.yes = true;
     } else if (!play) {
-      result_.error = "unknown option \"" + name + "\" for the save command";
+      result_.error = "unknown option \"" + name + "\" for the " +
+                      (o.command == Command::Leaderboard ? "leaderboard" : "save") + " command";
     } else if (name == "--headless") {
       takesNoValue();
       o.headless = true;
@@ -149,6 +153,22 @@ class Parser {
         if (v->empty()) result_.error = "--script needs a file name";
         o.scriptPath = *v;
       }
+    } else if (name == "--ads") {
+      if (auto v = value(i, name, inlineValue)) {
+        if (auto mode = engine::parseAdsMode(*v)) {
+          o.ads = *mode;
+        } else {
+          result_.error = "--ads needs ok, nofill, offline, skip, noinit, empty or showfail, not \"" + *v + "\"";
+        }
+      }
+    } else if (name == "--services") {
+      if (auto v = value(i, name, inlineValue)) {
+        if (auto mode = engine::parseServicesMode(*v)) {
+          o.services = *mode;
+        } else {
+          result_.error = "--services needs ok or fail, not \"" + *v + "\"";
+        }
+      }
     } else {
       result_.error = "unknown option \"" + name + "\" (see --help)";
     }
@@ -166,6 +186,7 @@ const char* usage() {
   return "usage: citydrift [options]\n"
          "       citydrift save show [--data-dir DIR]\n"
          "       citydrift save reset [--yes] [--data-dir DIR]\n"
+         "       citydrift leaderboard [--data-dir DIR]\n"
          "\n"
          "options:\n"
          "  --headless          run without a window, at a fixed frame time, as fast as possible\n"
@@ -177,6 +198,8 @@ const char* usage() {
          "  --dpi N             dots per inch a headless run reports (default 96)\n"
          "  --events FILE       write the event stream, one JSON object a line (- for standard output)\n"
          "  --script FILE       drive a headless run from a script, one command a line\n"
+         "  --ads MODE          the sandbox ad network: ok, nofill, offline, skip, noinit, empty, showfail\n"
+         "  --services MODE     the local game services' sign-in: ok or fail\n"
          "  --help              show this text\n";
 }
 

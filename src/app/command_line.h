@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/local_game_services.h"
+#include "engine/sandbox_ads.h"
+
 namespace cd::app {
 
-enum class Command { Play, Help, SaveShow, SaveReset };
+enum class Command { Play, Help, SaveShow, SaveReset, Leaderboard };
 
 struct Options {
   Command command = Command::Play;
@@ -22,6 +25,8 @@ struct Options {
   float dpi = 96.0f;
   std::optional<std::string> eventsPath;  // "-" is standard output
   std::optional<std::string> scriptPath;
+  engine::SandboxAdNetwork::Mode ads = engine::SandboxAdNetwork::Mode::Ok;
+  engine::LocalGameServices::Mode services = engine::LocalGameServices::Mode::Ok;
   bool yes = false;                       // save reset without asking
 };
 

@@ -1,0 +1,70 @@
+#pragma once
+// The local game-services backend's own SQLite file: reported scores and achievement
+// progress. Every write is its own transaction, so a report that said true is on disk.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cd::engine {
+
+struct ScoreRow {
+  std::string leaderboardId;
+  std::int64_t score = 0;
+  std::string player;
+  std::string date;
+};
+
+struct AchievementRow {
+  std::string achievementId;
+  double progress = 0.0;  // 0 .. 100
+  std::string date;       // when the progress last went up
+};
+
+class ServicesDatabase {
+ public:
+  /// The file's name inside the data folder.
+  static constexpr const char* fileName = "services.sqlite";
+
+  /// Opens or creates folder/services.sqlite. A damaged file is moved aside with a
+  /// warning and the database starts empty; when no file can be written at all it lives
+  /// in memory only. Never fails.
+  static std::unique_ptr<ServicesDatabase> open(const std::string& folder);
+  /// A private in-memory database.
+  static std::unique_ptr<ServicesDatabase> openMemory();
+
+  ~ServicesDatabase();
+  ServicesDatabase(const ServicesDatabase&) = delete;
+  ServicesDatabase& operator=(const ServicesDatabase&) = delete;
+
+  /// Adds one score row; false (with one warning per run of failures) when it was not written.
+  bool addScore(const ScoreRow& row);
+  /// Raises the stored progress of an achievement to progress (it never goes down); false
+  /// when it could not be written.
+  bool raiseProgress(const std::string& achievementId, double progress, const std::string& date);
+
+  /// The scores of one leaderboard, best first; equal scores in the order they were added.
+  std::vector<ScoreRow> scores(const std::string& leaderboardId) const;
+  /// Every achievement with progress, by identifier.
+  std::vector<AchievementRow> achievements() const;
+  /// The database file, or empty when it lives in memory only.
+  const std::string& path() const { return path_; }
+
+ private:
+  ServicesDatabase(sqlite3* db, std::string path);
+  bool write(sqlite3_stmt* statement);
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insertScore_ = nullptr;
+  sqlite3_stmt* raiseProgress_ = nullptr;
+  sqlite3_stmt* selectScores_ = nullptr;
+  sqlite3_stmt* selectAchievements_ = nullptr;
+  std::string path_;
+  bool failing_ = false;
+};
+
+}  // namespace cd::engine

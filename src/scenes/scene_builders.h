@@ -1,0 +1,10 @@
+#pragma once
+// The builder of each scene.
+
+namespace cd::scenes {
+
+void buildBoot();
+void buildLoader();
+void buildMenu();
+
+}  // namespace cd::scenes

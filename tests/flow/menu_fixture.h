@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input_state.h"
+#include "engine/local_game_services.h"
 #include "engine/memory_settings_store.h"
 #include "engine/runtime.h"
 #include "engine/ui_system.h"
@@ -61,6 +62,7 @@ class MenuTest : public ::testing::Test {
   engine::Runtime runtime;
   engine::InputState input;
   engine::UiSystem ui;
+  engine::LocalGameServices services{engine::LocalGameServices::Mode::Ok, std::nullopt};
   engine::MemorySettingsStore* store = nullptr;
   MenuManager* menu = nullptr;
 };

@@ -126,6 +126,19 @@ TEST_F(MenuTest, RateMePaysFiveHundredOpensTheStoreAndCongratulatesLater) {
   EXPECT_TRUE(active("CongratsRewardDialog250"));
 }
 
+TEST_F(MenuTest, LeaderboardWhileSignedOutSignsInFirstAndShowsNothing) {
+  auto screens = [this] {
+    int n = 0;
+    for (const auto& e : events) n += e["event"] == "screen" && e["screen"] == "leaderboard" ? 1 : 0;
+    return n;
+  };
+  click("Button_Scores");
+  EXPECT_EQ(screens(), 0);
+  frames(40);  // sign-in answers after half a second
+  click("Button_Scores");
+  EXPECT_EQ(screens(), 1);
+}
+
 TEST_F(MenuTest, MenuStartReloadsThePurseAndStartsTheMusic) {
   EXPECT_EQ(Globals::totalMoney, 0);
   SaveHelper::SaveInt(SaveConstants::totalMoney, 42);

@@ -1,10 +1,20 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/component_access.h"
 
 namespace cd::engine {
+
+namespace {
+/// Generations never repeat within the process, so an id kept from one world (a test's
+/// earlier runtime, say) cannot resolve in another that reuses its slot index.
+std::uint32_t nextGeneration() {
+  static std::atomic<std::uint32_t> counter{1};
+  return counter.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
 
 World::World() {
   // Slot 0 is never handed out, so index 0 with generation 0 stays the null id.
@@ -22,6 +32,7 @@ Id World::create(std::string name) {
   } else {
     index = static_cast<std::uint32_t>(objects_.size());
     objects_.emplace_back();
+    objects_.back().generation = nextGeneration();
   }
   ObjectSlot& slot = objects_[index];
   slot.record = std::make_unique<ObjectRecord>();
@@ -50,6 +61,7 @@ void World::attach(Id object, std::unique_ptr<Component> component) {
   } else {
     index = static_cast<std::uint32_t>(components_.size());
     components_.emplace_back();
+    components_.back().generation = nextGeneration();
   }
   ComponentSlot& slot = components_[index];
   slot.component = component.get();
@@ -350,13 +362,13 @@ void World::destroyTrees(const std::vector<Id>& roots) {
     for (const auto& c : r->components) {
       ComponentSlot& slot = components_[c->id().index];
       slot.component = nullptr;
-      ++slot.generation;
+      slot.generation = nextGeneration();
       freeComponents_.push_back(c->id().index);
     }
     ObjectSlot& slot = objects_[id.index];
     // The record goes last: components may still read their object while being destroyed.
     std::unique_ptr<ObjectRecord> dying = std::move(slot.record);
-    ++slot.generation;
+    slot.generation = nextGeneration();
     freeObjects_.push_back(id.index);
     dying.reset();
   }

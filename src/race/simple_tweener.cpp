@@ -77,8 +77,7 @@ void SimpleTweener::update() {
       ++i;
       continue;
     }
-    // A copy: the callback may remove its own tween.
-    if (const SimpleTween::Callback done = tween->callback) done();
+    if (tween->callback) tween->callback();
     tweens.erase(tweens.begin() + static_cast<std::ptrdiff_t>(i));
   }
   walking_ = false;

@@ -136,3 +136,22 @@ TEST_F(SceneTest, SceneBuildDefersCreationStepsUntilEverythingExists) {
 
 }  // namespace
 }  // namespace cd
+
+namespace cd {
+namespace {
+
+TEST(Handles, AnIdFromAnEarlierEngineNeverResolvesInALaterOne) {
+  GameObject old;
+  {
+    engine::Runtime first;
+    old = GameObject::create("old");
+  }
+  engine::Runtime second;
+  GameObject fresh = GameObject::create("fresh");  // takes the same slot
+  EXPECT_EQ(fresh.id().index, old.id().index);
+  EXPECT_FALSE(old.alive());
+  EXPECT_EQ(old.name(), "");
+}
+
+}  // namespace
+}  // namespace cd

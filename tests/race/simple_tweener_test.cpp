@@ -253,5 +253,20 @@ TEST(TweenHandler, AGoneDriverIsReplacedByTheNextAddTween) {
   }
 }
 
+TEST(TweenHandler, ADriverOfAnEngineThatShutDownIsNotReused) {
+  class Bystander : public Behaviour {};
+  {
+    engine::Runtime first;
+    Animated a;
+    ASSERT_NE(a.tweenTo(1.0f, 1.0f), nullptr);
+  }
+  engine::Runtime second;
+  GameObject::create("bystander").addComponent<Bystander>();  // takes the slot the old driver had
+  Animated b;
+  ASSERT_NE(b.tweenTo(1.0f, 1.0f), nullptr);
+  EXPECT_TRUE(GameObject::find("TweenHandler"));
+  EXPECT_EQ(SimpleTweener::instance.gameObject(), GameObject::find("TweenHandler"));
+}
+
 }  // namespace
 }  // namespace cd::SimpleTween

@@ -131,7 +131,7 @@ std::vector<AchievementRow> LocalGameServices::achievements() const { return dat
 
 void LocalGameServices::beginFrame() {
   if (!runtime_ || pending_.empty()) return;
-  const double now = runtime_->clock().time();
+  const double now = runtime_->clock().unscaledTime();
   // Take what is due first: a callback may ask again, and that answer belongs to a later frame.
   std::vector<Pending> due;
   std::erase_if(pending_, [&](Pending& p) {
@@ -151,7 +151,7 @@ void LocalGameServices::emitCall(JsonEvent fields) {
 }
 
 void LocalGameServices::later(double delay, std::function<void()> deliver) {
-  const double now = runtime_ ? runtime_->clock().time() : 0.0;
+  const double now = runtime_ ? runtime_->clock().unscaledTime() : 0.0;
   pending_.push_back({now + delay, std::move(deliver)});
 }
 

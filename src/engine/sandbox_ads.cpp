@@ -312,7 +312,8 @@ void AdNetwork::setPauseAppWhileAdShown(bool pause) {
 
 void AdNetwork::loadRewardedAd(const std::string& unitId, const AdRequest& request,
                                std::function<void(RewardedAd* ad, const AdError* error)> onLoaded) {
-  if (auto* network = engine::SandboxAdNetwork::current()) network->loadRewardedAd(unitId, request, std::move(onLoaded));
+  if (auto* network = engine::SandboxAdNetwork::current())
+    network->loadRewardedAd(unitId, request, std::move(onLoaded));
 }
 
 }  // namespace cd

@@ -1,14 +1,11 @@
 #include "engine/scene_dump.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "engine/scene_registry.h"
 #include "engine/world.h"
 #include "platform/audio.h"
+#include "platform/type_name.h"
 #include "platform/ui.h"
 
 namespace cd::engine {
@@ -20,10 +17,7 @@ JsonEvent rgba(Color c) { return JsonEvent::array({c.r, c.g, c.b, c.a}); }
 
 /// The class name of a behaviour without its namespaces ("MenuManager").
 std::string className(const Behaviour& b) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(b).name(), nullptr, nullptr, &status),
-                                                    std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : typeid(b).name();
+  const std::string name = typeName(typeid(b));
   const auto colons = name.rfind("::");
   return colons == std::string::npos ? name : name.substr(colons + 2);
 }

@@ -148,7 +148,9 @@ Problem checkShape(sqlite3* db, const Table& table, bool& missing) {
   }
   if (columns.failed()) return columns.problem();
   missing = count == 0;
-  if (!missing && (!same || count != table.count)) return damaged(fmt::format("its {} table has the wrong columns", table.name));
+  if (!missing && (!same || count != table.count)) {
+    return damaged(fmt::format("its {} table has the wrong columns", table.name));
+  }
   return {};
 }
 
@@ -197,7 +199,8 @@ Opened openDatabase(const std::string& path, bool onDisk) {
   const int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Opened opened{db, {}};
   if (code != SQLITE_OK) {
-    opened.problem = {isTransient(code) ? Fault::InUse : Fault::Damaged, db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
+    opened.problem = {isTransient(code) ? Fault::InUse : Fault::Damaged,
+                      db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
   } else {
     opened.problem = prepare(db, onDisk);
   }

@@ -1,35 +1,16 @@
 #include "race/simple_tweener.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
 #include <string>
 
 #include "platform/log.h"
+#include "platform/type_name.h"
 #include "platform/time.h"
 
 namespace cd::SimpleTween {
 
-namespace {
-
-std::string readableName(const std::type_info& type) {
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  std::string name = (status == 0 && demangled) ? demangled : type.name();
-  std::free(demangled);
-  return name;
-}
-
-}  // namespace
-
 Ref<SimpleTweener> SimpleTweener::instance;
-
-SimpleTweener::~SimpleTweener() {
-  // Component ids are reused by the next engine, so a stale handle could resolve to a stranger.
-  if (instance.id() == id()) instance = Ref<SimpleTweener>();
-}
 
 SimpleTweener* SimpleTweener::currentDriver() {
   if (SimpleTweener* live = instance.get()) return live;
@@ -40,7 +21,7 @@ SimpleTweener* SimpleTweener::currentDriver() {
 }
 
 void SimpleTweener::reportUnsupported(const std::type_info& type) {
-  Log::error("Tween type not supported " + readableName(type));
+  Log::error("Tween type not supported " + typeName(type));
 }
 
 Tween* SimpleTweener::append(std::unique_ptr<Tween> tween) {

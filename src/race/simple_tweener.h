@@ -20,8 +20,6 @@ namespace cd::SimpleTween {
 /// gone with the scene, running tweens and all.
 class SimpleTweener : public Behaviour {
  public:
-  ~SimpleTweener() override;
-
   /// Starts a tween of the value behind getter and setter towards endValue (T is deduced
   /// from endValue). The driver owns the tween: the pointer is valid until the tween
   /// completes, is removed or its scene goes, so apply settings right away and keep it

@@ -196,7 +196,8 @@ TEST_F(LocalGameServicesTest, ProgressIsClampedAndNeverGoesDown) {
     double reported;
     double stored;
   };
-  for (const Step& step : {Step{-5.0, 0.0}, Step{40.0, 40.0}, Step{20.0, 40.0}, Step{150.0, 100.0}, Step{99.0, 100.0}}) {
+  const std::vector<Step> steps = {{-5.0, 0.0}, {40.0, 40.0}, {20.0, 40.0}, {150.0, 100.0}, {99.0, 100.0}};
+  for (const Step& step : steps) {
     SCOPED_TRACE(step.reported);
     Answer answer;
     services->reportProgress(achievementId, step.reported, answer.callback());
@@ -276,7 +277,9 @@ TEST_F(LocalGameServicesTest, DamagedFileIsMovedAsideAndTheGameGoesOn) {
        [](const fs::path& f) { exec(f, "CREATE TABLE scores(id INTEGER PRIMARY KEY, score TEXT)"); },
        "scores table has the wrong columns"},
       {"achievements of other columns",
-       [](const fs::path& f) { exec(f, "CREATE TABLE achievements(id TEXT, progress REAL NOT NULL, date TEXT NOT NULL)"); },
+       [](const fs::path& f) {
+         exec(f, "CREATE TABLE achievements(id TEXT, progress REAL NOT NULL, date TEXT NOT NULL)");
+       },
        "achievements table has the wrong columns"},
   };
   for (const DamageCase& damage : cases) {

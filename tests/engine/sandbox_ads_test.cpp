@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/clock.h"
 #include "engine_fixture.h"
 #include "platform/ads.h"
 
@@ -103,10 +102,9 @@ class SandboxAdsTest : public EngineTest {
 
 TEST(ParseAdsMode, TakesTheCommandLineWordsExactly) {
   const std::pair<const char*, std::optional<Mode>> cases[] = {
-      {"ok", Mode::Ok},           {"nofill", Mode::NoFill},   {"offline", Mode::Offline},
-      {"skip", Mode::Skip},       {"noinit", Mode::NoInit},   {"empty", Mode::Empty},
-      {"showfail", Mode::ShowFail}, {"OK", std::nullopt},     {"", std::nullopt},
-      {"ok ", std::nullopt},      {"no-fill", std::nullopt},  {"fail", std::nullopt},
+      {"ok", Mode::Ok},         {"nofill", Mode::NoFill}, {"offline", Mode::Offline},   {"skip", Mode::Skip},
+      {"noinit", Mode::NoInit}, {"empty", Mode::Empty},   {"showfail", Mode::ShowFail}, {"OK", std::nullopt},
+      {"", std::nullopt},       {"ok ", std::nullopt},    {"no-fill", std::nullopt},    {"fail", std::nullopt},
   };
   for (const auto& [word, expected] : cases) EXPECT_EQ(engine::parseAdsMode(word), expected) << '"' << word << '"';
 }

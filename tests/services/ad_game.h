@@ -36,7 +36,9 @@ class AdStartUp : public Behaviour {
 class AdPayee : public Behaviour {
  public:
   explicit AdPayee(std::vector<std::string>& paid) : paid_(paid) {}
-  void onEnable() override { MyVideoAdManager::videoCompleted.subscribe(this, &AdPayee::didCompleteRewardedVideoEvent); }
+  void onEnable() override {
+    MyVideoAdManager::videoCompleted.subscribe(this, &AdPayee::didCompleteRewardedVideoEvent);
+  }
   void onDisable() override {
     MyVideoAdManager::videoCompleted.unsubscribe(this, &AdPayee::didCompleteRewardedVideoEvent);
   }

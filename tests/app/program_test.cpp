@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime.h"
+#include "program_runner.h"
 #include "engine/sqlite_settings_store.h"
 #include "state/save_constants.h"
 #include "state/save_helper.h"
@@ -21,37 +19,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-};
-
-/// Runs the citydrift program with arguments (a shell line made only of our own literals).
-Result runProgram(const std::string& arguments) {
-  const std::string command = std::string(CITYDRIFT_BINARY) + " " + arguments + " 2>&1";
-  Result r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
-  const int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using test::runProgram;
 
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::path(CITYDRIFT_TEST_TMP) / ("program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
+  void SetUp() override { dir = test::freshTestFolder("program"); }
   fs::path dir;
 };
 
 TEST_F(ProgramTest, HeadlessRunExitsCleanlyAndStreamsEvents) {
   const fs::path events = dir / "events.jsonl";
-  const Result r = runProgram("--headless --seconds 1 --data-dir " + (dir / "data").string() + " --events " + events.string());
+  const auto r = runProgram("--headless --seconds 1 --data-dir " + (dir / "data").string() + " --events " + events.string());
   EXPECT_EQ(r.exitCode, 0) << r.out;
   std::ifstream in(events);
   std::string first;
@@ -64,7 +42,7 @@ TEST_F(ProgramTest, HeadlessRunExitsCleanlyAndStreamsEvents) {
 
 TEST_F(ProgramTest, BadArgumentsGetOneLineAndExitCode2) {
   for (const char* args : {"--frames x", "--bogus", "save nothing", "--events /nonexistent-dir/e.jsonl --headless"}) {
-    const Result r = runProgram(args);
+    const auto r = runProgram(args);
     EXPECT_EQ(r.exitCode, 2) << args;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
     EXPECT_EQ(r.out.rfind("citydrift: ", 0), 0u) << r.out;
@@ -87,7 +65,7 @@ TEST_F(ProgramTest, SaveShowListsDecodedEntriesAndFlagsDamage) {
     runtime.store().setString("stray", "entry");
     runtime.store().writeToDisk();
   }
-  const Result r = runProgram("save show --data-dir " + data.string());
+  const auto r = runProgram("save show --data-dir " + data.string());
   EXPECT_EQ(r.exitCode, 0) << r.out;
   std::ostringstream expected;
   // Sorted by name: "bbbfdt5445" money, "dsbbbfd425" control mode, "vbtg43663q3" car 3,
@@ -108,7 +86,7 @@ TEST_F(ProgramTest, SaveResetAsksFirst) {
     runtime.setStore(engine::SqliteSettingsStore::open(data.string()));
     SaveHelper::SaveInt(SaveConstants::totalMoney, 7);
   }
-  Result r = runProgram("save reset --data-dir " + data.string() + " < /dev/null");
+  auto r = runProgram("save reset --data-dir " + data.string() + " < /dev/null");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("nothing deleted"), std::string::npos) << r.out;
   EXPECT_NE(runProgram("save show --data-dir " + data.string()).out.find("bbbfdt5445\t7\tok"), std::string::npos);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +7,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "program_runner.h"
 
 namespace cd {
 namespace {
@@ -24,12 +24,7 @@ struct RunResult {
 /// Runs a headless, scripted launch of the real program in its own data folder.
 class ScriptedRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::path(CITYDRIFT_TEST_TMP) /
-          ("scripted-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
+  void SetUp() override { dir = test::freshTestFolder("scripted"); }
 
   RunResult run(const std::string& script, const std::string& extra = "") {
     const fs::path scriptFile = dir / ("script" + std::to_string(++runs) + ".txt");
@@ -41,14 +36,8 @@ class ScriptedRun : public ::testing::Test {
   }
 
   RunResult command(const std::string& arguments, const fs::path& eventsFile = {}) {
-    RunResult r;
-    const std::string line = std::string(CITYDRIFT_BINARY) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(line.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const test::ProgramResult p = test::runProgram(arguments);
+    RunResult r{p.exitCode, p.out, {}};
     if (!eventsFile.empty()) {
       std::ifstream in(eventsFile);
       for (std::string l; std::getline(in, l);) r.events.push_back(nlohmann::json::parse(l));

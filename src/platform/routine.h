@@ -10,7 +10,7 @@
 // A routine runs at once up to its first wait, then is resumed by the engine after the
 // frame's per-frame steps. It ends when it returns or when its behaviour is destroyed
 // (deactivating the object does not end it). Write routines as member functions or free
-// functions: a lambda coroutine outlives its captures.
+// functions: a routine made from a lambda outlives the lambda and so its captures.
 
 #include <coroutine>
 #include <cstdint>

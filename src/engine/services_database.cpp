@@ -2,105 +2,32 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <array>
-#include <cctype>
-#include <ctime>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "engine/sqlite_file.h"
 #include "platform/log.h"
 
 namespace cd::engine {
 
 namespace {
 
-namespace fs = std::filesystem;
+using sqlite::bindText;
+using sqlite::columnText;
+using sqlite::Fault;
+using sqlite::Problem;
+using sqlite::Query;
 
-// Another process may be finishing a checkpoint while we open.
-constexpr int openBusyTimeoutMs = 2000;
-
-enum class Fault { None, Damaged, InUse };
-
-struct Problem {
-  Fault fault = Fault::None;
-  std::string reason;
+constexpr sqlite::Warnings warnings{
+    .noFolder = "cannot create the data folder {} ({}); game-services reports are kept in memory only",
+    .inUse = "game-services file {} is in use ({}); reports are kept in memory only",
+    .stuck = "game-services file {} is damaged ({}) and cannot be moved aside ({}); reports are kept in memory only",
+    .movedAside = "game-services file {} is damaged ({}); moved it to {} and starting with no scores or achievements",
+    .cannotCreate = "cannot create game-services file {} ({}); reports are kept in memory only",
+    .noMemory = "cannot create an in-memory game-services database ({}); reports are not kept",
 };
-
-struct Opened {
-  sqlite3* db = nullptr;
-  Problem problem;
-};
-
-bool isTransient(int code) {
-  switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-      return true;
-    default:
-      return false;
-  }
-}
-
-std::string columnText(sqlite3_stmt* statement, int column) {
-  const auto* text = sqlite3_column_text(statement, column);
-  if (!text) return {};
-  return std::string(reinterpret_cast<const char*>(text),
-                     static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-}
-
-std::string lowercase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
-  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-}
-
-class Query {
- public:
-  Query(sqlite3* db, const char* sql) : db_(db) { code_ = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
-  ~Query() { sqlite3_finalize(statement_); }
-  Query(const Query&) = delete;
-  Query& operator=(const Query&) = delete;
-
-  /// Steps to the next row; false at the end or on an error (see failed()).
-  bool next() {
-    if (code_ != SQLITE_OK && code_ != SQLITE_ROW) return false;
-    code_ = sqlite3_step(statement_);
-    return code_ == SQLITE_ROW;
-  }
-  bool failed() const { return code_ != SQLITE_OK && code_ != SQLITE_ROW && code_ != SQLITE_DONE; }
-  Problem problem() const { return {isTransient(code_) ? Fault::InUse : Fault::Damaged, sqlite3_errmsg(db_)}; }
-  std::string text(int column) const { return columnText(statement_, column); }
-  int integer(int column) const { return sqlite3_column_int(statement_, column); }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* statement_ = nullptr;
-  int code_ = SQLITE_OK;
-};
-
-Problem damaged(std::string reason) { return {Fault::Damaged, std::move(reason)}; }
-
-/// Runs a statement to its end; the first row's first column goes to firstRow.
-Problem run(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
-  Query query(db, sql);
-  bool first = true;
-  while (query.next()) {
-    if (first && firstRow) *firstRow = query.text(0);
-    first = false;
-  }
-  if (query.failed()) return query.problem();
-  return {};
-}
 
 struct Column {
   const char* name;
@@ -141,7 +68,7 @@ Problem checkShape(sqlite3* db, const Table& table, bool& missing) {
   while (columns.next()) {
     if (count < table.count) {
       const Column& want = table.columns[count];
-      same = same && columns.text(1) == want.name && lowercase(columns.text(2)) == want.type &&
+      same = same && columns.text(1) == want.name && sqlite::lowercase(columns.text(2)) == want.type &&
              (columns.integer(3) != 0) == want.notNull && (columns.integer(5) != 0) == want.primaryKey;
     }
     ++count;
@@ -149,178 +76,64 @@ Problem checkShape(sqlite3* db, const Table& table, bool& missing) {
   if (columns.failed()) return columns.problem();
   missing = count == 0;
   if (!missing && (!same || count != table.count)) {
-    return damaged(fmt::format("its {} table has the wrong columns", table.name));
+    return sqlite::damaged(fmt::format("its {} table has the wrong columns", table.name));
   }
   return {};
 }
 
-/// Sets up an open connection; on a fault the caller closes it. A damaged file is left as
-/// it was found, side files included, so that it can be moved aside whole.
-Problem prepare(sqlite3* db, bool onDisk) {
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, openBusyTimeoutMs);
-  int keep = 1;
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep, nullptr);
-  sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+using Missing = std::array<bool, tables.size()>;
 
-  if (onDisk) {
-    if (sqlite3_db_readonly(db, "main") == 1) return damaged("it cannot be written");
-    std::string verdict;
-    if (auto problem = run(db, "PRAGMA quick_check", &verdict); problem.fault != Fault::None) return problem;
-    if (verdict != "ok") return damaged("integrity check: " + verdict);
-  }
-  std::array<bool, tables.size()> missing{};
+Problem checkShapes(sqlite3* db, Missing& missing) {
   for (std::size_t i = 0; i < tables.size(); ++i) {
     bool absent = false;
     if (auto problem = checkShape(db, tables[i], absent); problem.fault != Fault::None) return problem;
     missing[i] = absent;
   }
-  if (onDisk) {
-    std::string mode;
-    if (auto problem = run(db, "PRAGMA journal_mode=WAL", &mode); problem.fault != Fault::None) return problem;
-    if (lowercase(mode) != "wal") return damaged("it cannot keep a write-ahead log");
-    if (auto problem = run(db, "PRAGMA synchronous=NORMAL"); problem.fault != Fault::None) return problem;
-  }
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    if (!missing[i]) continue;
-    if (auto problem = run(db, tables[i].create); problem.fault != Fault::None) return problem;
-  }
-
-  // A healthy file folds its log back in when it closes; writes must never stall a frame.
-  keep = 0;
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep, nullptr);
-  sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
-  sqlite3_busy_timeout(db, 0);
   return {};
 }
 
-Opened openDatabase(const std::string& path, bool onDisk) {
-  sqlite3* db = nullptr;
-  const int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Opened opened{db, {}};
-  if (code != SQLITE_OK) {
-    opened.problem = {isTransient(code) ? Fault::InUse : Fault::Damaged,
-                      db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
-  } else {
-    opened.problem = prepare(db, onDisk);
+Problem createMissing(sqlite3* db, const Missing& missing) {
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    if (!missing[i]) continue;
+    if (auto problem = sqlite::run(db, tables[i].create); problem.fault != Fault::None) return problem;
   }
-  if (opened.problem.fault != Fault::None) {
-    sqlite3_close_v2(db);
-    opened.db = nullptr;
-  }
-  return opened;
+  return {};
 }
 
-bool exists(const fs::path& path) {
-  std::error_code error;
-  return fs::exists(fs::symlink_status(path, error));
-}
-
-std::string damagedName(const std::string& path) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = path + ".damaged-" + stamp;
-  std::string candidate = base;
-  for (int n = 1; exists(candidate) || exists(candidate + "-wal") || exists(candidate + "-shm"); ++n) {
-    candidate = base + "-" + std::to_string(n);
-  }
-  return candidate;
-}
-
-/// Moves the file and its side files to target; false (with the reason) when the file
-/// stays, or when a side file that would be read into a fresh database stays.
-bool moveAside(const std::string& path, const std::string& target, std::string& reason) {
-  std::error_code error;
-  fs::rename(path, target, error);
-  if (error) {
-    reason = error.message();
-    return false;
-  }
-  for (const char* suffix : {"-wal", "-shm"}) {
-    if (!exists(path + suffix)) continue;
-    fs::rename(path + suffix, target + suffix, error);
-    if (error) fs::remove(path + suffix, error);
-    if (error) {
-      reason = fmt::format("{}{}: {}", path, suffix, error.message());
-      return false;
-    }
-  }
-  return true;
+sqlite::Schema schemaOf(Missing& missing) {
+  return {[&missing](sqlite3* db) { return checkShapes(db, missing); },
+          [&missing](sqlite3* db) { return createMissing(db, missing); }};
 }
 
 }  // namespace
 
 std::unique_ptr<ServicesDatabase> ServicesDatabase::open(const std::string& folder) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) {
-    Log::warning(fmt::format("cannot create the data folder {} ({}); game-services reports are kept in memory only",
-                             folder, error.message()));
-    return openMemory();
-  }
-  const std::string path = (fs::path(folder) / fileName).string();
-  const bool existed = exists(path);
-
-  Opened opened = openDatabase(path, true);
-  if (opened.problem.fault == Fault::InUse) {
-    Log::warning(fmt::format("game-services file {} is in use ({}); reports are kept in memory only", path,
-                             opened.problem.reason));
-    return openMemory();
-  }
-  if (opened.problem.fault == Fault::Damaged && existed) {
-    const std::string target = damagedName(path);
-    std::string reason;
-    if (!moveAside(path, target, reason)) {
-      Log::warning(fmt::format(
-          "game-services file {} is damaged ({}) and cannot be moved aside ({}); reports are kept in memory only",
-          path, opened.problem.reason, reason));
-      return openMemory();
-    }
-    Log::warning(fmt::format(
-        "game-services file {} is damaged ({}); moved it to {} and starting with no scores or achievements", path,
-        opened.problem.reason, target));
-    opened = openDatabase(path, true);
-  }
-  if (opened.problem.fault != Fault::None) {
-    Log::warning(fmt::format("cannot create game-services file {} ({}); reports are kept in memory only", path,
-                             opened.problem.reason));
-    return openMemory();
-  }
-  return std::unique_ptr<ServicesDatabase>(new ServicesDatabase(opened.db, path));
+  Missing missing{};
+  const sqlite::FolderFile file = sqlite::openInFolder(folder, fileName, schemaOf(missing), warnings);
+  if (!file.db) return openMemory();
+  return std::unique_ptr<ServicesDatabase>(new ServicesDatabase(file.db, file.path));
 }
 
 std::unique_ptr<ServicesDatabase> ServicesDatabase::openMemory() {
-  Opened opened = openDatabase(":memory:", false);
-  if (opened.problem.fault != Fault::None) {
-    Log::warning(fmt::format("cannot create an in-memory game-services database ({}); reports are not kept",
-                             opened.problem.reason));
-  }
-  return std::unique_ptr<ServicesDatabase>(new ServicesDatabase(opened.db, {}));
+  Missing missing{};
+  return std::unique_ptr<ServicesDatabase>(new ServicesDatabase(sqlite::openInMemory(schemaOf(missing), warnings), {}));
 }
 
 ServicesDatabase::ServicesDatabase(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {
   if (!db_) return;
-  const auto prepareOne = [this](const char* sql, sqlite3_stmt** statement) {
-    sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
-  };
-  prepareOne("INSERT INTO scores(leaderboard, score, player, date) VALUES(?1, ?2, ?3, ?4)", &insertScore_);
-  prepareOne(
+  insertScore_ =
+      sqlite::preparePersistent(db_, "INSERT INTO scores(leaderboard, score, player, date) VALUES(?1, ?2, ?3, ?4)");
+  raiseProgress_ = sqlite::preparePersistent(
+      db_,
       "INSERT INTO achievements(id, progress, date) VALUES(?1, ?2, ?3) ON CONFLICT(id) DO UPDATE SET "
-      "progress = excluded.progress, date = excluded.date WHERE excluded.progress > achievements.progress",
-      &raiseProgress_);
-  prepareOne("SELECT leaderboard, score, player, date FROM scores WHERE leaderboard = ?1 ORDER BY score DESC, id ASC",
-             &selectScores_);
-  prepareOne("SELECT id, progress, date FROM achievements ORDER BY id", &selectAchievements_);
+      "progress = excluded.progress, date = excluded.date WHERE excluded.progress > achievements.progress");
+  selectScores_ = sqlite::preparePersistent(
+      db_, "SELECT leaderboard, score, player, date FROM scores WHERE leaderboard = ?1 ORDER BY score DESC, id ASC");
+  selectAchievements_ = sqlite::preparePersistent(db_, "SELECT id, progress, date FROM achievements ORDER BY id");
 }
 
 ServicesDatabase::~ServicesDatabase() {
-  for (sqlite3_stmt* statement : {insertScore_, raiseProgress_, selectScores_, selectAchievements_}) {
-    sqlite3_finalize(statement);
-  }
-  sqlite3_close_v2(db_);
+  sqlite::close(db_, {insertScore_, raiseProgress_, selectScores_, selectAchievements_});
 }
 
 bool ServicesDatabase::addScore(const ScoreRow& row) {

@@ -2,102 +2,37 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <cctype>
-#include <ctime>
-#include <filesystem>
-#include <system_error>
-
 #include <fmt/format.h>
 
+#include "engine/sqlite_file.h"
 #include "platform/log.h"
 
 namespace cd::engine {
 
 namespace {
 
-namespace fs = std::filesystem;
+using sqlite::Fault;
+using sqlite::Problem;
+using sqlite::Query;
 
-// Another process may be finishing a checkpoint while we open; a frame's commit must
-// never stall, so it does not wait at all.
-constexpr int openBusyTimeoutMs = 2000;
+constexpr sqlite::Warnings warnings{
+    .noFolder = "cannot create the settings folder {} ({}); settings are kept in memory only",
+    .inUse = "settings file {} is in use ({}); settings are kept in memory only",
+    .stuck = "settings file {} is damaged ({}) and cannot be moved aside ({}); settings are kept in memory only",
+    .movedAside = "settings file {} is damaged ({}); moved it to {} and starting with empty settings",
+    .cannotCreate = "cannot create settings file {} ({}); settings are kept in memory only",
+    // Even without a database the map keeps the settings for this run.
+    .noMemory = "cannot create an in-memory settings database ({})",
+};
 
-enum class Fault { None, Damaged, InUse };
-
-struct Opened {
-  sqlite3* db = nullptr;
+/// The entries table, checked and read each time a file is opened.
+struct EntriesTable {
+  bool missing = false;
   std::map<std::string, std::string> entries;
-  Fault fault = Fault::None;
-  std::string reason;
 };
-
-bool isTransient(int code) {
-  switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-      return true;
-    default:
-      return false;
-  }
-}
-
-std::string columnText(sqlite3_stmt* statement, int column) {
-  const auto* text = sqlite3_column_text(statement, column);
-  if (!text) return {};
-  return std::string(reinterpret_cast<const char*>(text),
-                     static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-}
-
-std::string lowercase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-class Query {
- public:
-  Query(sqlite3* db, const char* sql) : db_(db) { code_ = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
-  ~Query() { sqlite3_finalize(statement_); }
-  Query(const Query&) = delete;
-  Query& operator=(const Query&) = delete;
-
-  /// Steps to the next row; false at the end or on an error (see failed()).
-  bool next() {
-    if (code_ != SQLITE_OK && code_ != SQLITE_ROW) return false;
-    code_ = sqlite3_step(statement_);
-    return code_ == SQLITE_ROW;
-  }
-  bool failed() const { return code_ != SQLITE_OK && code_ != SQLITE_ROW && code_ != SQLITE_DONE; }
-  Opened problem() const {
-    return {nullptr, {}, isTransient(code_) ? Fault::InUse : Fault::Damaged, sqlite3_errmsg(db_)};
-  }
-  std::string text(int column) const { return columnText(statement_, column); }
-  int integer(int column) const { return sqlite3_column_int(statement_, column); }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* statement_ = nullptr;
-  int code_ = SQLITE_OK;
-};
-
-Opened damaged(std::string reason) { return {nullptr, {}, Fault::Damaged, std::move(reason)}; }
-
-/// Runs a statement to its end; the first row's first column goes to firstRow.
-Opened run(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
-  Query query(db, sql);
-  bool first = true;
-  while (query.next()) {
-    if (first && firstRow) *firstRow = query.text(0);
-    first = false;
-  }
-  if (query.failed()) return query.problem();
-  return {};
-}
 
 /// Whether the entries table is missing, as it should be, or of another shape.
-Opened checkShape(sqlite3* db, bool& missing) {
+Problem checkShape(sqlite3* db, bool& missing) {
   Query columns(db, "PRAGMA table_info(entries)");
   int count = 0;
   bool keyOk = false;
@@ -105,183 +40,66 @@ Opened checkShape(sqlite3* db, bool& missing) {
   while (columns.next()) {
     ++count;
     const std::string name = columns.text(1);
-    const bool text = lowercase(columns.text(2)) == "text";
+    const bool text = sqlite::lowercase(columns.text(2)) == "text";
     if (name == "key") keyOk = text && columns.integer(5) == 1;
     if (name == "value") valueOk = text && columns.integer(3) == 1 && columns.integer(5) == 0;
   }
   if (columns.failed()) return columns.problem();
   missing = count == 0;
-  if (!missing && (count != 2 || !keyOk || !valueOk)) return damaged("its entries table has the wrong columns");
+  if (!missing && (count != 2 || !keyOk || !valueOk)) return sqlite::damaged("its entries table has the wrong columns");
   return {};
 }
 
-/// Sets up an open connection and reads every entry; on a fault the caller closes it.
-/// A damaged file is left as it was found, side files included, so that it can be moved
-/// aside whole.
-Opened prepare(sqlite3* db, bool onDisk) {
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, openBusyTimeoutMs);
-  int keep = 1;
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep, nullptr);
-  sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
-
-  if (onDisk) {
-    if (sqlite3_db_readonly(db, "main") == 1) return damaged("it cannot be written");
-    std::string verdict;
-    if (auto result = run(db, "PRAGMA quick_check", &verdict); result.fault != Fault::None) return result;
-    if (verdict != "ok") return damaged("integrity check: " + verdict);
-  }
-  bool missing = false;
-  if (auto result = checkShape(db, missing); result.fault != Fault::None) return result;
-
-  if (onDisk) {
-    std::string mode;
-    if (auto result = run(db, "PRAGMA journal_mode=WAL", &mode); result.fault != Fault::None) return result;
-    if (lowercase(mode) != "wal") return damaged("it cannot keep a write-ahead log");
-    if (auto result = run(db, "PRAGMA synchronous=NORMAL"); result.fault != Fault::None) return result;
-  }
-  if (missing) {
-    if (auto result = run(db, "CREATE TABLE entries(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
-        result.fault != Fault::None) {
-      return result;
+Problem setUp(sqlite3* db, EntriesTable& table) {
+  if (table.missing) {
+    if (auto problem = sqlite::run(db, "CREATE TABLE entries(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+        problem.fault != Fault::None) {
+      return problem;
     }
   }
-
-  Opened opened;
+  // Rows read from a file that then failed must not reach the fresh one.
+  table.entries.clear();
   Query rows(db, "SELECT key, value FROM entries");
-  while (rows.next()) opened.entries.emplace(rows.text(0), rows.text(1));
+  while (rows.next()) table.entries.emplace(rows.text(0), rows.text(1));
   if (rows.failed()) return rows.problem();
-
-  // A healthy store folds its log back into the file when it closes.
-  keep = 0;
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep, nullptr);
-  sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
-  sqlite3_busy_timeout(db, 0);
-  opened.db = db;
-  return opened;
+  return {};
 }
 
-Opened openDatabase(const std::string& path, bool onDisk) {
-  sqlite3* db = nullptr;
-  const int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Opened opened;
-  if (code != SQLITE_OK) {
-    opened = {nullptr, {}, isTransient(code) ? Fault::InUse : Fault::Damaged,
-              db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
-  } else {
-    opened = prepare(db, onDisk);
-  }
-  if (opened.fault != Fault::None) sqlite3_close_v2(db);
-  return opened;
-}
-
-bool exists(const fs::path& path) {
-  std::error_code error;
-  return fs::exists(fs::symlink_status(path, error));
-}
-
-std::string damagedName(const std::string& path) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = path + ".damaged-" + stamp;
-  std::string candidate = base;
-  for (int n = 1; exists(candidate) || exists(candidate + "-wal") || exists(candidate + "-shm"); ++n) {
-    candidate = base + "-" + std::to_string(n);
-  }
-  return candidate;
-}
-
-/// Moves the file and its side files to target; false (with the reason) when the file
-/// stays, or when a side file that would be read into a fresh database stays.
-bool moveAside(const std::string& path, const std::string& target, std::string& reason) {
-  std::error_code error;
-  fs::rename(path, target, error);
-  if (error) {
-    reason = error.message();
-    return false;
-  }
-  for (const char* suffix : {"-wal", "-shm"}) {
-    if (!exists(path + suffix)) continue;
-    fs::rename(path + suffix, target + suffix, error);
-    if (error) fs::remove(path + suffix, error);
-    if (error) {
-      reason = fmt::format("{}{}: {}", path, suffix, error.message());
-      return false;
-    }
-  }
-  return true;
+sqlite::Schema schemaOf(EntriesTable& table) {
+  return {[&table](sqlite3* db) { return checkShape(db, table.missing); },
+          [&table](sqlite3* db) { return setUp(db, table); }};
 }
 
 }  // namespace
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const std::string& folder) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) {
-    Log::warning(fmt::format("cannot create the settings folder {} ({}); settings are kept in memory only",
-                             folder, error.message()));
-    return openMemory();
-  }
-  const std::string path = (fs::path(folder) / fileName).string();
-  const bool existed = exists(path);
-
-  Opened opened = openDatabase(path, true);
-  if (opened.fault == Fault::InUse) {
-    Log::warning(fmt::format("settings file {} is in use ({}); settings are kept in memory only", path,
-                             opened.reason));
-    return openMemory();
-  }
-  if (opened.fault == Fault::Damaged && existed) {
-    const std::string target = damagedName(path);
-    std::string reason;
-    if (!moveAside(path, target, reason)) {
-      Log::warning(fmt::format(
-          "settings file {} is damaged ({}) and cannot be moved aside ({}); settings are kept in memory only",
-          path, opened.reason, reason));
-      return openMemory();
-    }
-    Log::warning(fmt::format("settings file {} is damaged ({}); moved it to {} and starting with empty settings",
-                             path, opened.reason, target));
-    opened = openDatabase(path, true);
-  }
-  if (opened.fault != Fault::None) {
-    Log::warning(fmt::format("cannot create settings file {} ({}); settings are kept in memory only", path,
-                             opened.reason));
-    return openMemory();
-  }
-  return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(opened.db, path, std::move(opened.entries)));
+  EntriesTable table;
+  const sqlite::FolderFile file = sqlite::openInFolder(folder, fileName, schemaOf(table), warnings);
+  if (!file.db) return openMemory();
+  return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(file.db, file.path, std::move(table.entries)));
 }
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::openMemory() {
-  Opened opened = openDatabase(":memory:", false);
-  if (opened.fault != Fault::None) {
-    // Even without a database the map keeps the settings for this run.
-    Log::warning(fmt::format("cannot create an in-memory settings database ({})", opened.reason));
-  }
-  return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(opened.db, {}, std::move(opened.entries)));
+  EntriesTable table;
+  sqlite3* db = sqlite::openInMemory(schemaOf(table), warnings);
+  if (!db) table.entries.clear();
+  return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(db, {}, std::move(table.entries)));
 }
 
 SqliteSettingsStore::SqliteSettingsStore(sqlite3* db, std::string path, std::map<std::string, std::string> entries)
     : db_(db), path_(std::move(path)), entries_(std::move(entries)) {
   if (!db_) return;
-  const auto prepareOne = [this](const char* sql, sqlite3_stmt** statement) {
-    sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
-  };
-  prepareOne("BEGIN IMMEDIATE", &begin_);
-  prepareOne("COMMIT", &commit_);
-  prepareOne("ROLLBACK", &rollback_);
-  prepareOne("DELETE FROM entries", &clear_);
-  prepareOne("INSERT INTO entries(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-             &upsert_);
+  begin_ = sqlite::preparePersistent(db_, "BEGIN IMMEDIATE");
+  commit_ = sqlite::preparePersistent(db_, "COMMIT");
+  rollback_ = sqlite::preparePersistent(db_, "ROLLBACK");
+  clear_ = sqlite::preparePersistent(db_, "DELETE FROM entries");
+  upsert_ = sqlite::preparePersistent(
+      db_, "INSERT INTO entries(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
 }
 
 SqliteSettingsStore::~SqliteSettingsStore() {
   commit();
-  for (sqlite3_stmt* statement : {begin_, commit_, rollback_, clear_, upsert_}) sqlite3_finalize(statement);
-  sqlite3_close_v2(db_);
+  sqlite::close(db_, {begin_, commit_, rollback_, clear_, upsert_});
 }
 
 void SqliteSettingsStore::setString(const std::string& key, const std::string& value) {
@@ -353,8 +171,8 @@ bool SqliteSettingsStore::writePending(std::string& reason) {
     if (entry == entries_.end()) continue;
     const std::string& value = entry->second;
     if (upsert_) {
-      sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+      sqlite::bindText(upsert_, 1, key);
+      sqlite::bindText(upsert_, 2, value);
     }
     if (!step(upsert_)) return false;
   }

@@ -6,15 +6,14 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/data_files.h"
 #include "engine/engine_fixture.h"
 #include "platform/game_services.h"
 
@@ -28,16 +27,6 @@ using Mode = LocalGameServices::Mode;
 constexpr float tenth = 0.1f;
 const std::string boardId = "LB-0123456789abcdef";
 const std::string achievementId = "AC-0123456789abcdef";
-
-std::string readBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 void exec(const fs::path& file, const char* sql) {
   sqlite3* db = nullptr;
@@ -61,10 +50,7 @@ struct Answer {
 class LocalGameServicesTest : public test::EngineTest {
  protected:
   void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = fs::path(CITYDRIFT_TEST_TMP) / "local_game_services" / test->name();
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    folder = test::freshFolder("local_game_services");
   }
 
   LocalGameServices& start(Mode mode, bool onDisk = true) {
@@ -89,16 +75,7 @@ class LocalGameServicesTest : public test::EngineTest {
     return found;
   }
 
-  std::vector<std::string> damagedFiles() const {
-    std::vector<std::string> found;
-    for (const auto& item : fs::directory_iterator(folder)) {
-      const std::string name = item.path().filename().string();
-      if (name.starts_with("services.sqlite.damaged-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
-        found.push_back(item.path().string());
-      }
-    }
-    return found;
-  }
+  std::vector<fs::path> damagedFiles() const { return test::damagedFiles(folder, ServicesDatabase::fileName); }
 
   fs::path file() const { return folder / ServicesDatabase::fileName; }
 
@@ -262,8 +239,8 @@ struct DamageCase {
 
 TEST_F(LocalGameServicesTest, DamagedFileIsMovedAsideAndTheGameGoesOn) {
   const std::vector<DamageCase> cases = {
-      {"garbage bytes", [](const fs::path& f) { writeBytes(f, std::string(4096, '\x5a')); }, "not a database"},
-      {"text file", [](const fs::path& f) { writeBytes(f, "score=1\n"); }, "not a database"},
+      {"garbage bytes", [](const fs::path& f) { test::writeBytes(f, std::string(4096, '\x5a')); }, "not a database"},
+      {"text file", [](const fs::path& f) { test::writeBytes(f, "score=1\n"); }, "not a database"},
       {"truncated",
        [](const fs::path& f) {
          {
@@ -289,16 +266,16 @@ TEST_F(LocalGameServicesTest, DamagedFileIsMovedAsideAndTheGameGoesOn) {
     fs::create_directories(folder);
     logs.clear();
     damage.damage(file());
-    const std::string bytes = readBytes(file());
+    const std::string bytes = test::readBytes(file());
 
     start(Mode::Ok);
 
     const auto moved = damagedFiles();
     ASSERT_EQ(moved.size(), 1u);
-    EXPECT_TRUE(readBytes(moved[0]) == bytes) << "the damaged file was changed";
+    EXPECT_TRUE(test::readBytes(moved[0]) == bytes) << "the damaged file was changed";
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_THAT(logs[0], HasSubstr("warning: "));
-    EXPECT_THAT(logs[0], HasSubstr("moved it to " + moved[0]));
+    EXPECT_THAT(logs[0], HasSubstr("moved it to " + moved[0].string()));
     EXPECT_THAT(logs[0], HasSubstr(damage.reason));
     EXPECT_TRUE(services->leaderboard(boardId).empty());
 

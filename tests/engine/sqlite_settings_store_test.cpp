@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/data_files.h"
 #include "engine/runtime.h"
 
 namespace cd::engine {
@@ -59,16 +59,6 @@ class RawDb {
   sqlite3* db_ = nullptr;
 };
 
-std::string readBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 std::string stampAt(std::time_t when) {
   std::tm local{};
   localtime_r(&when, &local);
@@ -90,10 +80,7 @@ bool permissionsEnforced(const fs::path& lockedFolder) {
 class SqliteSettingsStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::path(CITYDRIFT_TEST_TMP) / "sqlite_settings_store" / test->name();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = test::freshFolder("sqlite_settings_store");
     runtime_.setLogSink([this](LogLevel level, std::string_view text) {
       (level == LogLevel::Warning ? warnings_ : infos_).emplace_back(text);
     });
@@ -106,23 +93,7 @@ class SqliteSettingsStoreTest : public ::testing::Test {
   fs::path file() const { return folder_ / SqliteSettingsStore::fileName; }
   std::unique_ptr<SqliteSettingsStore> open() { return SqliteSettingsStore::open(folder_.string()); }
   Entries reopenEntries() { return open()->entries(); }
-  /// Files in the folder whose names start with prefix.
-  std::vector<fs::path> filesStartingWith(const std::string& prefix) const {
-    std::vector<fs::path> found;
-    for (const auto& item : fs::directory_iterator(folder_)) {
-      if (item.path().filename().string().starts_with(prefix)) found.push_back(item.path());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
-  std::vector<fs::path> damagedFiles() const {
-    std::vector<fs::path> found;
-    for (const auto& path : filesStartingWith("settings.sqlite.damaged-")) {
-      const std::string name = path.filename().string();
-      if (!name.ends_with("-wal") && !name.ends_with("-shm")) found.push_back(path);
-    }
-    return found;
-  }
+  std::vector<fs::path> damagedFiles() const { return test::damagedFiles(folder_, SqliteSettingsStore::fileName); }
 
   Runtime runtime_;
   fs::path folder_;
@@ -230,8 +201,9 @@ std::vector<DamageCase> damageCases() {
     store->commit();
   };
   return {
-      {"garbage bytes", [](const fs::path& file) { writeBytes(file, std::string(4096, '\x5a')); }, "not a database"},
-      {"text file", [](const fs::path& file) { writeBytes(file, "player=1\nmoney=10\n"); }, "not a database"},
+      {"garbage bytes", [](const fs::path& file) { test::writeBytes(file, std::string(4096, '\x5a')); },
+       "not a database"},
+      {"text file", [](const fs::path& file) { test::writeBytes(file, "player=1\nmoney=10\n"); }, "not a database"},
       {"truncated to its header",
        [&](const fs::path& file) {
          validDatabase(file);
@@ -274,7 +246,7 @@ TEST_F(SqliteSettingsStoreTest, DamagedFileIsMovedAsideAndPlayGoesOnEmpty) {
     warnings_.clear();
     damage.damage(file());
     const bool isFolder = fs::is_directory(file());
-    const std::string bytes = isFolder ? "" : readBytes(file());
+    const std::string bytes = isFolder ? "" : test::readBytes(file());
 
     auto store = open();
 
@@ -284,7 +256,7 @@ TEST_F(SqliteSettingsStoreTest, DamagedFileIsMovedAsideAndPlayGoesOnEmpty) {
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_THAT(moved[0].filename().string(), ::testing::MatchesRegex("settings\\.sqlite\\.damaged-[0-9]{8}-[0-9]{6}"));
     if (!isFolder) {
-      EXPECT_TRUE(readBytes(moved[0]) == bytes) << "the damaged file was changed";
+      EXPECT_TRUE(test::readBytes(moved[0]) == bytes) << "the damaged file was changed";
     }
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_THAT(warnings_[0], HasSubstr("moved it to " + moved[0].string()));
@@ -298,7 +270,7 @@ TEST_F(SqliteSettingsStoreTest, DamagedFileIsMovedAsideAndPlayGoesOnEmpty) {
 }
 
 TEST_F(SqliteSettingsStoreTest, ZeroLengthFileIsAnEmptyDatabase) {
-  writeBytes(file(), "");
+  test::writeBytes(file(), "");
   {
     auto store = open();
     EXPECT_TRUE(store->entries().empty());
@@ -321,14 +293,14 @@ TEST_F(SqliteSettingsStoreTest, DatabaseWithOtherTablesIsKept) {
 }
 
 TEST_F(SqliteSettingsStoreTest, SideFilesMoveWithTheDamagedFile) {
-  writeBytes(file(), std::string(4096, '\x5a'));
-  writeBytes(folder_ / "settings.sqlite-wal", "old log");
-  writeBytes(folder_ / "settings.sqlite-shm", "old index");
+  test::writeBytes(file(), std::string(4096, '\x5a'));
+  test::writeBytes(folder_ / "settings.sqlite-wal", "old log");
+  test::writeBytes(folder_ / "settings.sqlite-shm", "old index");
 
   auto store = open();
   const auto moved = damagedFiles();
   ASSERT_EQ(moved.size(), 1u);
-  EXPECT_EQ(readBytes(moved[0].string() + "-wal"), "old log");
+  EXPECT_EQ(test::readBytes(moved[0].string() + "-wal"), "old log");
   // The index is rebuilt from the log whenever the log is read, so only its move counts.
   EXPECT_TRUE(fs::exists(moved[0].string() + "-shm"));
   store->setString("a", "1");
@@ -342,10 +314,10 @@ TEST_F(SqliteSettingsStoreTest, DamagedNameTakenGetsANumber) {
   // A name whose side file alone is left over counts as taken too.
   const std::time_t now = std::time(nullptr);
   const std::string base = "settings.sqlite.damaged-";
-  for (std::time_t when : {now, now + 1}) writeBytes(folder_ / (base + stampAt(when)), "earlier");
-  writeBytes(folder_ / (base + stampAt(now) + "-1-wal"), "earlier side file");
+  for (std::time_t when : {now, now + 1}) test::writeBytes(folder_ / (base + stampAt(when)), "earlier");
+  test::writeBytes(folder_ / (base + stampAt(now) + "-1-wal"), "earlier side file");
   const auto before = damagedFiles();
-  writeBytes(file(), std::string(4096, '\x5a'));
+  test::writeBytes(file(), std::string(4096, '\x5a'));
 
   open();
 
@@ -356,12 +328,12 @@ TEST_F(SqliteSettingsStoreTest, DamagedNameTakenGetsANumber) {
   ASSERT_EQ(added.size(), 1u);
   const std::string name = added[0].filename().string();
   EXPECT_TRUE(name == base + stampAt(now) + "-2" || name == base + stampAt(now + 1) + "-1") << name;
-  EXPECT_EQ(readBytes(added[0]), std::string(4096, '\x5a'));
+  EXPECT_EQ(test::readBytes(added[0]), std::string(4096, '\x5a'));
 }
 
 TEST_F(SqliteSettingsStoreTest, NoWritableFolderMeansMemoryOnly) {
   const fs::path blocker = folder_ / "blocker";
-  writeBytes(blocker, "a file where a folder should be");
+  test::writeBytes(blocker, "a file where a folder should be");
   auto store = SqliteSettingsStore::open((blocker / "data").string());
 
   EXPECT_TRUE(store->path().empty());
@@ -389,7 +361,7 @@ TEST_F(SqliteSettingsStoreTest, ReadOnlyFolderMeansMemoryOnly) {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     warnings_.clear();
-    if (!c.existing.empty()) writeBytes(file(), c.existing);
+    if (!c.existing.empty()) test::writeBytes(file(), c.existing);
     fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
     if (!permissionsEnforced(folder_)) GTEST_SKIP() << "permission bits are not enforced for this user";
 
@@ -403,7 +375,7 @@ TEST_F(SqliteSettingsStoreTest, ReadOnlyFolderMeansMemoryOnly) {
     store->commit();
     EXPECT_EQ(store->getString("a"), std::optional<std::string>("1"));
     if (!c.existing.empty()) {
-      EXPECT_EQ(readBytes(file()), c.existing);
+      EXPECT_EQ(test::readBytes(file()), c.existing);
     }
   }
 }

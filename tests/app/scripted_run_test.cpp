@@ -63,8 +63,8 @@ class ScriptedRun : public ::testing::Test {
 
 TEST_F(ScriptedRun, BootShowsTheMenuAfterTwoAndAHalfSeconds) {
   const RunResult r = run("expect-scene boot\n"
-                    "until-scene menu 5\n"
-                    "expect-active MenuManager true\n");
+                          "until-scene menu 5\n"
+                          "expect-active MenuManager true\n");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   double menuAt = -1;
   for (const auto& e : r.events) {
@@ -99,10 +99,10 @@ TEST_F(ScriptedRun, OptionsClosedWithTheBackControlAreSavedAndShownNextLaunch) {
 
 TEST_F(ScriptedRun, RateMeAddsFiveHundredCoinsToTheStoredPurse) {
   const RunResult r = run("until-scene menu\n"
-                    "click Button_RateMe\n"
-                    "expect-enabled Button_RateMe false\n"
-                    "wait 0.8\n"
-                    "expect-active CongratsRewardDialog250 true\n");
+                          "click Button_RateMe\n"
+                          "expect-enabled Button_RateMe false\n"
+                          "wait 0.8\n"
+                          "expect-active CongratsRewardDialog250 true\n");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_NE(saveShow().find("bbbfdt5445\t500\tok"), std::string::npos);
   bool opened = false;
@@ -112,18 +112,18 @@ TEST_F(ScriptedRun, RateMeAddsFiveHundredCoinsToTheStoredPurse) {
 
 TEST_F(ScriptedRun, ExitConfirmedEndsTheRunAndReportsTheRest) {
   const RunResult r = run("until-scene menu\n"
-                    "key tap Escape\n"
-                    "expect-active ConfirmExitDialog true\n"
-                    "click Button_ExitYes\n"
-                    "frames 10\n");
+                          "key tap Escape\n"
+                          "expect-active ConfirmExitDialog true\n"
+                          "click Button_ExitYes\n"
+                          "frames 10\n");
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_NE(r.out.find("not run"), std::string::npos) << r.out;
 }
 
 TEST_F(ScriptedRun, FailedExpectationSaysWhichLineAndWhat) {
   const RunResult r = run("# the menu is not there yet\n"
-                    "\n"
-                    "expect-scene menu\n");
+                          "\n"
+                          "expect-scene menu\n");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("script line 3: expected scene \"menu\", found \"boot\""), std::string::npos) << r.out;
   ASSERT_FALSE(r.events.empty());

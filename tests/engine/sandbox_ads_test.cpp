@@ -11,6 +11,7 @@
 
 #include "engine_fixture.h"
 #include "platform/ads.h"
+#include "support/next_frame_call.h"
 
 namespace cd {
 namespace {
@@ -40,18 +41,6 @@ class Driver : public Behaviour {
     if (RewardedAd* ad = loaded.exchange(nullptr); ad != nullptr && ad->canShowAd()) {
       ad->show([](const Reward*) {});
     }
-  }
-};
-
-/// Runs one call inside the next frame's per-frame step, as a control's handler would.
-class Caller : public Behaviour {
- public:
-  std::function<void()> next;
-  void update() override {
-    if (!next) return;
-    auto call = std::move(next);
-    next = nullptr;
-    call();
   }
 };
 
@@ -87,8 +76,8 @@ class SandboxAdsTest : public EngineTest {
     return names;
   }
 
-  Caller& caller() {
-    if (!caller_) caller_ = &GameObject::create("caller").addComponent<Caller>();
+  test::NextFrameCall& caller() {
+    if (!caller_) caller_ = &GameObject::create("caller").addComponent<test::NextFrameCall>();
     return *caller_;
   }
   void inFrame(std::function<void()> call) {
@@ -97,7 +86,7 @@ class SandboxAdsTest : public EngineTest {
   }
 
  private:
-  Caller* caller_ = nullptr;
+  test::NextFrameCall* caller_ = nullptr;
 };
 
 TEST(ParseAdsMode, TakesTheCommandLineWordsExactly) {

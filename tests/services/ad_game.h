@@ -14,6 +14,7 @@
 #include "services/ad_organizer.h"
 #include "services/my_ad_network_manager.h"
 #include "services/my_video_ad_manager.h"
+#include "support/next_frame_call.h"
 
 namespace cd::test {
 
@@ -48,18 +49,6 @@ class AdPayee : public Behaviour {
   std::vector<std::string>& paid_;
 };
 
-/// Runs one call inside a frame's per-frame step, as a control's handler would.
-class AdCaller : public Behaviour {
- public:
-  std::function<void()> next;
-  void update() override {
-    if (!next) return;
-    auto call = std::move(next);
-    next = nullptr;
-    call();
-  }
-};
-
 class AdGame {
  public:
   explicit AdGame(AdsMode mode) : ads(mode) {
@@ -69,7 +58,7 @@ class AdGame {
       GameObject::create("Initializer").addComponent<AdStartUp>();
       GameObject::create("AdOrganizer").addComponent<AdOrganizer>();
       GameObject caller = GameObject::create("Caller");
-      caller.addComponent<AdCaller>();
+      caller.addComponent<test::NextFrameCall>();
       GameObject::dontDestroyOnLoad(caller);
     });
     SceneManager::registerScene("garage", [this] { GameObject::create("ShopPanel").addComponent<AdPayee>(paid); });
@@ -87,7 +76,7 @@ class AdGame {
   }
   /// Runs the next frame with `call` in its per-frame step.
   void inFrame(std::function<void()> call) {
-    GameObject::find("Caller").getComponent<AdCaller>()->next = std::move(call);
+    GameObject::find("Caller").getComponent<test::NextFrameCall>()->next = std::move(call);
     runtime.step(adFrame);
   }
   void loadScene(const std::string& name) {

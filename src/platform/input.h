@@ -49,7 +49,7 @@ class Input {
   /// Went up this frame.
   static bool getKeyUp(Key key);
 
-  /// The primary pointer (mouse button 0, or the first touch on touch screens).
+  /// The primary pointer: mouse button 0 and its position (touches are separate, below).
   static bool getMouseButton(int button);
   static bool getMouseButtonDown(int button);
   static bool getMouseButtonUp(int button);

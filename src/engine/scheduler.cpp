@@ -4,6 +4,11 @@
 
 namespace cd::engine {
 
+namespace {
+/// Shortest interval of a repeating call, seconds; a zero interval would fire every frame anyway.
+constexpr float minInterval = 0.001f;
+}  // namespace
+
 Scheduler::~Scheduler() { clear(); }
 
 RoutineId Scheduler::start(Id owner, Routine routine) {
@@ -90,7 +95,7 @@ void Scheduler::compactRoutines() {
 
 void Scheduler::schedule(Id owner, std::string name, float delay, float interval, std::function<void()> call) {
   if (delay < 0.0f) delay = 0.0f;
-  if (interval >= 0.0f && interval < Clock::minFixedDeltaTime) interval = Clock::minFixedDeltaTime;
+  if (interval >= 0.0f && interval < minInterval) interval = minInterval;
   calls_.push_back(std::make_unique<TimedCall>(
       TimedCall{owner, std::move(name), clock_.time() + delay, interval, clock_.frame(), std::move(call)}));
 }

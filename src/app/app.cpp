@@ -56,7 +56,14 @@ std::optional<std::string> readFile(const std::string& path, std::string& error)
   std::string text;
   char buffer[4096];
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
+  // A folder opens like a file and fails only at the first read.
+  const bool failed = std::ferror(file) != 0;
+  const int readError = errno;
   std::fclose(file);
+  if (failed) {
+    error = "cannot read the script \"" + path + "\": " + std::strerror(readError);
+    return std::nullopt;
+  }
   return text;
 }
 

@@ -41,7 +41,8 @@ TEST_F(ProgramTest, HeadlessRunExitsCleanlyAndStreamsEvents) {
 }
 
 TEST_F(ProgramTest, BadArgumentsGetOneLineAndExitCode2) {
-  for (const char* args : {"--frames x", "--bogus", "save nothing", "--events /nonexistent-dir/e.jsonl --headless"}) {
+  for (const char* args : {"--frames x", "--bogus", "save nothing", "--events /nonexistent-dir/e.jsonl --headless",
+                           "--headless --script /nonexistent-dir/s.txt", "--headless --script /tmp"}) {
     const auto r = runProgram(args);
     EXPECT_EQ(r.exitCode, 2) << args;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;

@@ -32,8 +32,7 @@ int badCommandLine(const std::string& message) {
 }
 
 void printLogLine(LogLevel level, std::string_view text) {
-  const char* prefix = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
-  std::fprintf(stderr, "%s: %.*s\n", prefix, static_cast<int>(text.size()), text.data());
+  std::fprintf(stderr, "%s: %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
 }
 
 /// Frames a bounded run takes: the smaller of --frames and enough frames to cover --seconds.
@@ -74,6 +73,11 @@ int play(const Options& o) {
     const auto text = readFile(*o.scriptPath, error);
     if (!text) return badCommandLine(error);
     script = parseScript(*text);
+    // A bad line stops the run before the game starts or touches the data folder.
+    if (!script->error.empty()) {
+      std::fprintf(stderr, "%s\n", script->error.c_str());
+      return 1;
+    }
   }
   std::unique_ptr<EventStream> events;
   if (o.eventsPath) {
@@ -115,10 +119,6 @@ int play(const Options& o) {
   }
 
   scenes::registerAll();
-  if (script && !script->error.empty()) {
-    std::fprintf(stderr, "%s\n", script->error.c_str());
-    return 1;
-  }
   runtime.start(scenes::firstScene);
   if (script) return runner.run(*script);
   for (std::int64_t frame = 0; !runtime.quitRequested() && (!budget || frame < *budget); ++frame) {

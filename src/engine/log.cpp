@@ -7,6 +7,18 @@
 
 namespace cd {
 
+const char* levelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+  }
+  return "info";
+}
+
 void Log::write(LogLevel level, std::string_view text) {
   if (auto* runtime = engine::Runtime::current()) {
     runtime->log(level, text);

@@ -12,18 +12,6 @@ namespace cd::engine {
 
 namespace {
 Runtime* currentRuntime = nullptr;
-
-const char* levelName(LogLevel level) {
-  switch (level) {
-    case LogLevel::Info:
-      return "info";
-    case LogLevel::Warning:
-      return "warning";
-    case LogLevel::Error:
-      return "error";
-  }
-  return "info";
-}
 }  // namespace
 
 Runtime::Runtime(RuntimeConfig config)

@@ -8,6 +8,9 @@ namespace cd {
 
 enum class LogLevel { Info, Warning, Error };
 
+/// "info", "warning" or "error", as the event stream and the console spell the level.
+const char* levelName(LogLevel level);
+
 class Log {
  public:
   static void info(std::string_view text) { write(LogLevel::Info, text); }

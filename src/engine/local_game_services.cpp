@@ -58,43 +58,43 @@ LocalGameServices::~LocalGameServices() {
 LocalGameServices* LocalGameServices::current() { return currentServices; }
 
 void LocalGameServices::enableDebugLogging() {
-  emitCall({{"call", "enableDebugLogging"}});
+  emitCall("enableDebugLogging");
   debugLogging_ = true;
 }
 
 void LocalGameServices::activate() {
-  emitCall({{"call", "activate"}});
+  emitCall("activate");
   activated_ = true;
 }
 
 void LocalGameServices::setDefaultLeaderboard(const std::string& leaderboardId) {
-  emitCall({{"call", "setDefaultLeaderboard"}, {"leaderboardIdGiven", !leaderboardId.empty()}});
+  emitCall("setDefaultLeaderboard", {{"leaderboardIdGiven", !leaderboardId.empty()}});
   defaultLeaderboardId_ = leaderboardId;
 }
 
 void LocalGameServices::authenticateLocalPlayer(std::function<void(bool)> onDone) {
-  emitCall({{"call", "authenticateLocalPlayer"}});
+  emitCall("authenticateLocalPlayer");
   later(signInDelay, [this, onDone = std::move(onDone)] {
     const bool success = mode_ == Mode::Ok;
     if (success) signedIn_ = true;
-    emitCall({{"call", "onAuthenticated"}, {"success", success}});
+    emitCall("onAuthenticated", {{"success", success}});
     debugLog(success ? "local player signed in" : "sign-in failed");
     if (onDone) onDone(success);
   });
 }
 
 bool LocalGameServices::isLocalPlayerAuthenticated() {
-  emitCall({{"call", "isLocalPlayerAuthenticated"}, {"result", signedIn_}});
+  emitCall("isLocalPlayerAuthenticated", {{"result", signedIn_}});
   return signedIn_;
 }
 
 void LocalGameServices::reportScore(std::int64_t score, const std::string& leaderboardId,
                                     std::function<void(bool)> onDone) {
-  emitCall({{"call", "reportScore"}, {"score", score}, {"leaderboardIdGiven", !leaderboardId.empty()}});
+  emitCall("reportScore", {{"score", score}, {"leaderboardIdGiven", !leaderboardId.empty()}});
   const bool kept = signedIn_ && !leaderboardId.empty() &&
                     database_->addScore({leaderboardId, score, playerName_, utcNow()});
   later(0.0, [this, kept, score, onDone = std::move(onDone)] {
-    emitCall({{"call", "onScoreReported"}, {"success", kept}});
+    emitCall("onScoreReported", {{"success", kept}});
     debugLog(kept ? fmt::format("score {} kept", score) : std::string("score not kept"));
     if (onDone) onDone(kept);
   });
@@ -103,15 +103,14 @@ void LocalGameServices::reportScore(std::int64_t score, const std::string& leade
 void LocalGameServices::reportProgress(const std::string& achievementId, double progress,
                                        std::function<void(bool)> onDone) {
   const bool valid = !std::isnan(progress);
-  JsonEvent call{{"call", "reportProgress"}, {"achievementIdGiven", !achievementId.empty()}};
   // JSON has no NaN; an invalid progress shows as null.
-  call["progress"] = valid ? JsonEvent(progress) : JsonEvent(nullptr);
-  emitCall(std::move(call));
+  emitCall("reportProgress", {{"achievementIdGiven", !achievementId.empty()},
+                              {"progress", valid ? JsonEvent(progress) : JsonEvent(nullptr)}});
   const double clamped = valid ? std::clamp(progress, 0.0, 100.0) : 0.0;
   const bool kept = signedIn_ && valid && !achievementId.empty() &&
                     database_->raiseProgress(achievementId, clamped, utcNow());
   later(0.0, [this, kept, onDone = std::move(onDone)] {
-    emitCall({{"call", "onProgressReported"}, {"success", kept}});
+    emitCall("onProgressReported", {{"success", kept}});
     debugLog(kept ? "achievement progress kept" : "achievement progress not kept");
     if (onDone) onDone(kept);
   });
@@ -143,11 +142,8 @@ void LocalGameServices::beginFrame() {
   for (Pending& p : due) p.deliver();
 }
 
-void LocalGameServices::emitCall(JsonEvent fields) {
-  if (!runtime_) return;
-  JsonEvent event{{"event", "sdk"}, {"sdk", "services"}};
-  for (auto& [key, value] : fields.items()) event[key] = value;
-  runtime_->emit(std::move(event));
+void LocalGameServices::emitCall(std::string_view call, JsonEvent fields) {
+  if (runtime_) runtime_->emitSdk("services", call, std::move(fields));
 }
 
 void LocalGameServices::later(double delay, std::function<void()> deliver) {
@@ -160,7 +156,7 @@ void LocalGameServices::debugLog(std::string_view text) {
 }
 
 void LocalGameServices::showScreen(const char* call, const char* screen) {
-  emitCall({{"call", call}});
+  emitCall(call);
   if (signedIn_ && runtime_) runtime_->emit({{"event", "screen"}, {"screen", screen}});
 }
 

@@ -68,7 +68,7 @@ class LocalGameServices final : public Subsystem {
     std::function<void()> deliver;
   };
 
-  void emitCall(JsonEvent fields);
+  void emitCall(std::string_view call, JsonEvent fields = JsonEvent::object());
   void later(double delay, std::function<void()> deliver);
   void debugLog(std::string_view text);
   void showScreen(const char* call, const char* screen);

@@ -105,6 +105,12 @@ void Runtime::emit(JsonEvent event) {
   eventSink_(stamped);
 }
 
+void Runtime::emitSdk(std::string_view sdk, std::string_view call, JsonEvent fields) {
+  JsonEvent event{{"event", "sdk"}, {"sdk", std::string(sdk)}, {"call", std::string(call)}};
+  for (auto& [key, value] : fields.items()) event[key] = value;
+  emit(std::move(event));
+}
+
 void Runtime::log(LogLevel level, std::string_view text) {
   if (logSink_) logSink_(level, text);
   emit({{"event", "log"}, {"level", levelName(level)}, {"text", std::string(text)}});

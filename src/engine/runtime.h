@@ -101,6 +101,9 @@ class Runtime {
 
   /// Stamps the event with the current frame and unscaled time and hands it to the sink.
   void emit(JsonEvent event);
+  /// A call into a sandboxed outside service or a callback out of it:
+  /// {"event": "sdk", "sdk": SDK, "call": CALL, ...fields}.
+  void emitSdk(std::string_view sdk, std::string_view call, JsonEvent fields = JsonEvent::object());
   void log(LogLevel level, std::string_view text);
   void openURL(const std::string& address);
 

@@ -234,10 +234,7 @@ void SandboxAdNetwork::failToShow(SandboxRewardedAd& ad, const std::string& mess
 }
 
 void SandboxAdNetwork::emit(std::string_view call, JsonEvent fields) {
-  if (runtime_ == nullptr) return;
-  JsonEvent event{{"event", "sdk"}, {"sdk", "ads"}, {"call", std::string(call)}};
-  for (auto& [key, value] : fields.items()) event[key] = value;
-  runtime_->emit(std::move(event));
+  if (runtime_ != nullptr) runtime_->emitSdk("ads", call, std::move(fields));
 }
 
 void SandboxAdNetwork::schedule(double delay, std::function<void()> run) {

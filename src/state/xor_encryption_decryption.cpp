@@ -1,5 +1,6 @@
 #include "state/xor_encryption_decryption.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -69,8 +70,9 @@ std::string XOREncryptionDecryption::Decode(const std::string& data, const std::
   digits.reserve(data.size() * digitsPerSymbol);
   for (std::size_t p = 0; p < data.size(); ++p) {
     const std::int32_t n = GetNFromB64(data[p]);
-    std::int32_t d = (n - static_cast<std::int32_t>(p % 4)) / 4;
-    if (d < 0) d = 0;
+    // The pad symbol at phase 0 would give 16, five digits; capping keeps every symbol at
+    // four digits, so a copy of n symbols never decodes to more than n / 2 units.
+    const std::int32_t d = std::clamp((n - static_cast<std::int32_t>(p % 4)) / 4, 0, 15);
     digits += DecToBinary(d, digitsPerSymbol);
   }
   std::string out;

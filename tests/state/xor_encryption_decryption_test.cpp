@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,9 +111,8 @@ TEST(XorScramblerTest, DamagedTextsDecodeToSomethingAndNeverCrash) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      // The pad at phase 0 gives the five digits 10000 and the digit string runs on:
-      // 10000111 11111111 (1 dropped) -> 'a' ^ (135 - 9), 'b' ^ (255 - 9).
-      {"====", "\x1F\xC2\x94"},
+      // The pad reads as digit 15 at every phase: 11111111 11111111 -> 'a' ^ (255 - 9), 'b' ^ (255 - 9).
+      {"====", "\xC2\x97\xC2\x94"},
       // b = 0 is below the key length: 'a' ^ (0 - 9) kept to 16 bits is 0xFF96.
       {symbol(0) + symbol(1), "\xEF\xBE\x96"},
   };
@@ -121,6 +121,20 @@ TEST(XorScramblerTest, DamagedTextsDecodeToSomethingAndNeverCrash) {
                                   std::string("\xC3\xA9\xFF"), std::string(64, '\0')}) {
     const std::string decoded = X::Decode(junk, testKey);
     EXPECT_LE(decoded.size(), 3 * (junk.size() / 2 + 1)) << junk;
+  }
+}
+
+/// Code units in a decoded text: every byte but UTF-8 continuation bytes starts one.
+std::size_t units(const std::string& decoded) {
+  return static_cast<std::size_t>(
+      std::count_if(decoded.begin(), decoded.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+TEST(XorScramblerTest, ACopyOfLengthNNeverDecodesToMoreThanHalfOfN) {
+  for (const std::string& data : {std::string("=jjj=jjj=jjj="), std::string("===="), std::string("="),
+                                  std::string(64, '='), std::string("=") + symbol(63) + "=" + symbol(62) + "=",
+                                  X::Encode("money", testKey) + "="}) {
+    EXPECT_EQ(units(X::Decode(data, testKey)), data.size() / 2) << data;
   }
 }
 

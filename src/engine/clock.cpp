@@ -7,6 +7,7 @@ namespace cd::engine {
 void Clock::beginFrame(float unscaledDelta) {
   if (!(unscaledDelta > 0.0f)) unscaledDelta = 0.0f;  // also catches NaN
   if (unscaledDelta > maxFrameTime) unscaledDelta = maxFrameTime;
+  ++frame_;
   unscaledDeltaTime_ = unscaledDelta;
   deltaTime_ = unscaledDelta * timeScale_;
   unscaledTime_ += unscaledDelta;

@@ -12,10 +12,9 @@ class Clock {
   static constexpr int maxPhysicsSteps = 8;
   static constexpr float minFixedDeltaTime = 0.001f;
 
-  /// Starts a frame of `unscaledDelta` seconds (negative counts as 0, above the cap as the cap).
+  /// Starts the next frame, of `unscaledDelta` seconds (negative counts as 0, above the cap
+  /// as the cap). Frame 0 is the set-up before the first frame, at time 0; frames run from 1.
   void beginFrame(float unscaledDelta);
-  /// Ends the frame: the next one gets the next number.
-  void endFrame() { ++frame_; }
 
   /// Takes this frame's scaled time into the physics accumulator and returns how many whole
   /// fixed steps to run now (at most maxPhysicsSteps; whole steps beyond that are dropped).

@@ -1,6 +1,7 @@
 #include "engine/runtime.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/clock.h"
 #include "engine/memory_settings_store.h"
@@ -12,6 +13,16 @@ namespace cd::engine {
 
 namespace {
 Runtime* currentRuntime = nullptr;
+
+/// The time as the 32-bit float frame times are made of, held as the double that prints as
+/// that float's shortest text (0.016666668, not 0.01666666753590107).
+double streamTime(double seconds) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, static_cast<float>(seconds)).ptr;
+  double shortest = 0.0;
+  std::from_chars(text, end, shortest);
+  return shortest;
+}
 }  // namespace
 
 Runtime::Runtime(RuntimeConfig config)
@@ -93,14 +104,13 @@ void Runtime::endFrame() {
   world_->compact();
   store_->commit();
   for (Subsystem* s : subsystems_) s->endFrame();
-  clock_->endFrame();
 }
 
 void Runtime::emit(JsonEvent event) {
   if (!eventSink_) return;
   JsonEvent stamped;
   stamped["frame"] = clock_->frame();
-  stamped["time"] = clock_->unscaledTime();
+  stamped["time"] = streamTime(clock_->unscaledTime());
   for (auto& [key, value] : event.items()) stamped[key] = value;
   eventSink_(stamped);
 }

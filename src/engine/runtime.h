@@ -81,7 +81,9 @@ class Runtime {
   PersistentStore& store();
 
   /// Receives every event of the stream (scene loads, log lines, addresses, ...), already
-  /// stamped with "frame" and "time".
+  /// stamped with "frame" and "time": the frame in which it happened (0 for the set-up
+  /// before the first frame; between frames, the frame last run) and that frame's unscaled
+  /// time, as a 32-bit float.
   void setEventSink(std::function<void(const JsonEvent&)> sink);
   /// Receives every log line (the app prints them to standard error).
   void setLogSink(std::function<void(LogLevel, std::string_view)> sink);
@@ -99,7 +101,7 @@ class Runtime {
   bool quitRequested() const { return quitRequested_; }
   void requestQuit() { quitRequested_ = true; }
 
-  /// Stamps the event with the current frame and unscaled time and hands it to the sink.
+  /// Stamps the event (see setEventSink) and hands it to the sink.
   void emit(JsonEvent event);
   /// A call into a sandboxed outside service or a callback out of it:
   /// {"event": "sdk", "sdk": SDK, "call": CALL, ...fields}.

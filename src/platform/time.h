@@ -25,7 +25,8 @@ class Time {
   /// Length of one physics step in scaled seconds, default 0.02; values below 0.001 are raised to it.
   static float fixedDeltaTime();
   static void setFixedDeltaTime(float seconds);
-  /// Number of the current frame, counted from 0.
+  /// Number of the current frame: 0 while the first scene is set up, then 1, 2, ... for each
+  /// frame run; between frames, the frame last run.
   static std::int64_t frameCount();
 };
 

@@ -76,6 +76,36 @@ TEST_F(ScriptedRun, BootShowsTheMenuAfterTwoAndAHalfSeconds) {
   EXPECT_EQ(r.events.front()["frame"], 0);
 }
 
+TEST_F(ScriptedRun, ALinesOutcomeAndTheEventsItCausedShareOneFrameAndTime) {
+  const RunResult r = run("until-scene menu\n"
+                          "click Button_RateMe\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  auto first = [&r](const std::string& event, const std::string& key, const nlohmann::json& value) {
+    for (const auto& e : r.events) {
+      if (e["event"] == event && e[key] == value) return e;
+    }
+    ADD_FAILURE() << "no " << event << " event with " << key << " " << value;
+    return nlohmann::json::object();
+  };
+  const auto stamp = [](const nlohmann::json& e) { return std::make_pair(e["frame"], e["time"]); };
+  EXPECT_EQ(stamp(first("script", "line", 1)), stamp(first("scene", "scene", "menu")));
+  EXPECT_EQ(stamp(first("script", "line", 2)), stamp(first("url", "event", "url")));
+  for (const auto& e : r.events) {
+    if (e["frame"] == 0) {
+      EXPECT_EQ(e["time"], 0.0) << e;
+    }
+  }
+  // Times are written as the float they are: frame 1 of 1/60 s is at 0.016666668 s.
+  std::ifstream in(dir / "events1.jsonl");
+  bool sawFrameOne = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("{\"frame\":1,", 0) != 0) continue;
+    sawFrameOne = true;
+    EXPECT_EQ(line.rfind("{\"frame\":1,\"time\":0.016666668,", 0), 0u) << line;
+  }
+  EXPECT_TRUE(sawFrameOne);
+}
+
 TEST_F(ScriptedRun, OptionsClosedWithTheBackControlAreSavedAndShownNextLaunch) {
   RunResult r = run("until-scene menu\n"
               "click Button_Options\n"

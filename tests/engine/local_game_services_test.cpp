@@ -94,7 +94,7 @@ TEST_F(LocalGameServicesTest, SignInAnswersHalfAnUnscaledSecondLaterAtTheStartOf
     start(c.mode, false);
     // The answer does not wait for scaled time: the world may be nearly frozen.
     Time::setTimeScale(1e-7f);
-    const std::int64_t requestFrame = Time::frameCount();
+    const std::int64_t requestFrame = Time::frameCount() + 1;  // the frame after the request
     Answer answer;
     std::int64_t answeredInFrame = -1;
     services->authenticateLocalPlayer([&](bool ok) {

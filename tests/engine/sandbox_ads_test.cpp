@@ -99,22 +99,22 @@ TEST(ParseAdsMode, TakesTheCommandLineWordsExactly) {
 }
 
 TEST_F(SandboxAdsTest, EachModeFollowsItsTimelineOnTheUnscaledClock) {
-  // Initialise in frame 0; +0.2 s = 7 frames; load +0.5 s = 16 frames (+2.0 s = 64 offline);
+  // Initialise in frame 1; +0.2 s = 7 frames; load +0.5 s = 16 frames (+2.0 s = 64 offline);
   // show at once; impression and revenue +0.1 s = 4 frames; reward and close +5.0 s = 160
   // frames (a skip closes at +2.0 s = 64 frames, without a reward).
   const std::vector<Step> loadedAndShown = {
-      {"initialize", 0, "{}"},
-      {"onInitialized", 7, R"({"status":"given"})"},
-      {"loadRewardedAd", 7, R"({"unit":"given","request":"empty"})"},
-      {"onLoaded", 23, R"({"ad":"given","error":null})"},
-      {"canShowAd", 23, R"({"result":true})"},
-      {"show", 23, "{}"},
+      {"initialize", 1, "{}"},
+      {"onInitialized", 8, R"({"status":"given"})"},
+      {"loadRewardedAd", 8, R"({"unit":"given","request":"empty"})"},
+      {"onLoaded", 24, R"({"ad":"given","error":null})"},
+      {"canShowAd", 24, R"({"result":true})"},
+      {"show", 24, "{}"},
   };
   const std::vector<Step> watched = {
-      {"screen", 23, R"({"screen":"ad"})"},
-      {"onOpened", 23, "{}"},
-      {"onImpression", 27, "{}"},
-      {"onPaid", 27, R"({"currency":"XXX","value":1000})"},
+      {"screen", 24, R"({"screen":"ad"})"},
+      {"onOpened", 24, "{}"},
+      {"onImpression", 28, "{}"},
+      {"onPaid", 28, R"({"currency":"XXX","value":1000})"},
   };
   auto join = [](std::vector<Step> a, const std::vector<Step>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -130,17 +130,17 @@ TEST_F(SandboxAdsTest, EachModeFollowsItsTimelineOnTheUnscaledClock) {
   const Case cases[] = {
       {Mode::Ok, 1.0f,
        join(join(loadedAndShown, watched),
-            {{"onReward", 183, R"({"type":"reward","amount":1.0})"}, {"onClosed", 183, "{}"}})},
+            {{"onReward", 184, R"({"type":"reward","amount":1.0})"}, {"onClosed", 184, "{}"}})},
       // The continue offer's near-frozen world does not slow the network down.
       {Mode::Ok, 1e-8f,
        join(join(loadedAndShown, watched),
-            {{"onReward", 183, R"({"type":"reward","amount":1.0})"}, {"onClosed", 183, "{}"}})},
-      {Mode::Skip, 1.0f, join(join(loadedAndShown, watched), {{"onClosed", 87, "{}"}})},
-      {Mode::ShowFail, 1.0f, join(loadedAndShown, {{"onShowFailed", 23, R"({"error":"Ad failed to show."})"}})},
-      {Mode::NoFill, 1.0f, join(untilLoad, {{"onLoaded", 23, R"({"ad":"none","error":"No fill."})"}})},
-      {Mode::Offline, 1.0f, join(untilLoad, {{"onLoaded", 71, R"({"ad":"none","error":"Network is unreachable."})"}})},
-      {Mode::Empty, 1.0f, join(untilLoad, {{"onLoaded", 23, R"({"ad":"none","error":null})"}})},
-      {Mode::NoInit, 1.0f, {{"initialize", 0, "{}"}, {"onInitialized", 7, R"({"status":"none"})"}}},
+            {{"onReward", 184, R"({"type":"reward","amount":1.0})"}, {"onClosed", 184, "{}"}})},
+      {Mode::Skip, 1.0f, join(join(loadedAndShown, watched), {{"onClosed", 88, "{}"}})},
+      {Mode::ShowFail, 1.0f, join(loadedAndShown, {{"onShowFailed", 24, R"({"error":"Ad failed to show."})"}})},
+      {Mode::NoFill, 1.0f, join(untilLoad, {{"onLoaded", 24, R"({"ad":"none","error":"No fill."})"}})},
+      {Mode::Offline, 1.0f, join(untilLoad, {{"onLoaded", 72, R"({"ad":"none","error":"Network is unreachable."})"}})},
+      {Mode::Empty, 1.0f, join(untilLoad, {{"onLoaded", 24, R"({"ad":"none","error":null})"}})},
+      {Mode::NoInit, 1.0f, {{"initialize", 1, "{}"}, {"onInitialized", 8, R"({"status":"none"})"}}},
   };
   for (const Case& c : cases) {
     events.clear();
@@ -276,7 +276,7 @@ TEST_F(SandboxAdsTest, AClickReachesOnlyTheVideoOnScreen) {
   EXPECT_EQ(clicks.load(), 0);
 
   inFrame([&] { loaded.load()->show(nullptr); });
-  const std::int64_t shownIn = Time::frameCount() - 1;
+  const std::int64_t shownIn = Time::frameCount();
   inFrame([&] { ads.clickShownAd(); });
   EXPECT_EQ(clicks.load(), 1);
   EXPECT_EQ(timeline().back(), (Step{"onClicked", shownIn + 1, "{}"}));

@@ -102,11 +102,11 @@ TEST_F(TimeTest, WaitsResumeNoEarlierThanTheNextFrame) {
   auto& w = GameObject::create("w").addComponent<Waiter>();
   w.scaledSeconds = 0.0f;
   w.realSeconds = -1.0f;
-  runtime.step(0.02f);  // frame 0: start, both routines suspend
+  runtime.step(0.02f);  // frame 1: start, both routines suspend
   EXPECT_EQ(w.scaledWokeAt, -1);
   runtime.step(0.02f);
-  EXPECT_EQ(w.scaledWokeAt, 1);
-  EXPECT_EQ(w.realWokeAt, 1);
+  EXPECT_EQ(w.scaledWokeAt, 2);
+  EXPECT_EQ(w.realWokeAt, 2);
 }
 
 TEST_F(TimeTest, RoutinesEndWithTheirBehaviourButNotWithDeactivation) {
@@ -116,7 +116,7 @@ TEST_F(TimeTest, RoutinesEndWithTheirBehaviourButNotWithDeactivation) {
   frames(2);
   object.setActive(false);
   frames(2);
-  EXPECT_EQ(w.frameWakes, 3);
+  EXPECT_EQ(w.frameWakes, 4);  // started between frames, it wakes in each of the four
   const std::size_t before = runtime.scheduler().routineCount();
   EXPECT_GE(before, 1u);
   GameObject::destroy(object);
@@ -166,9 +166,9 @@ class Timer : public Behaviour {
 
 TEST_F(TimeTest, TimedAndRepeatingCallsFireOnScaledTimeAndCancelTogether) {
   auto& t = GameObject::create("t").addComponent<Timer>();
-  // Frame k ends at (k + 1) / 16 s; the calls were made in frame 0.
+  // Frame k runs at k / 16 s; the calls were made in frame 1.
   frames(9, 0.0625f);
-  EXPECT_EQ(t.fired, (std::vector<std::string>{"again@4", "once@8", "again@8"}));
+  EXPECT_EQ(t.fired, (std::vector<std::string>{"again@5", "once@9", "again@9"}));
   EXPECT_TRUE(t.isInvoking("again"));
   EXPECT_FALSE(t.isInvoking("once"));
 
@@ -189,7 +189,7 @@ TEST_F(TimeTest, CancelByNameLeavesTheOthers) {
   runtime.step(0.0625f);
   t.cancelInvoke("again");
   frames(20, 0.0625f);
-  EXPECT_EQ(t.fired, (std::vector<std::string>{"once@8"}));
+  EXPECT_EQ(t.fired, (std::vector<std::string>{"once@9"}));
 }
 
 }  // namespace

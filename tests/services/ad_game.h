@@ -23,6 +23,9 @@ using AdsMode = engine::SandboxAdNetwork::Mode;
 // A power of two: the network's due times and the frame times compare exactly.
 inline constexpr float adFrame = 1.0f / 32.0f;
 
+/// The number the next frame will run under (between frames the clock shows the last one).
+inline std::int64_t nextFrame() { return Time::frameCount() + 1; }
+
 /// Start-up's part: it starts the wrapper and the facade and hosts the reload waits.
 class AdStartUp : public Behaviour {
  public:
@@ -72,7 +75,7 @@ class AdGame {
   }
   /// Runs frames until `frame` is the next one to run.
   void runUpTo(std::int64_t frame) {
-    while (Time::frameCount() < frame) runtime.step(adFrame);
+    while (nextFrame() < frame) runtime.step(adFrame);
   }
   /// Runs the next frame with `call` in its per-frame step.
   void inFrame(std::function<void()> call) {

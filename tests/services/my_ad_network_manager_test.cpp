@@ -18,10 +18,10 @@ using test::AdGame;
 using test::AdsMode;
 using test::inFreshProcess;
 
-// Frames of 1/32 s. Start-up initialises in frame 0; the network reports 0.2 s later, in
-// frame 7, where the pump requests the first load; it loads 0.5 s (16 frames) later.
-constexpr std::int64_t firstLoad = 7;
-constexpr std::int64_t firstLoaded = 23;
+// Frames of 1/32 s. Start-up initialises in frame 1; the network reports 0.2 s later, in
+// frame 8, where the pump requests the first load; it loads 0.5 s (16 frames) later.
+constexpr std::int64_t firstLoad = 8;
+constexpr std::int64_t firstLoaded = 24;
 constexpr std::int64_t reloadWait = 48;  // 1.5 s
 
 TEST(MyAdNetworkManager, InitTakesTheTestUnitOnlyWhenAskedAndStartsTheNetwork) {
@@ -47,17 +47,17 @@ TEST(MyAdNetworkManager, AvailableOnlyFromALoadUntilTheAdIsShown) {
     // game clock and then loads in 0.5 s.
     constexpr std::int64_t reloaded = shownIn + 160 + reloadWait + 16;
     std::vector<bool> available;
-    while (Time::frameCount() < reloaded + 5) {
-      if (Time::frameCount() == shownIn || Time::frameCount() == 5) {
+    while (test::nextFrame() < reloaded + 5) {
+      if (test::nextFrame() == shownIn || test::nextFrame() == 5) {
         game.inFrame([] { MyVideoAdManager::DisplayVideo(); });
       } else {
         game.frames(1);
       }
       available.push_back(MyVideoAdManager::IsVideoAvailable());
     }
-    for (std::int64_t frame = 0; frame < static_cast<std::int64_t>(available.size()); ++frame) {
+    for (std::int64_t frame = 1; frame <= static_cast<std::int64_t>(available.size()); ++frame) {
       const bool expected = (frame >= firstLoaded && frame < shownIn) || frame >= reloaded;
-      EXPECT_EQ(available[static_cast<std::size_t>(frame)], expected) << "after frame " << frame;
+      EXPECT_EQ(available[static_cast<std::size_t>(frame - 1)], expected) << "after frame " << frame;
     }
     // The early press, with nothing loaded, shows nothing.
     EXPECT_EQ(game.framesOf("show"), std::vector<std::int64_t>{shownIn});
@@ -115,7 +115,7 @@ TEST(MyAdNetworkManager, WithoutAnInitialisationStatusNothingIsEverRequested) {
     game.frames(300);
     game.inFrame([] { MyVideoAdManager::DisplayVideo(); });
     game.frames(300);
-    EXPECT_EQ(game.framesOf("onInitialized"), std::vector<std::int64_t>{7});
+    EXPECT_EQ(game.framesOf("onInitialized"), std::vector<std::int64_t>{firstLoad});
     EXPECT_TRUE(game.framesOf("loadRewardedAd").empty());
     EXPECT_TRUE(game.framesOf("show").empty());
     EXPECT_FALSE(MyVideoAdManager::IsVideoAvailable());

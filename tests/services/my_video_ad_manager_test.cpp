@@ -16,9 +16,9 @@ using test::AdsMode;
 using test::inFreshProcess;
 using test::outputOfFreshProcess;
 
-// Frames of 1/32 s: the first ad is loaded in frame 23; a video shown in frame S earns its
+// Frames of 1/32 s: the first ad is loaded in frame 24; a video shown in frame S earns its
 // reward in frame S + 160, where the pump pays.
-constexpr std::int64_t firstLoaded = 23;
+constexpr std::int64_t firstLoaded = 24;
 constexpr std::int64_t rewardAfter = 160;
 
 TEST(MyVideoAdManager, AnEarnedRewardPaysOnceAndOnlyTheSceneCurrentWhenThePumpRuns) {

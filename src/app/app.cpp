@@ -1,9 +1,7 @@
 #include "app/app.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "app/event_stream.h"
 #include "app/leaderboard_command.h"
 #include "app/save_command.h"
+#include "app/script_file.h"
 #include "app/script_runner.h"
 #include "engine/audio_system.h"
 #include "engine/input_state.h"
@@ -35,42 +34,52 @@ void printLogLine(LogLevel level, std::string_view text) {
   std::fprintf(stderr, "%s: %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
 }
 
-/// Frames a bounded run takes: the smaller of --frames and enough frames to cover --seconds.
-std::optional<std::int64_t> frameBudget(const Options& o) {
-  std::optional<std::int64_t> budget = o.frames;
-  if (o.seconds) {
-    // The small allowance keeps 1.0 / (1/60) from rounding up to 61 frames.
-    const auto bySeconds = static_cast<std::int64_t>(std::ceil(*o.seconds / static_cast<double>(o.dt) - 1e-6));
-    if (!budget || bySeconds < *budget) budget = bySeconds;
-  }
-  return budget;
-}
+/// The engine's part of a run, over once the runtime is gone; returns the exit code.
+int runGame(const Options& o, const std::optional<ParsedScript>& script, EventStream* events) {
+  engine::RuntimeConfig config;
+  config.headless = true;
+  config.screenWidth = o.screenWidth;
+  config.screenHeight = o.screenHeight;
+  config.dpi = o.dpi;
+  engine::Runtime runtime(config);
+  engine::InputState input;
+  engine::UiSystem ui;
+  engine::AudioSystem audio;
+  const auto budget = frameBudget(o);
+  ScriptRunner runner(runtime, input, ui, o.dt, budget, stdout);
+  // The sinks come first: opening the data folder's files may already warn.
+  runtime.setLogSink([&runner](LogLevel level, std::string_view text) {
+    printLogLine(level, text);
+    runner.noteLog(text);
+  });
+  if (events) runtime.setEventSink([events](const engine::JsonEvent& e) { events->write(e); });
+  runtime.setUrlHandler([](const std::string& address) {
+    if (!engine::openWithSystemHandler(address)) Log::warning("could not start the system's handler for an address");
+  });
 
-std::optional<std::string> readFile(const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = "cannot read the script \"" + path + "\": " + std::strerror(errno);
-    return std::nullopt;
+  const auto folder = dataFolder(o.dataDir);
+  engine::SandboxAdNetwork ads(o.ads);
+  engine::LocalGameServices services(o.services, folder);
+  if (folder) {
+    runtime.setStore(engine::SqliteSettingsStore::open(*folder));
+  } else {
+    Log::warning("no data folder (set XDG_DATA_HOME or HOME, or pass --data-dir): nothing will be saved");
   }
-  std::string text;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
-  // A folder opens like a file and fails only at the first read.
-  const bool failed = std::ferror(file) != 0;
-  const int readError = errno;
-  std::fclose(file);
-  if (failed) {
-    error = "cannot read the script \"" + path + "\": " + std::strerror(readError);
-    return std::nullopt;
+
+  scenes::registerAll();
+  runtime.start(scenes::firstScene);
+  if (script) return runner.run(*script);
+  for (std::int64_t frame = 0; !runtime.quitRequested() && (!budget || frame < *budget); ++frame) {
+    runtime.step(o.dt);
   }
-  return text;
+  return 0;
 }
 
 int play(const Options& o) {
   std::optional<ParsedScript> script;
   if (o.scriptPath) {
     std::string error;
-    const auto text = readFile(*o.scriptPath, error);
+    const auto text = readScriptFile(*o.scriptPath, error);
     if (!text) return badCommandLine(error);
     script = parseScript(*text);
     // A bad line stops the run before the game starts or touches the data folder.
@@ -88,43 +97,12 @@ int play(const Options& o) {
   if (!o.headless && !script) {
     std::fprintf(stderr, "citydrift: there is no window build yet; running headless\n");
   }
-
-  engine::RuntimeConfig config;
-  config.headless = true;
-  config.screenWidth = o.screenWidth;
-  config.screenHeight = o.screenHeight;
-  config.dpi = o.dpi;
-  engine::Runtime runtime(config);
-  engine::InputState input;
-  engine::UiSystem ui;
-  engine::AudioSystem audio;
-  const auto folder = dataFolder(o.dataDir);
-  engine::SandboxAdNetwork ads(o.ads);
-  engine::LocalGameServices services(o.services, folder);
-  const auto budget = frameBudget(o);
-  ScriptRunner runner(runtime, input, ui, o.dt, budget, stdout);
-  runtime.setLogSink([&runner](LogLevel level, std::string_view text) {
-    printLogLine(level, text);
-    runner.noteLog(text);
-  });
-  if (events) runtime.setEventSink([&events](const engine::JsonEvent& e) { events->write(e); });
-  runtime.setUrlHandler([](const std::string& address) {
-    if (!engine::openWithSystemHandler(address)) Log::warning("could not start the system's handler for an address");
-  });
-
-  if (folder) {
-    runtime.setStore(engine::SqliteSettingsStore::open(*folder));
-  } else {
-    Log::warning("no data folder (set XDG_DATA_HOME or HOME, or pass --data-dir): nothing will be saved");
+  int code = runGame(o, script, events.get());
+  if (std::string error; events && !events->finish(error)) {
+    std::fprintf(stderr, "citydrift: %s\n", error.c_str());
+    code = 1;
   }
-
-  scenes::registerAll();
-  runtime.start(scenes::firstScene);
-  if (script) return runner.run(*script);
-  for (std::int64_t frame = 0; !runtime.quitRequested() && (!budget || frame < *budget); ++frame) {
-    runtime.step(o.dt);
-  }
-  return 0;
+  return code;
 }
 
 }  // namespace
@@ -137,7 +115,8 @@ int run(int argc, char** argv) {
 
   switch (o.command) {
     case Command::Help:
-      std::fputs(usage(), stdout);
+    case Command::Version:
+      std::fputs(parsed.output.c_str(), stdout);
       return 0;
     case Command::SaveShow:
     case Command::SaveReset:

@@ -1,11 +1,23 @@
 #include "app/command_line.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <cmath>
+#include <limits>
+
+#include "app/control_escape.h"
 
 namespace cd::app {
 
 namespace {
+
+constexpr float minDt = 0.0001f;
+constexpr float maxDt = 0.333f;
+constexpr double maxDpi = 10000.0;
+constexpr int maxScreenSide = 65535;
+// Frame counts stay well inside 64 bits, so a budget and a frame number never overflow.
+constexpr double maxFrames = 9.0e18;
 
 bool parseNumber(const std::string& text, double& out) {
   const char* end = text.data() + text.size();
@@ -19,188 +31,281 @@ bool parseInteger(const std::string& text, std::int64_t& out) {
   return ec == std::errc() && ptr == end;
 }
 
+/// The double as the float it becomes, when it is within the float range.
+std::optional<float> asFloat(double value) {
+  if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+  return static_cast<float>(value);
+}
+
 bool parseScreen(const std::string& text, int& width, int& height) {
   const auto x = text.find('x');
   if (x == std::string::npos) return false;
   std::int64_t w = 0;
   std::int64_t h = 0;
   if (!parseInteger(text.substr(0, x), w) || !parseInteger(text.substr(x + 1), h)) return false;
-  if (w <= 0 || h <= 0 || w > 65535 || h > 65535) return false;
+  if (w <= 0 || h <= 0 || w > maxScreenSide || h > maxScreenSide) return false;
   width = static_cast<int>(w);
   height = static_cast<int>(h);
   return true;
 }
 
+std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+
+/// The raw texts of the options; checked once CLI11 has sorted out which is which.
+struct Raw {
+  bool headless = false;
+  std::string dt, frames, seconds, screen, dpi, events, script, ads, services;
+  std::string dataDir, subDataDir;
+  bool yes = false;
+};
+
 class Parser {
  public:
-  explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+  Parser() : app_("A single-player city drift game.", "citydrift") {
+    app_.set_help_flag("-h,--help", "print this help and exit");
+    app_.set_version_flag("--version", std::string("citydrift ") + CITYDRIFT_VERSION, "print the version and exit");
+    app_.require_subcommand(0, 1);
+    auto option = [this](const char* name, std::string& into, const char* type, const char* help) {
+      CLI::Option* o = app_.add_option(name, into, help)->type_name(type);
+      play_.push_back(o);
+      return o;
+    };
+    play_.push_back(app_.add_flag("--headless", raw_.headless, "run without a window, at a fixed frame time, as fast as possible")
+                        ->disable_flag_override());
+    dt_ = option("--dt", raw_.dt, "S", "frame time of a headless run in seconds (default 1/60)");
+    frames_ = option("--frames", raw_.frames, "N", "stop after N frames");
+    seconds_ = option("--seconds", raw_.seconds, "S", "stop after S seconds of unscaled time");
+    screen_ = option("--screen", raw_.screen, "WxH", "screen size a headless run reports (default 1280x720)");
+    dpi_ = option("--dpi", raw_.dpi, "N", "dots per inch a headless run reports (default 96)");
+    events_ = option("--events", raw_.events, "FILE", "write the event stream, one JSON object a line (- for standard output)");
+    script_ = option("--script", raw_.script, "FILE", "drive a headless run from a script, one command a line");
+    ads_ = option("--ads", raw_.ads, "MODE", "the sandbox ad network: ok, nofill, offline, skip, noinit, empty, showfail");
+    services_ = option("--services", raw_.services, "MODE", "the local game services' sign-in: ok or fail");
+    dataDir_ = addDataDir(app_, raw_.dataDir);
+    save_ = app_.add_subcommand("save", "inspect or reset the save store");
+    save_->require_subcommand(1);
+    show_ = save_->add_subcommand("show", "list the saved entries: name, value, and ok or damaged");
+    reset_ = save_->add_subcommand("reset", "delete every saved entry, after asking");
+    leaderboard_ = app_.add_subcommand("leaderboard", "print the local leaderboard, best first");
+    subDataDirs_ = {addDataDir(*show_, raw_.subDataDir), addDataDir(*reset_, raw_.subDataDir),
+                    addDataDir(*leaderboard_, raw_.subDataDir)};
+    reset_->add_flag("--yes", raw_.yes, "delete without asking")->disable_flag_override();
+  }
 
-  ParseResult parse() {
-    std::size_t i = 0;
-    if (!args_.empty() && args_[0] == "save") {
-      if (args_.size() < 2) return fail("save: say show or reset");
-      if (args_[1] == "show") {
-        result_.options.command = Command::SaveShow;
-      } else if (args_[1] == "reset") {
-        result_.options.command = Command::SaveReset;
-      } else {
-        return fail("save: unknown command \"" + args_[1] + "\" (show or reset)");
-      }
-      i = 2;
-    } else if (!args_.empty() && args_[0] == "leaderboard") {
-      result_.options.command = Command::Leaderboard;
-      i = 1;
+  ParseResult parse(const std::vector<std::string>& args) {
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+      app_.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+      result_.options.command = Command::Help;
+      result_.output = app_.help();
+      return result_;
+    } catch (const CLI::CallForAllHelp&) {
+      result_.options.command = Command::Help;
+      result_.output = app_.help("", CLI::AppFormatMode::All);
+      return result_;
+    } catch (const CLI::CallForVersion& e) {
+      result_.options.command = Command::Version;
+      result_.output = std::string(e.what()) + "\n";
+      return result_;
+    } catch (const CLI::ParseError& e) {
+      return fail(describe(e));
+    } catch (const std::exception& e) {
+      return fail(e.what());
     }
-    for (; i < args_.size() && result_.error.empty(); ++i) option(i);
+    check();
     return result_;
   }
 
  private:
-  ParseResult fail(std::string message) {
-    result_.error = std::move(message);
+  static CLI::Option* addDataDir(CLI::App& app, std::string& into) {
+    return app.add_option("--data-dir", into, "where the save store lives (default $XDG_DATA_HOME/citydrift)")
+        ->type_name("DIR");
+  }
+
+  /// Escaping keeps the message on one line, whatever the arguments it echoes hold.
+  ParseResult& fail(const std::string& message) {
+    result_.error = escapeControls(message);
     return result_;
   }
 
-  // Takes the value of the option at i, from "--name=value" or the next argument.
-  std::optional<std::string> value(std::size_t& i, const std::string& name, const std::optional<std::string>& inline_) {
-    if (inline_) return inline_;
-    if (i + 1 >= args_.size()) {
-      result_.error = name + " needs a value";
-      return std::nullopt;
+  std::string describe(const CLI::ParseError& e) const {
+    if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+      const std::string what = e.what();
+      const std::string where = save_->parsed() ? (show_->parsed() ? " for save show" : reset_->parsed() ? " for save reset" : " for save")
+                                : leaderboard_->parsed() ? " for leaderboard" : "";
+      const auto colon = what.find(": ");
+      const std::string words = colon == std::string::npos ? what : what.substr(colon + 2);
+      if (save_->parsed() && !show_->parsed() && !reset_->parsed()) return "save: unknown command " + words + " (show or reset)";
+      return "unknown argument" + where + ": " + words + " (see --help)";
     }
-    return args_[++i];
+    if (save_->parsed() && dynamic_cast<const CLI::RequiredError*>(&e)) return "save: say show or reset";
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+      // CLI11 names the option first: "--frames: 1 required N missing".
+      const std::string what = e.what();
+      std::string name = what.substr(0, what.find_first_of(": "));
+      if (name.rfind("--", 0) != 0) name = "--" + name;  // flags are named without their dashes
+      if (what.find("flag override") != std::string::npos) return name + " takes no value";
+      if (what.find("missing") != std::string::npos) return name + " needs a value";
+      if (what.find("At Most") != std::string::npos) return name + " is given more than once";
+    }
+    return e.what();
   }
 
-  void option(std::size_t& i) {
-    std::string name = args_[i];
-    std::optional<std::string> inlineValue;
-    if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = name.substr(eq + 1);
-      name.resize(eq);
-    }
+  bool given(const CLI::Option* option) const { return option->count() > 0; }
+
+  void check() {
     Options& o = result_.options;
-    const bool play = o.command == Command::Play;
-    auto takesNoValue = [&] {
-      if (inlineValue) result_.error = name + " takes no value";
-    };
+    if (show_->parsed()) o.command = Command::SaveShow;
+    else if (reset_->parsed()) o.command = Command::SaveReset;
+    else if (leaderboard_->parsed()) o.command = Command::Leaderboard;
+    o.yes = raw_.yes;
 
-    if (name == "--help" || name == "-h") {
-      takesNoValue();
-      o.command = Command::Help;
-    } else if (name == "--data-dir") {
-      if (auto v = value(i, name, inlineValue)) {
-        if (v->empty()) result_.error = "--data-dir needs a folder";
-        o.dataDir = *v;
-      }
-    } else if (name == "--yes" && o.command == Command::SaveReset) {
-      takesNoValue();
-      o.yes = true;
-    } else if (!play) {
-      result_.error = "unknown option \"" + name + "\" for the " +
-                      (o.command == Command::Leaderboard ? "leaderboard" : "save") + " command";
-    } else if (name == "--headless") {
-      takesNoValue();
-      o.headless = true;
-    } else if (name == "--dt") {
-      if (auto v = value(i, name, inlineValue)) {
-        double dt = 0;
-        if (!parseNumber(*v, dt) || dt <= 0.0 || dt > 0.333) {
-          result_.error = "--dt needs a frame time in seconds above 0 and at most 0.333, not \"" + *v + "\"";
-        } else {
-          o.dt = static_cast<float>(dt);
+    if (o.command != Command::Play) {
+      for (const CLI::Option* option : play_) {
+        if (given(option)) {
+          fail(option->get_name() + " is an option of a run, not of the " +
+               (o.command == Command::Leaderboard ? "leaderboard" : "save") + " command");
+          return;
         }
       }
-    } else if (name == "--frames") {
-      if (auto v = value(i, name, inlineValue)) {
-        std::int64_t n = 0;
-        if (!parseInteger(*v, n) || n < 0) {
-          result_.error = "--frames needs a whole number of frames, not \"" + *v + "\"";
-        } else {
-          o.frames = n;
-        }
+    }
+    const bool subGiven = std::any_of(subDataDirs_.begin(), subDataDirs_.end(), [this](auto* d) { return given(d); });
+    if (given(dataDir_) && subGiven) {
+      fail("--data-dir is given twice");
+      return;
+    }
+    if (given(dataDir_) || subGiven) {
+      const std::string& dir = given(dataDir_) ? raw_.dataDir : raw_.subDataDir;
+      if (dir.empty()) {
+        fail("--data-dir needs a folder");
+        return;
       }
-    } else if (name == "--seconds") {
-      if (auto v = value(i, name, inlineValue)) {
-        double s = 0;
-        if (!parseNumber(*v, s) || s < 0.0) {
-          result_.error = "--seconds needs a number of seconds, not \"" + *v + "\"";
-        } else {
-          o.seconds = s;
-        }
+      o.dataDir = dir;
+    }
+    if (o.command == Command::Play) checkPlay();
+  }
+
+  void checkPlay() {
+    Options& o = result_.options;
+    o.headless = raw_.headless;
+    if (given(dt_)) {
+      double dt = 0;
+      const std::optional<float> f = parseNumber(raw_.dt, dt) ? asFloat(dt) : std::nullopt;
+      if (!f || !(*f >= minDt) || !(*f <= maxDt)) {
+        fail("--dt needs a frame time from 0.0001 to 0.333 seconds, not " + inQuotes(raw_.dt));
+        return;
       }
-    } else if (name == "--screen") {
-      if (auto v = value(i, name, inlineValue)) {
-        if (!parseScreen(*v, o.screenWidth, o.screenHeight)) {
-          result_.error = "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"" + *v + "\"";
-        }
+      o.dt = *f;
+    }
+    if (given(frames_)) {
+      std::int64_t n = 0;
+      if (!parseInteger(raw_.frames, n) || n < 0) {
+        fail("--frames needs a whole number of frames, not " + inQuotes(raw_.frames));
+        return;
       }
-    } else if (name == "--dpi") {
-      if (auto v = value(i, name, inlineValue)) {
-        double dpi = 0;
-        if (!parseNumber(*v, dpi) || dpi <= 0.0 || dpi > 10000.0) {
-          result_.error = "--dpi needs a positive number of dots per inch, not \"" + *v + "\"";
-        } else {
-          o.dpi = static_cast<float>(dpi);
-        }
+      o.frames = n;
+    }
+    if (given(seconds_)) {
+      double s = 0;
+      if (!parseNumber(raw_.seconds, s) || s < 0.0) {
+        fail("--seconds needs a number of seconds, not " + inQuotes(raw_.seconds));
+        return;
       }
-    } else if (name == "--events") {
-      if (auto v = value(i, name, inlineValue)) {
-        if (v->empty()) result_.error = "--events needs a file name or -";
-        o.eventsPath = *v;
+      if (!(s / static_cast<double>(o.dt) <= maxFrames)) {
+        fail("--seconds " + raw_.seconds + " needs more frames than a run can count at this --dt");
+        return;
       }
-    } else if (name == "--script") {
-      if (auto v = value(i, name, inlineValue)) {
-        if (v->empty()) result_.error = "--script needs a file name";
-        o.scriptPath = *v;
+      o.seconds = s;
+    }
+    if (given(screen_) && !parseScreen(raw_.screen, o.screenWidth, o.screenHeight)) {
+      fail("--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not " + inQuotes(raw_.screen));
+      return;
+    }
+    if (given(dpi_)) {
+      double dpi = 0;
+      const std::optional<float> f = parseNumber(raw_.dpi, dpi) ? asFloat(dpi) : std::nullopt;
+      if (!f || !(*f > 0.0f) || !(*f <= maxDpi)) {
+        fail("--dpi needs a positive number of dots per inch up to 10000, not " + inQuotes(raw_.dpi));
+        return;
       }
-    } else if (name == "--ads") {
-      if (auto v = value(i, name, inlineValue)) {
-        if (auto mode = engine::parseAdsMode(*v)) {
-          o.ads = *mode;
-        } else {
-          result_.error = "--ads needs ok, nofill, offline, skip, noinit, empty or showfail, not \"" + *v + "\"";
-        }
+      o.dpi = *f;
+    }
+    if (given(events_)) {
+      if (raw_.events.empty()) {
+        fail("--events needs a file name or -");
+        return;
       }
-    } else if (name == "--services") {
-      if (auto v = value(i, name, inlineValue)) {
-        if (auto mode = engine::parseServicesMode(*v)) {
-          o.services = *mode;
-        } else {
-          result_.error = "--services needs ok or fail, not \"" + *v + "\"";
-        }
+      o.eventsPath = raw_.events;
+    }
+    if (given(script_)) {
+      if (raw_.script.empty()) {
+        fail("--script needs a file name");
+        return;
       }
-    } else {
-      result_.error = "unknown option \"" + name + "\" (see --help)";
+      o.scriptPath = raw_.script;
+    }
+    if (given(ads_)) {
+      const auto mode = engine::parseAdsMode(raw_.ads);
+      if (!mode) {
+        fail("--ads needs ok, nofill, offline, skip, noinit, empty or showfail, not " + inQuotes(raw_.ads));
+        return;
+      }
+      o.ads = *mode;
+    }
+    if (given(services_)) {
+      const auto mode = engine::parseServicesMode(raw_.services);
+      if (!mode) {
+        fail("--services needs ok or fail, not " + inQuotes(raw_.services));
+        return;
+      }
+      o.services = *mode;
     }
   }
 
-  const std::vector<std::string>& args_;
+  CLI::App app_;
+  Raw raw_;
+  std::vector<CLI::Option*> play_;  // every option of a run, for the check against subcommands
+  CLI::Option* dt_ = nullptr;
+  CLI::Option* frames_ = nullptr;
+  CLI::Option* seconds_ = nullptr;
+  CLI::Option* screen_ = nullptr;
+  CLI::Option* dpi_ = nullptr;
+  CLI::Option* events_ = nullptr;
+  CLI::Option* script_ = nullptr;
+  CLI::Option* ads_ = nullptr;
+  CLI::Option* services_ = nullptr;
+  CLI::Option* dataDir_ = nullptr;
+  std::vector<CLI::Option*> subDataDirs_;
+  CLI::App* save_ = nullptr;
+  CLI::App* show_ = nullptr;
+  CLI::App* reset_ = nullptr;
+  CLI::App* leaderboard_ = nullptr;
   ParseResult result_;
 };
 
 }  // namespace
 
-ParseResult parseCommandLine(const std::vector<std::string>& args) { return Parser(args).parse(); }
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+  try {
+    return Parser().parse(args);
+  } catch (const std::exception& e) {
+    // Building the parser allocates; running out of memory is still one line, not a crash.
+    ParseResult failed;
+    failed.error = escapeControls(e.what());
+    return failed;
+  }
+}
 
-const char* usage() {
-  return "usage: citydrift [options]\n"
-         "       citydrift save show [--data-dir DIR]\n"
-         "       citydrift save reset [--yes] [--data-dir DIR]\n"
-         "       citydrift leaderboard [--data-dir DIR]\n"
-         "\n"
-         "options:\n"
-         "  --headless          run without a window, at a fixed frame time, as fast as possible\n"
-         "  --dt SECONDS        frame time of a headless run (default 1/60)\n"
-         "  --frames N          stop after N frames\n"
-         "  --seconds S         stop after S seconds of unscaled time\n"
-         "  --data-dir DIR      where the save store lives (default: $XDG_DATA_HOME/citydrift)\n"
-         "  --screen WxH        screen size a headless run reports (default 1280x720)\n"
-         "  --dpi N             dots per inch a headless run reports (default 96)\n"
-         "  --events FILE       write the event stream, one JSON object a line (- for standard output)\n"
-         "  --script FILE       drive a headless run from a script, one command a line\n"
-         "  --ads MODE          the sandbox ad network: ok, nofill, offline, skip, noinit, empty, showfail\n"
-         "  --services MODE     the local game services' sign-in: ok or fail\n"
-         "  --help              show this text\n";
+std::optional<std::int64_t> frameBudget(const Options& o) {
+  std::optional<std::int64_t> budget = o.frames;
+  if (o.seconds) {
+    // The small allowance keeps 1.0 / (1/60) from rounding up to 61 frames.
+    const auto bySeconds = static_cast<std::int64_t>(std::ceil(*o.seconds / static_cast<double>(o.dt) - 1e-6));
+    if (!budget || bySeconds < *budget) budget = bySeconds;
+  }
+  return budget;
 }
 
 }  // namespace cd::app

@@ -11,12 +11,12 @@
 
 namespace cd::app {
 
-enum class Command { Play, Help, SaveShow, SaveReset, Leaderboard };
+enum class Command { Play, Help, Version, SaveShow, SaveReset, Leaderboard };
 
 struct Options {
   Command command = Command::Play;
   bool headless = false;
-  float dt = 1.0f / 60.0f;
+  float dt = 1.0f / 60.0f;                  // checked as the float the engine steps with
   std::optional<std::int64_t> frames;
   std::optional<double> seconds;
   std::optional<std::string> dataDir;
@@ -32,12 +32,14 @@ struct Options {
 
 struct ParseResult {
   Options options;
-  std::string error;  // empty when the command line is good
+  std::string error;   // one line, control characters escaped; empty when the command line is good
+  std::string output;  // what --help or --version prints
 };
 
+/// Parses the arguments after the program name. Never throws.
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 
-/// Usage text for --help.
-const char* usage();
+/// The smaller of --frames and the frames that cover --seconds at --dt; none when unbounded.
+std::optional<std::int64_t> frameBudget(const Options& options);
 
 }  // namespace cd::app

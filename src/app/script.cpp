@@ -2,28 +2,21 @@
 
 #include <charconv>
 #include <cmath>
-#include <sstream>
+#include <limits>
+#include <string_view>
 
+#include "app/control_escape.h"
+#include "app/script_tokens.h"
 #include "platform/input.h"
 
 namespace cd::app {
 
 namespace {
 
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
-
-std::vector<std::string> splitWords(const std::string& s) {
-  std::vector<std::string> words;
-  std::istringstream in(s);
-  std::string w;
-  while (in >> w) words.push_back(w);
-  return words;
-}
+// Bounds that keep every conversion defined and every wait finite.
+constexpr double maxCount = std::numeric_limits<std::int32_t>::max();
+constexpr double maxSeconds = 86400.0;
+constexpr double maxFloat = std::numeric_limits<float>::max();
 
 bool number(const std::string& s, double& out) {
   const char* end = s.data() + s.size();
@@ -37,47 +30,37 @@ std::optional<bool> truth(const std::string& s) {
   return std::nullopt;
 }
 
-/// The text after the first `skip` words of line, as written.
-std::string restAfter(const std::string& line, int skip) {
-  std::size_t i = 0;
-  for (int w = 0; w < skip; ++w) {
-    i = line.find_first_not_of(" \t", i);
-    i = line.find_first_of(" \t", i);
-    if (i == std::string::npos) return {};
-  }
-  const auto b = line.find_first_not_of(" \t", i);
-  return b == std::string::npos ? std::string() : line.substr(b);
-}
+std::string quote(const std::string& s) { return "\"" + escapeControls(s) + "\""; }
 
 class LineParser {
  public:
-  LineParser(int number, std::string line) : line_(std::move(line)), words_(splitWords(line_)) {
+  LineParser(int number, std::string_view line, ScriptTokens tokens) : line_(line), words_(std::move(tokens.tokens)) {
     cmd_.line = number;
-    cmd_.source = line_;
+    cmd_.source = std::string(trimScriptSpace(line.substr(0, tokens.codeEnd)));
   }
 
   std::optional<ScriptCommand> parse(std::string& error) {
-    const std::string& name = words_[0];
+    const std::string& name = words_[0].text;
     bool ok = false;
-    if (name == "frames") ok = op(ScriptOp::Frames) && count(1) && whole(1, "a number of frames") && numbers(1, 1);
+    if (name == "frames") ok = op(ScriptOp::Frames) && count(1) && whole(1, "a whole number of frames");
     else if (name == "wait") ok = op(ScriptOp::Wait) && count(1) && seconds(1);
     else if (name == "until-scene") ok = op(ScriptOp::UntilScene) && between(1, 2) && word(1) && timeout(2);
     else if (name == "until-log") ok = op(ScriptOp::UntilLog) && untilLog();
     else if (name == "until-active") ok = op(ScriptOp::UntilActive) && between(2, 3) && word(1) && boolean(2) && timeout(3);
     else if (name == "click") ok = op(ScriptOp::Click) && count(1) && word(1);
-    else if (name == "slider") ok = op(ScriptOp::Slider) && count(2) && word(1) && numbers(2, 2);
+    else if (name == "slider") ok = op(ScriptOp::Slider) && count(2) && word(1) && floats(2, 2);
     else if (name == "key") ok = op(ScriptOp::Key) && count(2) && keyLine();
-    else if (name == "pointer") ok = op(ScriptOp::Pointer) && count(3) && phase({"down", "move", "up"}) && numbers(2, 3);
-    else if (name == "touch") ok = op(ScriptOp::Touch) && count(4) && phase({"began", "moved", "stationary", "ended"}) && whole(2, "a touch id") && numbers(2, 4);
+    else if (name == "pointer") ok = op(ScriptOp::Pointer) && count(3) && phase({"down", "move", "up"}) && floats(2, 3);
+    else if (name == "touch") ok = op(ScriptOp::Touch) && count(4) && phase({"began", "moved", "stationary", "ended"}) && whole(2, "a touch id") && floats(3, 4);
     else if (name == "axis") ok = op(ScriptOp::Axis) && axisLine();
-    else if (name == "accel") ok = op(ScriptOp::Accel) && count(3) && numbers(1, 3);
+    else if (name == "accel") ok = op(ScriptOp::Accel) && count(3) && floats(1, 3);
     else if (name == "expect-scene") ok = op(ScriptOp::ExpectScene) && count(1) && word(1);
     else if (name == "expect-active") ok = op(ScriptOp::ExpectActive) && count(2) && word(1) && boolean(2);
     else if (name == "expect-enabled") ok = op(ScriptOp::ExpectEnabled) && count(2) && word(1) && boolean(2);
-    else if (name == "expect-text") ok = op(ScriptOp::ExpectText) && atLeast(1) && word(1) && rest(2);
+    else if (name == "expect-text") ok = op(ScriptOp::ExpectText) && atLeast(1) && word(1) && text(2, words_.size());
     else if (name == "dump") ok = op(ScriptOp::Dump) && count(0);
     else {
-      error = "unknown command \"" + name + "\"";
+      error = "unknown command " + quote(name);
       return std::nullopt;
     }
     if (!ok) {
@@ -89,8 +72,9 @@ class LineParser {
 
  private:
   int args() const { return static_cast<int>(words_.size()) - 1; }
+  const std::string& at(int i) const { return words_[static_cast<std::size_t>(i)].text; }
   bool fail(std::string message) {
-    error_ = words_[0] + ": " + std::move(message);
+    error_ = words_[0].text + ": " + std::move(message);
     return false;
   }
   bool op(ScriptOp o) {
@@ -103,99 +87,97 @@ class LineParser {
     return (args() >= lo && args() <= hi) || fail("takes " + std::to_string(lo) + " or " + std::to_string(hi) + " arguments, not " + std::to_string(args()));
   }
   bool word(int i) {
-    cmd_.words.push_back(words_[static_cast<std::size_t>(i)]);
+    cmd_.words.push_back(at(i));
     return true;
   }
-  bool rest(int skip) {
-    cmd_.words.push_back(restAfter(line_, skip));
+  /// Words [from, to) as one text: a single quoted word, or the words as written between them.
+  bool text(std::size_t from, std::size_t to) {
+    if (from >= to) {
+      cmd_.words.emplace_back();
+      return true;
+    }
+    for (std::size_t i = from; i < to; ++i) {
+      if (words_[i].quoted && to - from > 1) return fail("a quoted text must stand alone");
+    }
+    if (words_[from].quoted) {
+      cmd_.words.push_back(words_[from].text);
+    } else {
+      cmd_.words.emplace_back(line_.substr(words_[from].begin, words_[to - 1].end - words_[from].begin));
+    }
     return true;
   }
-  bool numbers(int from, int to) {
+  bool floats(int from, int to) {
     for (int i = from; i <= to; ++i) {
       double v = 0;
-      if (!number(words_[static_cast<std::size_t>(i)], v)) return fail("\"" + words_[static_cast<std::size_t>(i)] + "\" is not a number");
+      if (!number(at(i), v)) return fail(quote(at(i)) + " is not a number");
+      if (std::fabs(v) > maxFloat) return fail(quote(at(i)) + " is too large for a 32-bit float");
       cmd_.numbers.push_back(v);
     }
     return true;
   }
   bool whole(int i, const char* what) {
     double v = 0;
-    const std::string& w = words_[static_cast<std::size_t>(i)];
-    if (!number(w, v) || v < 0 || v != std::floor(v)) return fail(std::string("needs ") + what + ", not \"" + w + "\"");
+    if (!number(at(i), v) || v < 0 || v > maxCount || v != std::floor(v)) {
+      return fail(std::string("needs ") + what + " from 0 to 2147483647, not " + quote(at(i)));
+    }
+    cmd_.numbers.push_back(v);
     return true;
   }
   bool seconds(int i) {
     double v = 0;
-    const std::string& w = words_[static_cast<std::size_t>(i)];
-    if (!number(w, v) || v < 0) return fail("needs a number of seconds, not \"" + w + "\"");
+    if (!number(at(i), v) || v < 0 || v > maxSeconds) return fail("needs a number of seconds from 0 to 86400, not " + quote(at(i)));
     cmd_.numbers.push_back(v);
     return true;
   }
   bool timeout(int i) {
     if (i > args()) return true;
     double v = 0;
-    const std::string& w = words_[static_cast<std::size_t>(i)];
-    if (!number(w, v) || v <= 0) return fail("needs a time limit in seconds, not \"" + w + "\"");
+    if (!number(at(i), v) || v <= 0 || v > maxSeconds) {
+      return fail("needs a time limit in seconds above 0 and at most 86400, not " + quote(at(i)));
+    }
     cmd_.timeout = v;
     return true;
   }
   bool boolean(int i) {
-    const std::string& w = words_[static_cast<std::size_t>(i)];
-    auto b = truth(w);
-    if (!b) return fail("needs true or false, not \"" + w + "\"");
+    auto b = truth(at(i));
+    if (!b) return fail("needs true or false, not " + quote(at(i)));
     cmd_.flag = *b;
     return true;
   }
   bool phase(std::initializer_list<const char*> phases) {
     for (const char* p : phases) {
-      if (words_[1] == p) {
+      if (at(1) == p) {
         cmd_.words.push_back(p);
         return true;
       }
     }
-    return fail("unknown phase \"" + words_[1] + "\"");
+    return fail("unknown phase " + quote(at(1)));
   }
   bool keyLine() {
     if (!phase({"tap", "down", "up"})) return false;
-    if (!keyFromName(words_[2])) return fail("unknown key \"" + words_[2] + "\"");
-    cmd_.words.push_back(words_[2]);
+    if (!keyFromName(at(2))) return fail("unknown key " + quote(at(2)));
+    cmd_.words.push_back(at(2));
     return true;
   }
   bool axisLine() {
     // The axis name may hold spaces ("Mouse X"): the value is the last word.
     if (!atLeast(2)) return false;
-    double v = 0;
-    if (!number(words_.back(), v)) return fail("\"" + words_.back() + "\" is not a number");
-    std::string rest = restAfter(line_, 1);
-    rest = trim(rest.substr(0, rest.size() - words_.back().size()));
-    cmd_.words.push_back(rest);
-    cmd_.numbers.push_back(v);
-    return true;
+    return text(1, words_.size() - 1) && floats(args(), args());
   }
   bool untilLog() {
-    // TEXT [SECONDS]; a text with spaces or ending in a number may be put in double quotes.
+    // TEXT [SECONDS]: a last word that is a number is the time limit; a text that ends in a
+    // number goes in double quotes.
     if (!atLeast(1)) return false;
-    std::string rest = restAfter(line_, 1);
-    if (rest.front() == '"') {
-      const auto close = rest.find('"', 1);
-      if (close == std::string::npos) return fail("the quoted text has no closing quote");
-      cmd_.words.push_back(rest.substr(1, close - 1));
-      const std::string after = trim(rest.substr(close + 1));
-      if (after.empty()) return true;
-      words_ = {words_[0], "", after};
-      return timeout(2);
-    }
+    const std::size_t last = words_.size() - 1;
     double v = 0;
-    if (args() >= 2 && number(words_.back(), v)) {
-      cmd_.words.push_back(trim(rest.substr(0, rest.size() - words_.back().size())));
-      return timeout(args());
+    if (args() >= 2 && !words_[last].quoted && number(words_[last].text, v)) {
+      return text(1, last) && timeout(static_cast<int>(last));
     }
-    cmd_.words.push_back(rest);
-    return true;
+    return text(1, words_.size());
   }
 
-  std::string line_;
-  std::vector<std::string> words_;
+  std::string_view line_;
+  std::vector<ScriptToken> words_;
   ScriptCommand cmd_;
   std::string error_;
 };
@@ -204,21 +186,20 @@ class LineParser {
 
 ParsedScript parseScript(const std::string& text) {
   ParsedScript script;
-  std::istringstream in(text);
-  std::string raw;
   int number = 0;
-  while (std::getline(in, raw)) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    start = end + 1;
     ++number;
-    // expect-text takes the rest of the line as written, so only a leading # is a comment there.
-    std::string line = trim(raw);
-    if (line.rfind("expect-text", 0) != 0) {
-      if (const auto hash = line.find('#'); hash != std::string::npos) line = trim(line.substr(0, hash));
-    } else if (line.front() == '#') {
-      line.clear();
-    }
-    if (line.empty()) continue;
-    std::string error;
-    auto cmd = LineParser(number, line).parse(error);
+    ScriptTokens tokens = tokenizeScriptLine(line);
+    std::string error = tokens.error;
+    if (error.empty() && tokens.tokens.empty()) continue;
+    if (!error.empty() && !tokens.tokens.empty()) error = tokens.tokens[0].text + ": " + error;
+    std::optional<ScriptCommand> cmd;
+    if (error.empty()) cmd = LineParser(number, line, std::move(tokens)).parse(error);
     if (!cmd) {
       if (script.error.empty()) script.error = "script line " + std::to_string(number) + ": " + error;
       continue;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/control_escape.h"
 #include "engine/scene_dump.h"
 #include "engine/world.h"
 #include "platform/engine.h"
@@ -11,7 +12,7 @@ namespace cd::app {
 
 namespace {
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(const std::string& s) { return "\"" + escapeControls(s) + "\""; }
 const char* truth(bool b) { return b ? "true" : "false"; }
 
 std::string fmtSeconds(double s) {

@@ -37,48 +37,128 @@ TEST(CommandLine, GoodLines) {
 
   auto defaults = parseCommandLine({});
   EXPECT_EQ(defaults.error, "");
+  EXPECT_FALSE(defaults.options.headless);
   EXPECT_FLOAT_EQ(defaults.options.dt, 1.0f / 60.0f);
   EXPECT_EQ(defaults.options.screenWidth, 1280);
   EXPECT_EQ(defaults.options.screenHeight, 720);
   EXPECT_FLOAT_EQ(defaults.options.dpi, 96.0f);
-
-  auto show = parseCommandLine(split("save show --data-dir d"));
-  EXPECT_EQ(show.error, "");
-  EXPECT_EQ(show.options.command, Command::SaveShow);
-  auto reset = parseCommandLine(split("save reset --yes"));
-  EXPECT_EQ(reset.error, "");
-  EXPECT_EQ(reset.options.command, Command::SaveReset);
-  EXPECT_TRUE(reset.options.yes);
 }
 
-TEST(CommandLine, BadLinesSayWhatIsWrong) {
+TEST(CommandLine, SubcommandsTakeTheirOptionsInAnyOrder) {
   struct Case {
     const char* line;
+    Command command;
+    const char* dataDir;
+    bool yes;
+  };
+  const Case cases[] = {
+      {"save show", Command::SaveShow, "", false},
+      {"save show --data-dir d", Command::SaveShow, "d", false},
+      {"--data-dir d save show", Command::SaveShow, "d", false},
+      {"--data-dir=d save show", Command::SaveShow, "d", false},
+      {"save reset --yes", Command::SaveReset, "", true},
+      {"save reset --yes --data-dir d", Command::SaveReset, "d", true},
+      {"--data-dir d save reset --yes", Command::SaveReset, "d", true},
+      {"save reset --data-dir d --yes", Command::SaveReset, "d", true},
+      {"leaderboard", Command::Leaderboard, "", false},
+      {"--data-dir d leaderboard", Command::Leaderboard, "d", false},
+      {"leaderboard --data-dir d", Command::Leaderboard, "d", false},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = parseCommandLine(split(c.line));
+    ASSERT_EQ(r.error, "") << c.line;
+    EXPECT_EQ(r.options.command, c.command) << c.line;
+    EXPECT_EQ(r.options.dataDir.value_or(""), c.dataDir) << c.line;
+    EXPECT_EQ(r.options.yes, c.yes) << c.line;
+  }
+}
+
+TEST(CommandLine, HelpAndVersionForTheProgramAndEachSubcommand) {
+  struct Case {
+    const char* line;
+    Command command;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"--help", Command::Help, "--script FILE"},
+      {"-h", Command::Help, "leaderboard"},
+      {"--headless --help", Command::Help, "--events FILE"},
+      {"save --help", Command::Help, "reset"},
+      {"save show --help", Command::Help, "--data-dir DIR"},
+      {"save reset --help", Command::Help, "--yes"},
+      {"leaderboard --help", Command::Help, "citydrift leaderboard"},
+      {"--version", Command::Version, "citydrift " CITYDRIFT_TEST_VERSION},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = parseCommandLine(split(c.line));
+    EXPECT_EQ(r.error, "") << c.line;
+    EXPECT_EQ(r.options.command, c.command) << c.line;
+    EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.line << ":\n" << r.output;
+  }
+  EXPECT_EQ(parseCommandLine(split("save reset --help")).output.find("--script"), std::string::npos);
+}
+
+TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
+  struct Case {
+    std::vector<std::string> args;
     const char* error;
   };
   const Case cases[] = {
-      {"--frames", "--frames needs a value"},
-      {"--frames -3", "--frames needs a whole number of frames, not \"-3\""},
-      {"--frames 1.5", "--frames needs a whole number of frames, not \"1.5\""},
-      {"--dt 0", "--dt needs a frame time in seconds above 0 and at most 0.333, not \"0\""},
-      {"--dt nan", "--dt needs a frame time in seconds above 0 and at most 0.333, not \"nan\""},
-      {"--dt 1", "--dt needs a frame time in seconds above 0 and at most 0.333, not \"1\""},
-      {"--seconds x", "--seconds needs a number of seconds, not \"x\""},
-      {"--screen 1280", "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"1280\""},
-      {"--screen 0x720", "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"0x720\""},
-      {"--screen 12x34x5", "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"12x34x5\""},
-      {"--dpi -1", "--dpi needs a positive number of dots per inch, not \"-1\""},
-      {"--headless=yes", "--headless takes no value"},
-      {"--fly", "unknown option \"--fly\" (see --help)"},
-      {"save", "save: say show or reset"},
-      {"save list", "save: unknown command \"list\" (show or reset)"},
-      {"save show --headless", "unknown option \"--headless\" for the save command"},
-      {"save show --yes", "unknown option \"--yes\" for the save command"},
-      {"--yes", "unknown option \"--yes\" (see --help)"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "-3"}, "--frames needs a whole number of frames, not \"-3\""},
+      {{"--frames", "1.5"}, "--frames needs a whole number of frames, not \"1.5\""},
+      {{"--frames", "9223372036854775808"}, "--frames needs a whole number of frames, not \"9223372036854775808\""},
+      {{"--frames", "1", "--frames", "2"}, "--frames is given more than once"},
+      {{"--dt", "0"}, "--dt needs a frame time from 0.0001 to 0.333 seconds, not \"0\""},
+      {{"--dt", "nan"}, "--dt needs a frame time from 0.0001 to 0.333 seconds, not \"nan\""},
+      {{"--dt", "1"}, "--dt needs a frame time from 0.0001 to 0.333 seconds, not \"1\""},
+      // Above zero as a double, zero or a denormal as the float the engine steps with.
+      {{"--dt", "1e-50"}, "--dt needs a frame time from 0.0001 to 0.333 seconds, not \"1e-50\""},
+      {{"--dt", "1e300"}, "--dt needs a frame time from 0.0001 to 0.333 seconds, not \"1e300\""},
+      {{"--seconds", "x"}, "--seconds needs a number of seconds, not \"x\""},
+      {{"--seconds", "1e300"}, "--seconds 1e300 needs more frames than a run can count at this --dt"},
+      {{"--dt", "0.0001", "--seconds", "1e15"}, "--seconds 1e15 needs more frames than a run can count at this --dt"},
+      {{"--screen", "1280"}, "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"1280\""},
+      {{"--screen", "0x720"}, "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"0x720\""},
+      {{"--screen", "12x34x5"}, "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"12x34x5\""},
+      {{"--dpi", "-1"}, "--dpi needs a positive number of dots per inch up to 10000, not \"-1\""},
+      {{"--dpi", "1e-50"}, "--dpi needs a positive number of dots per inch up to 10000, not \"1e-50\""},
+      {{"--ads", "maybe"}, "--ads needs ok, nofill, offline, skip, noinit, empty or showfail, not \"maybe\""},
+      {{"--services", ""}, "--services needs ok or fail, not \"\""},
+      {{"--events", ""}, "--events needs a file name or -"},
+      {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--fly"}, "unknown argument: --fly (see --help)"},
+      {{"fly"}, "unknown argument: fly (see --help)"},
+      {{"--f\x01y\n"}, "unknown argument: --f\\x01y\\x0A (see --help)"},
+      {{"--ads", "o\x1b[2Jk"}, "--ads needs ok, nofill, offline, skip, noinit, empty or showfail, not \"o\\x1B[2Jk\""},
+      {{"save"}, "save: say show or reset"},
+      {{"save", "list"}, "save: say show or reset"},
+      {{"save", "show", "--headless"}, "unknown argument for save show: --headless (see --help)"},
+      {{"save", "show", "--yes"}, "unknown argument for save show: --yes (see --help)"},
+      {{"save", "reset", "--yes=no"}, "--yes takes no value"},
+      {{"--headless", "save", "show"}, "--headless is an option of a run, not of the save command"},
+      {{"--frames", "3", "leaderboard"}, "--frames is an option of a run, not of the leaderboard command"},
+      {{"--data-dir", "a", "save", "show", "--data-dir", "b"}, "--data-dir is given twice"},
+      {{"leaderboard", "extra"}, "unknown argument for leaderboard: extra (see --help)"},
+      {{"--yes"}, "unknown argument: --yes (see --help)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(parseCommandLine(split(c.line)).error, c.error) << c.line;
+    const ParseResult r = parseCommandLine(c.args);
+    EXPECT_EQ(r.error, c.error) << c.args[0];
+    EXPECT_EQ(r.error.find('\n'), std::string::npos);
   }
+}
+
+TEST(CommandLine, FrameBudgetIsTheSmallerBound) {
+  Options o;
+  EXPECT_FALSE(frameBudget(o));
+  o.seconds = 1.0;
+  EXPECT_EQ(frameBudget(o), 60);  // not 61: 1 / (1/60) is a hair above 60 in float
+  o.frames = 30;
+  EXPECT_EQ(frameBudget(o), 30);
+  o.seconds = 0.1;
+  EXPECT_EQ(frameBudget(o), 6);
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ void buildMenu() {
 
   label("Label_Title", {}, {0.0f, 300.0f}, "CITY DRIFT", 72.0f);
   button("Button_Play", {}, {0.0f, 120.0f}, "PLAY", bind(menu, &MenuManager::playPressed), {320.0f, 96.0f});
+  // A second city the purse cannot pay for yet: the way to the coins dialog and from it,
+  // on the way back, to the level dialog.
+  button("Button_NotEnoughCoinsForLevel", {}, {340.0f, 120.0f}, "CITY 2 (LOCKED)",
+         bind(menu, &MenuManager::notEnoughCoinsForLevel), {200.0f, 96.0f});
   button("Button_Options", {}, {-300.0f, -20.0f}, "OPTIONS", bind(menu, &MenuManager::optionsPressed));
   button("Button_Shop", {}, {0.0f, -20.0f}, "SHOP", bind(menu, &MenuManager::shopPressed));
   button("Button_PlusCoin", {}, {300.0f, -20.0f}, "+ COINS", bind(menu, &MenuManager::plusCoinPressed));
@@ -80,9 +84,7 @@ void buildMenu() {
 
   GameObject levels = dialog("LevelDialog", "LEVELS");
   menu.levelDialog = levels;
-  button("Button_Level1", levels, {-150.0f, 0.0f}, "CITY", bind(menu, &MenuManager::level1Pressed));
-  button("Button_NotEnoughCoinsForLevel", levels, {150.0f, 0.0f}, "UNLOCK",
-         bind(menu, &MenuManager::notEnoughCoinsForLevel));
+  button("Button_Level1", levels, {0.0f, 0.0f}, "CITY", bind(menu, &MenuManager::level1Pressed));
   button("Button_LevelSelectorBack", levels, {0.0f, -170.0f}, "BACK", bind(menu, &MenuManager::levelSelectorBackPressed));
 
   GameObject freeCoins = panel("FreeCoinsDialog", {}, {0.0f, 0.0f}, dialogSize, false);

@@ -127,6 +127,16 @@ TEST_F(ScriptedRun, OptionsClosedWithTheBackControlAreSavedAndShownNextLaunch) {
   EXPECT_EQ(r.exitCode, 0) << r.out;
 }
 
+TEST_F(ScriptedRun, TheLockedCityLeadsThroughTheCoinsDialogToTheLevelDialog) {
+  const RunResult r = run("until-scene menu\n"
+                          "click Button_NotEnoughCoinsForLevel\n"
+                          "expect-active BuyCoinsDialog true\n"
+                          "click Button_PlusCoinBack\n"
+                          "expect-active BuyCoinsDialog false\n"
+                          "expect-active LevelDialog true\n");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
 TEST_F(ScriptedRun, RateMeAddsFiveHundredCoinsToTheStoredPurse) {
   const RunResult r = run("until-scene menu\n"
                           "click Button_RateMe\n"

@@ -101,10 +101,6 @@ class Parser {
       result_.options.command = Command::Help;
       result_.output = app_.help();
       return result_;
-    } catch (const CLI::CallForAllHelp&) {
-      result_.options.command = Command::Help;
-      result_.output = app_.help("", CLI::AppFormatMode::All);
-      return result_;
     } catch (const CLI::CallForVersion& e) {
       result_.options.command = Command::Version;
       result_.output = std::string(e.what()) + "\n";
@@ -130,15 +126,22 @@ class Parser {
     return result_;
   }
 
+  /// The command the arguments reached, for messages: "", " for save show", ...
+  std::string where() const {
+    if (show_->parsed()) return " for save show";
+    if (reset_->parsed()) return " for save reset";
+    if (leaderboard_->parsed()) return " for leaderboard";
+    return "";
+  }
+
+  /// CLI11's messages in our words.
   std::string describe(const CLI::ParseError& e) const {
     if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+      // "The following argument was not expected: ARG"
       const std::string what = e.what();
-      const std::string where = save_->parsed() ? (show_->parsed() ? " for save show" : reset_->parsed() ? " for save reset" : " for save")
-                                : leaderboard_->parsed() ? " for leaderboard" : "";
       const auto colon = what.find(": ");
-      const std::string words = colon == std::string::npos ? what : what.substr(colon + 2);
-      if (save_->parsed() && !show_->parsed() && !reset_->parsed()) return "save: unknown command " + words + " (show or reset)";
-      return "unknown argument" + where + ": " + words + " (see --help)";
+      return "unknown argument" + where() + ": " + (colon == std::string::npos ? what : what.substr(colon + 2)) +
+             " (see --help)";
     }
     if (save_->parsed() && dynamic_cast<const CLI::RequiredError*>(&e)) return "save: say show or reset";
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 #include "engine/component_access.h"
 
@@ -22,7 +23,12 @@ World::World() {
   components_.emplace_back();
 }
 
-World::~World() = default;
+World::~World() {
+  // Records go with the world, without destruction steps: the lists must not point into them.
+  for (ComponentListBase* list : lists_) {
+    if (list) list->forget();
+  }
+}
 
 Id World::create(std::string name) {
   std::uint32_t index;
@@ -38,6 +44,7 @@ Id World::create(std::string name) {
   slot.record = std::make_unique<ObjectRecord>();
   slot.record->name = std::move(name);
   slot.record->scene = sceneForNewObject();
+  slot.record->creation = nextObjectCreation_++;
   Id id{index, slot.generation};
   order_.push_back(id);
   return id;
@@ -65,11 +72,21 @@ void World::attach(Id object, std::unique_ptr<Component> component) {
   }
   ComponentSlot& slot = components_[index];
   slot.component = component.get();
+  slot.behaviour = dynamic_cast<Behaviour*>(component.get());
+  slot.order = {record->creation, nextComponentCreation_++};
+  slot.lists = 0;
+  slot.served = false;
+  for (std::size_t i = 0; i < lists_.size(); ++i) {
+    if (lists_[i] && lists_[i]->accepts(*component)) slot.lists |= std::uint64_t{1} << i;
+  }
   Id id{index, slot.generation};
   ComponentAccess::bind(*component, object, id);
-  auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+  Behaviour* behaviour = slot.behaviour;
   record->components.push_back(std::move(component));
-  if (!behaviour) return;
+  if (!behaviour) {
+    if (activeInHierarchy(object)) setServed(id, true);
+    return;
+  }
   behaviours_.push_back(id);
   if (!batchScenes_.empty()) {
     ComponentAccess::deferred(*behaviour) = true;
@@ -101,6 +118,7 @@ void World::activate(Behaviour& b) {
   // awake may have disabled the behaviour or deactivated its object.
   if (b.enabled() && !ComponentAccess::effectivelyEnabled(b) && activeInHierarchy(b.gameObject().id())) {
     ComponentAccess::effectivelyEnabled(b) = true;
+    setServed(b.id(), true);
     b.onEnable();
   }
 }
@@ -108,7 +126,49 @@ void World::activate(Behaviour& b) {
 void World::deactivate(Behaviour& b) {
   if (!ComponentAccess::effectivelyEnabled(b)) return;
   ComponentAccess::effectivelyEnabled(b) = false;
+  setServed(b.id(), false);
   b.onDisable();
+}
+
+void World::setServed(Id component, bool served) {
+  if (!resolve(component)) return;
+  ComponentSlot& slot = components_[component.index];
+  if (slot.served == served) return;
+  slot.served = served;
+  for (std::uint64_t bits = slot.lists; bits != 0; bits &= bits - 1) {
+    ComponentListBase& list = *lists_[static_cast<std::size_t>(std::countr_zero(bits))];
+    if (served) {
+      list.add(slot.order, *slot.component);
+    } else {
+      list.remove(slot.order);
+    }
+  }
+}
+
+bool World::attachList(ComponentListBase& list) {
+  auto free = std::find(lists_.begin(), lists_.end(), nullptr);
+  if (free == lists_.end()) {
+    if (lists_.size() == maxLists) return false;
+    free = lists_.insert(lists_.end(), nullptr);
+  }
+  *free = &list;
+  const std::uint64_t bit = std::uint64_t{1} << (free - lists_.begin());
+  std::vector<ComponentListBase::Entry> served;
+  for (ComponentSlot& slot : components_) {
+    if (!slot.component || !list.accepts(*slot.component)) continue;
+    slot.lists |= bit;
+    if (slot.served) served.push_back({slot.order, slot.component, false});
+  }
+  list.addAll(std::move(served));
+  return true;
+}
+
+void World::detachList(ComponentListBase& list) {
+  auto it = std::find(lists_.begin(), lists_.end(), &list);
+  if (it == lists_.end()) return;
+  const std::uint64_t bit = std::uint64_t{1} << (it - lists_.begin());
+  for (ComponentSlot& slot : components_) slot.lists &= ~bit;
+  *it = nullptr;
 }
 
 void World::setActive(Id id, bool active) {
@@ -134,16 +194,19 @@ void World::refreshSubtree(Id id, bool active) {
   ObjectRecord* r = get(id);
   if (!r) return;
   // Steps may add components or children: walk copies, re-checking each target.
-  std::vector<Behaviour*> behaviours;
-  for (const auto& c : r->components) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
-  }
+  std::vector<Id> components;
+  for (const auto& c : r->components) components.push_back(c->id());
   const std::vector<Id> children = r->children;
-  for (Behaviour* b : behaviours) {
-    if (active) {
-      if (activeInHierarchy(id)) activate(*b);
+  for (Id c : components) {
+    if (!resolve(c)) continue;
+    if (Behaviour* b = components_[c.index].behaviour) {
+      if (!active) {
+        deactivate(*b);
+      } else if (activeInHierarchy(id)) {
+        activate(*b);
+      }
     } else {
-      deactivate(*b);
+      setServed(c, active && activeInHierarchy(id));
     }
   }
   for (Id child : children) {
@@ -266,12 +329,21 @@ std::vector<Id> World::findAllWithTag(std::string_view tag) const {
   return found;
 }
 
-std::vector<Id> World::objects() const {
-  std::vector<Id> live;
-  for (Id id : order_) {
-    if (get(id)) live.push_back(id);
-  }
-  return live;
+ObjectRange::Iterator::Iterator(const World& world, std::size_t index, std::size_t end)
+    : world_(&world), index_(index), end_(end) {
+  skipGone();
+}
+
+Id ObjectRange::Iterator::operator*() const { return world_->order_[index_]; }
+
+ObjectRange::Iterator& ObjectRange::Iterator::operator++() {
+  ++index_;
+  skipGone();
+  return *this;
+}
+
+void ObjectRange::Iterator::skipGone() {
+  while (index_ < end_ && !world_->get(world_->order_[index_])) ++index_;
 }
 
 void World::markForDestroy(Id id) {
@@ -324,6 +396,7 @@ void World::collectSubtree(Id id, std::vector<Id>& out) const {
 }
 
 void World::destroyTrees(const std::vector<Id>& roots) {
+  destroyedSinceCompact_ = true;
   std::vector<Id> doomed;
   for (Id root : roots) collectSubtree(root, doomed);
   std::vector<Id> unique;
@@ -335,7 +408,7 @@ void World::destroyTrees(const std::vector<Id>& roots) {
     std::vector<Id> ids;
     if (const ObjectRecord* r = get(id)) {
       for (const auto& c : r->components) {
-        if (dynamic_cast<Behaviour*>(c.get())) ids.push_back(c->id());
+        if (components_[c->id().index].behaviour) ids.push_back(c->id());
       }
     }
     return ids;
@@ -360,8 +433,11 @@ void World::destroyTrees(const std::vector<Id>& roots) {
       if (std::find(doomed.begin(), doomed.end(), r->parent) == doomed.end()) std::erase(parent->children, id);
     }
     for (const auto& c : r->components) {
+      setServed(c->id(), false);
       ComponentSlot& slot = components_[c->id().index];
       slot.component = nullptr;
+      slot.behaviour = nullptr;
+      slot.lists = 0;
       slot.generation = nextGeneration();
       freeComponents_.push_back(c->id().index);
     }
@@ -412,6 +488,8 @@ void World::startPending() {
 }
 
 void World::compact() {
+  if (!destroyedSinceCompact_) return;
+  destroyedSinceCompact_ = false;
   std::erase_if(order_, [this](Id id) { return get(id) == nullptr; });
   std::erase_if(behaviours_, [this](Id id) { return resolve(id) == nullptr; });
 }

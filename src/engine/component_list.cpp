@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/world.h"
+#include "platform/log.h"
 
 namespace cd::engine {
 
@@ -12,7 +13,11 @@ ComponentListBase::~ComponentListBase() { leave(); }
 void ComponentListBase::serve(World& world) {
   if (world_ == &world) return;
   leave();
-  if (world.attachList(*this)) world_ = &world;
+  if (world.attachList(*this)) {
+    world_ = &world;
+  } else {
+    Log::error("the world serves as many component lists as it can; a system will see no components");
+  }
 }
 
 void ComponentListBase::leave() {
@@ -50,9 +55,9 @@ void ComponentListBase::remove(CreationOrder order) {
   holes_ = true;
 }
 
-void ComponentListBase::addAll(std::vector<Entry> entries) {
+void ComponentListBase::adopt(std::vector<Entry> entries) {
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
-  for (const Entry& e : entries) insertOrRevive(e);
+  entries_ = std::move(entries);
 }
 
 void ComponentListBase::insertOrRevive(const Entry& entry) {

@@ -5,6 +5,7 @@
 // system never scans the scene or casts components to find its work.
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -31,7 +32,7 @@ class ComponentListBase {
   ComponentListBase& operator=(const ComponentListBase&) = delete;
 
   /// Joins the world: from now on it holds the served components of its type, those already
-  /// there included. A list serves one world at a time.
+  /// there included. A list serves one world at a time; a world serves at most 64 lists.
   void serve(World& world);
   void leave();
   bool serving() const { return world_ != nullptr; }
@@ -60,8 +61,8 @@ class ComponentListBase {
 
   void add(CreationOrder order, Component& component);
   void remove(CreationOrder order);
-  /// Adopts entries in any order (a list joining a world that already has components).
-  void addAll(std::vector<Entry> entries);
+  /// Takes the entries of the world just joined, in any order.
+  void adopt(std::vector<Entry> entries);
   void insertOrRevive(const Entry& entry);
   /// Drops everything without telling the world (the world is going).
   void forget();

@@ -146,20 +146,20 @@ void World::setServed(Id component, bool served) {
 }
 
 bool World::attachList(ComponentListBase& list) {
-  auto free = std::find(lists_.begin(), lists_.end(), nullptr);
-  if (free == lists_.end()) {
+  auto place = std::find(lists_.begin(), lists_.end(), nullptr);
+  if (place == lists_.end()) {
     if (lists_.size() == maxLists) return false;
-    free = lists_.insert(lists_.end(), nullptr);
+    place = lists_.insert(lists_.end(), nullptr);
   }
-  *free = &list;
-  const std::uint64_t bit = std::uint64_t{1} << (free - lists_.begin());
+  *place = &list;
+  const std::uint64_t bit = std::uint64_t{1} << (place - lists_.begin());
   std::vector<ComponentListBase::Entry> served;
   for (ComponentSlot& slot : components_) {
     if (!slot.component || !list.accepts(*slot.component)) continue;
     slot.lists |= bit;
     if (slot.served) served.push_back({slot.order, slot.component, false});
   }
-  list.addAll(std::move(served));
+  list.adopt(std::move(served));
   return true;
 }
 

@@ -32,11 +32,16 @@ class Waiter : public Behaviour {
   }
 };
 
-void populate(int objects) {
+void populate(int objects, bool withAudio = false) {
   for (int i = 0; i < objects; ++i) {
     GameObject o = GameObject::create("object" + std::to_string(i));
     o.addComponent<Spinner>();
     if (i % 4 == 0) o.addComponent<Waiter>();
+    if (!withAudio) continue;
+    AudioSource& source = o.addComponent<AudioSource>();
+    source.loop = true;
+    source.clipLength = 10.0f;
+    source.play();
   }
 }
 
@@ -57,18 +62,9 @@ void BM_FrameWithSystems(benchmark::State& state) {
   engine::InputState input;
   engine::UiSystem ui;
   engine::AudioSystem audio;
-  const int objects = static_cast<int>(state.range(0));
   const bool sources = state.range(1) != 0;
-  populate(objects);
+  populate(static_cast<int>(state.range(0)), sources);
   for (int i = 0; i < 20; ++i) GameObject::create("Button_" + std::to_string(i)).addComponent<Button>();
-  if (sources) {
-    for (int i = 0; i < objects; ++i) {
-      AudioSource& source = GameObject::find("object" + std::to_string(i)).addComponent<AudioSource>();
-      source.loop = true;
-      source.clipLength = 10.0f;
-      source.play();
-    }
-  }
   runtime.step(1.0f / 60.0f);
   for (auto _ : state) runtime.step(1.0f / 60.0f);
   state.SetItemsProcessed(state.iterations() * state.range(0));

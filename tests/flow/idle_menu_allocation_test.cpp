@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <numeric>
 
 #include "engine/audio_system.h"
 #include "engine/input_state.h"
@@ -114,14 +116,10 @@ TEST_F(IdleMenu, SteadyStateFrameAllocatesNothing) {
     counting.store(false);
     perFrame[static_cast<std::size_t>(i)] = allocations.load();
   }
-  long total = 0;
-  int first = -1;
-  for (int i = 0; i < frames; ++i) {
-    total += perFrame[static_cast<std::size_t>(i)];
-    if (first < 0 && perFrame[static_cast<std::size_t>(i)] > 0) first = i;
-  }
-  EXPECT_EQ(total, 0) << "first allocating frame: " << first << " with "
-                      << (first >= 0 ? perFrame[static_cast<std::size_t>(first)] : 0);
+  const long total = std::accumulate(perFrame.begin(), perFrame.end(), 0L);
+  const auto first = std::find_if(perFrame.begin(), perFrame.end(), [](long n) { return n > 0; });
+  EXPECT_EQ(total, 0) << "the first allocating frame, " << (first - perFrame.begin()) << " of " << frames << ", made "
+                      << (first != perFrame.end() ? *first : 0);
 }
 
 }  // namespace

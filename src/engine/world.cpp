@@ -21,6 +21,7 @@ World::World() {
   // Slot 0 is never handed out, so index 0 with generation 0 stays the null id.
   objects_.emplace_back();
   components_.emplace_back();
+  memberships_.emplace_back();
 }
 
 World::~World() {
@@ -69,19 +70,18 @@ void World::attach(Id object, std::unique_ptr<Component> component) {
     index = static_cast<std::uint32_t>(components_.size());
     components_.emplace_back();
     components_.back().generation = nextGeneration();
+    memberships_.emplace_back();
   }
   ComponentSlot& slot = components_[index];
   slot.component = component.get();
-  slot.behaviour = dynamic_cast<Behaviour*>(component.get());
-  slot.order = {record->creation, nextComponentCreation_++};
-  slot.lists = 0;
-  slot.served = false;
+  Membership& m = memberships_[index];
+  m = {dynamic_cast<Behaviour*>(component.get()), {record->creation, nextComponentCreation_++}, 0, false};
   for (std::size_t i = 0; i < lists_.size(); ++i) {
-    if (lists_[i] && lists_[i]->accepts(*component)) slot.lists |= std::uint64_t{1} << i;
+    if (lists_[i] && lists_[i]->accepts(*component)) m.lists |= std::uint64_t{1} << i;
   }
   Id id{index, slot.generation};
   ComponentAccess::bind(*component, object, id);
-  Behaviour* behaviour = slot.behaviour;
+  Behaviour* behaviour = m.behaviour;
   record->components.push_back(std::move(component));
   if (!behaviour) {
     if (activeInHierarchy(object)) setServed(id, true);
@@ -131,16 +131,17 @@ void World::deactivate(Behaviour& b) {
 }
 
 void World::setServed(Id component, bool served) {
-  if (!resolve(component)) return;
-  ComponentSlot& slot = components_[component.index];
-  if (slot.served == served) return;
-  slot.served = served;
-  for (std::uint64_t bits = slot.lists; bits != 0; bits &= bits - 1) {
+  Component* c = resolve(component);
+  if (!c) return;
+  Membership& m = memberships_[component.index];
+  if (m.served == served) return;
+  m.served = served;
+  for (std::uint64_t bits = m.lists; bits != 0; bits &= bits - 1) {
     ComponentListBase& list = *lists_[static_cast<std::size_t>(std::countr_zero(bits))];
     if (served) {
-      list.add(slot.order, *slot.component);
+      list.add(m.order, *c);
     } else {
-      list.remove(slot.order);
+      list.remove(m.order);
     }
   }
 }
@@ -154,10 +155,12 @@ bool World::attachList(ComponentListBase& list) {
   *place = &list;
   const std::uint64_t bit = std::uint64_t{1} << (place - lists_.begin());
   std::vector<ComponentListBase::Entry> served;
-  for (ComponentSlot& slot : components_) {
-    if (!slot.component || !list.accepts(*slot.component)) continue;
-    slot.lists |= bit;
-    if (slot.served) served.push_back({slot.order, slot.component, false});
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].component;
+    if (!c || !list.accepts(*c)) continue;
+    Membership& m = memberships_[i];
+    m.lists |= bit;
+    if (m.served) served.push_back({m.order, c, false});
   }
   list.adopt(std::move(served));
   return true;
@@ -167,7 +170,7 @@ void World::detachList(ComponentListBase& list) {
   auto it = std::find(lists_.begin(), lists_.end(), &list);
   if (it == lists_.end()) return;
   const std::uint64_t bit = std::uint64_t{1} << (it - lists_.begin());
-  for (ComponentSlot& slot : components_) slot.lists &= ~bit;
+  for (Membership& m : memberships_) m.lists &= ~bit;
   *it = nullptr;
 }
 
@@ -199,7 +202,7 @@ void World::refreshSubtree(Id id, bool active) {
   const std::vector<Id> children = r->children;
   for (Id c : components) {
     if (!resolve(c)) continue;
-    if (Behaviour* b = components_[c.index].behaviour) {
+    if (Behaviour* b = memberships_[c.index].behaviour) {
       if (!active) {
         deactivate(*b);
       } else if (activeInHierarchy(id)) {
@@ -408,7 +411,7 @@ void World::destroyTrees(const std::vector<Id>& roots) {
     std::vector<Id> ids;
     if (const ObjectRecord* r = get(id)) {
       for (const auto& c : r->components) {
-        if (components_[c->id().index].behaviour) ids.push_back(c->id());
+        if (memberships_[c->id().index].behaviour) ids.push_back(c->id());
       }
     }
     return ids;
@@ -436,8 +439,7 @@ void World::destroyTrees(const std::vector<Id>& roots) {
       setServed(c->id(), false);
       ComponentSlot& slot = components_[c->id().index];
       slot.component = nullptr;
-      slot.behaviour = nullptr;
-      slot.lists = 0;
+      memberships_[c->id().index] = {};
       slot.generation = nextGeneration();
       freeComponents_.push_back(c->id().index);
     }

@@ -138,6 +138,10 @@ class World {
   struct ComponentSlot {
     std::uint32_t generation = 1;
     Component* component = nullptr;
+  };
+  /// What structural changes need of a component; apart from its slot, which every
+  /// resolve reads, so that the frame's walks over behaviours stay compact in memory.
+  struct Membership {
     Behaviour* behaviour = nullptr;  // the component, when it is one
     CreationOrder order;
     std::uint64_t lists = 0;  // bit i set: lists_[i] takes this component's type
@@ -160,13 +164,14 @@ class World {
   std::vector<ObjectSlot> objects_;
   std::vector<std::uint32_t> freeObjects_;
   std::vector<ComponentSlot> components_;
+  std::vector<Membership> memberships_;  // by component slot index
   std::vector<std::uint32_t> freeComponents_;
   std::vector<Id> order_;          // objects in creation order
   std::vector<Id> behaviours_;     // behaviours in creation order
   std::vector<Id> marked_;
   std::vector<Id> batchPending_;
   std::vector<std::uint32_t> batchScenes_;
-  std::vector<ComponentListBase*> lists_;  // a list's index is its bit in ComponentSlot::lists
+  std::vector<ComponentListBase*> lists_;  // a list's index is its bit in Membership::lists
   std::uint64_t nextObjectCreation_ = 0;
   std::uint64_t nextComponentCreation_ = 0;
   std::uint32_t currentScene_ = 1;

@@ -1,12 +1,18 @@
 // Frame cost of the engine core headless: behaviours stepped, routines resumed, objects
-// found by name. Run by hand (make bench); compare sizes within one run.
+// found by name, and a frame with the audio and UI systems in it. Run by hand (make bench);
+// compare sizes within one run.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "engine/audio_system.h"
+#include "engine/input_state.h"
 #include "engine/runtime.h"
+#include "engine/ui_system.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -26,11 +32,16 @@ class Waiter : public Behaviour {
   }
 };
 
-void populate(int objects) {
+void populate(int objects, bool withAudio = false) {
   for (int i = 0; i < objects; ++i) {
     GameObject o = GameObject::create("object" + std::to_string(i));
     o.addComponent<Spinner>();
     if (i % 4 == 0) o.addComponent<Waiter>();
+    if (!withAudio) continue;
+    AudioSource& source = o.addComponent<AudioSource>();
+    source.loop = true;
+    source.clipLength = 10.0f;
+    source.play();
   }
 }
 
@@ -42,6 +53,24 @@ void BM_Frame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Frame)->Arg(100)->Arg(1000)->Arg(10000);
+
+/// The frame of BM_Frame with input, UI and audio systems and a menu's worth of buttons;
+/// the second argument gives every object a playing audio source. The cost of the sources
+/// should be small next to that of the objects' behaviours.
+void BM_FrameWithSystems(benchmark::State& state) {
+  engine::Runtime runtime;
+  engine::InputState input;
+  engine::UiSystem ui;
+  engine::AudioSystem audio;
+  const bool sources = state.range(1) != 0;
+  populate(static_cast<int>(state.range(0)), sources);
+  for (int i = 0; i < 20; ++i) GameObject::create("Button_" + std::to_string(i)).addComponent<Button>();
+  runtime.step(1.0f / 60.0f);
+  for (auto _ : state) runtime.step(1.0f / 60.0f);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetLabel(sources ? "with audio sources" : "without audio sources");
+}
+BENCHMARK(BM_FrameWithSystems)->ArgsProduct({{100, 1000, 10000}, {0, 1}});
 
 void BM_FindByName(benchmark::State& state) {
   engine::Runtime runtime;

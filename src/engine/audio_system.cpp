@@ -1,13 +1,15 @@
 #include "engine/audio_system.h"
 
 #include "engine/world.h"
-#include "platform/audio.h"
 #include "platform/time.h"
 
 namespace cd::engine {
 
 AudioSystem::AudioSystem() {
-  if (auto* runtime = Runtime::current()) runtime->addSubsystem(this);
+  if (auto* runtime = Runtime::current()) {
+    runtime->addSubsystem(this);
+    sources_.serve(runtime->world());
+  }
 }
 
 AudioSystem::~AudioSystem() {
@@ -15,12 +17,8 @@ AudioSystem::~AudioSystem() {
 }
 
 void AudioSystem::present() {
-  auto* runtime = Runtime::current();
-  if (!runtime) return;
   const float dt = Time::unscaledDeltaTime();
-  for (Id id : runtime->world().objects()) {
-    for (AudioSource* source : GameObject(id).getComponents<AudioSource>()) source->advance(dt);
-  }
+  sources_.forEach([dt](AudioSource& source) { source.advance(dt); });
 }
 
 }  // namespace cd::engine

@@ -8,14 +8,6 @@ namespace cd::engine {
 namespace {
 UiSystem* currentUi = nullptr;
 
-/// The object itself or its nearest ancestor that reacts to the pointer.
-GameObject reactingAncestor(GameObject object) {
-  for (GameObject o = object; o; o = o.parent()) {
-    if (o.getComponent<Button>() || o.getComponent<Slider>() || !o.getComponents<PointerListener>().empty()) return o;
-  }
-  return {};
-}
-
 void setSliderFromPoint(GameObject object, Vector2 uiPoint) {
   auto slider = object.getComponent<Slider>();
   if (!slider || !slider->enabled || slider->size.x <= 0.0f) return;
@@ -31,7 +23,10 @@ Button* clickableButton(GameObject object) {
 
 UiSystem::UiSystem() {
   currentUi = this;
-  if (auto* runtime = Runtime::current()) runtime->addSubsystem(this);
+  if (auto* runtime = Runtime::current()) {
+    runtime->addSubsystem(this);
+    widgets_.serve(runtime->world());
+  }
 }
 
 UiSystem::~UiSystem() {
@@ -45,19 +40,27 @@ void UiSystem::queueClick(GameObject object) { clicks_.push_back(object); }
 
 void UiSystem::queueSliderValue(GameObject object, float value) { sliderMoves_.push_back({object, value}); }
 
-GameObject UiSystem::hitTest(Vector2 uiPoint) const {
-  auto* runtime = Runtime::current();
-  if (!runtime) return {};
+GameObject UiSystem::hitTest(Vector2 uiPoint) {
   // Later objects are drawn over earlier ones, so the last hit in creation order is on top.
   GameObject top;
-  for (Id id : runtime->world().objects()) {
-    GameObject o(id);
-    if (!o.activeInHierarchy()) continue;
-    for (Widget* w : o.getComponents<Widget>()) {
-      if (w->raycastTarget && w->contains(uiPoint)) top = o;
-    }
-  }
+  widgets_.forEachNewestFirst([&top, uiPoint](Widget& w) {
+    if (!w.raycastTarget || !w.contains(uiPoint)) return true;
+    top = w.gameObject();
+    return false;
+  });
   return top;
+}
+
+GameObject UiSystem::reactingAncestor(GameObject object) {
+  for (GameObject o = object; o; o = o.parent()) {
+    if (o.getComponent<Button>() || o.getComponent<Slider>() || !listenersOf(o).empty()) return o;
+  }
+  return {};
+}
+
+std::vector<PointerListener*>& UiSystem::listenersOf(GameObject object) {
+  object.getComponents(listeners_);
+  return listeners_;
 }
 
 void UiSystem::deliverPointer() {
@@ -70,16 +73,16 @@ void UiSystem::deliverPointer() {
   if (input->pointerWentDown()) {
     pressed_ = reactingAncestor(hitTest(ui));
     event.delta = {};
-    for (PointerListener* l : pressed_.getComponents<PointerListener>()) l->onPointerDown(event);
+    for (PointerListener* l : listenersOf(pressed_)) l->onPointerDown(event);
     setSliderFromPoint(pressed_, ui);
   } else if (input->pointerHeld() && input->pointerMoved() && pressed_) {
-    for (PointerListener* l : pressed_.getComponents<PointerListener>()) l->onDrag(event);
+    for (PointerListener* l : listenersOf(pressed_)) l->onDrag(event);
     setSliderFromPoint(pressed_, ui);
   }
   if (input->pointerWentUp() && pressed_) {
     GameObject released = pressed_;
     pressed_ = {};
-    for (PointerListener* l : released.getComponents<PointerListener>()) l->onPointerUp(event);
+    for (PointerListener* l : listenersOf(released)) l->onPointerUp(event);
     if (Button* b = clickableButton(released); b && b->contains(ui) && b->onClick) b->onClick();
   }
   lastPosition_ = ui;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/component_list.h"
 #include "engine/runtime.h"
 #include "platform/ui.h"
 
@@ -25,16 +26,22 @@ class UiSystem final : public Subsystem {
   void queueSliderValue(GameObject object, float value);
 
   /// The topmost widget under a UI point that presses can land on, or a null handle.
-  GameObject hitTest(Vector2 uiPoint) const;
+  GameObject hitTest(Vector2 uiPoint);
 
   void present() override;
 
  private:
   void deliverPointer();
+  /// The object itself or its nearest ancestor that reacts to the pointer.
+  GameObject reactingAncestor(GameObject object);
+  /// The pointer listeners on object, in listeners_.
+  std::vector<PointerListener*>& listenersOf(GameObject object);
   struct SliderMove {
     GameObject object;
     float value;
   };
+  ComponentList<Widget> widgets_;
+  std::vector<PointerListener*> listeners_;
   std::vector<GameObject> clicks_;
   std::vector<SliderMove> sliderMoves_;
   GameObject pressed_;

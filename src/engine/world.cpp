@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 #include "engine/component_access.h"
 
@@ -20,9 +21,15 @@ World::World() {
   // Slot 0 is never handed out, so index 0 with generation 0 stays the null id.
   objects_.emplace_back();
   components_.emplace_back();
+  memberships_.emplace_back();
 }
 
-World::~World() = default;
+World::~World() {
+  // Records go with the world, without destruction steps: the lists must not point into them.
+  for (ComponentListBase* list : lists_) {
+    if (list) list->forget();
+  }
+}
 
 Id World::create(std::string name) {
   std::uint32_t index;
@@ -38,6 +45,7 @@ Id World::create(std::string name) {
   slot.record = std::make_unique<ObjectRecord>();
   slot.record->name = std::move(name);
   slot.record->scene = sceneForNewObject();
+  slot.record->creation = nextObjectCreation_++;
   Id id{index, slot.generation};
   order_.push_back(id);
   return id;
@@ -62,14 +70,23 @@ void World::attach(Id object, std::unique_ptr<Component> component) {
     index = static_cast<std::uint32_t>(components_.size());
     components_.emplace_back();
     components_.back().generation = nextGeneration();
+    memberships_.emplace_back();
   }
   ComponentSlot& slot = components_[index];
   slot.component = component.get();
+  Membership& m = memberships_[index];
+  m = {dynamic_cast<Behaviour*>(component.get()), {record->creation, nextComponentCreation_++}, 0, false};
+  for (std::size_t i = 0; i < lists_.size(); ++i) {
+    if (lists_[i] && lists_[i]->accepts(*component)) m.lists |= std::uint64_t{1} << i;
+  }
   Id id{index, slot.generation};
   ComponentAccess::bind(*component, object, id);
-  auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+  Behaviour* behaviour = m.behaviour;
   record->components.push_back(std::move(component));
-  if (!behaviour) return;
+  if (!behaviour) {
+    if (activeInHierarchy(object)) setServed(id, true);
+    return;
+  }
   behaviours_.push_back(id);
   if (!batchScenes_.empty()) {
     ComponentAccess::deferred(*behaviour) = true;
@@ -101,6 +118,7 @@ void World::activate(Behaviour& b) {
   // awake may have disabled the behaviour or deactivated its object.
   if (b.enabled() && !ComponentAccess::effectivelyEnabled(b) && activeInHierarchy(b.gameObject().id())) {
     ComponentAccess::effectivelyEnabled(b) = true;
+    setServed(b.id(), true);
     b.onEnable();
   }
 }
@@ -108,7 +126,52 @@ void World::activate(Behaviour& b) {
 void World::deactivate(Behaviour& b) {
   if (!ComponentAccess::effectivelyEnabled(b)) return;
   ComponentAccess::effectivelyEnabled(b) = false;
+  setServed(b.id(), false);
   b.onDisable();
+}
+
+void World::setServed(Id component, bool served) {
+  Component* c = resolve(component);
+  if (!c) return;
+  Membership& m = memberships_[component.index];
+  if (m.served == served) return;
+  m.served = served;
+  for (std::uint64_t bits = m.lists; bits != 0; bits &= bits - 1) {
+    ComponentListBase& list = *lists_[static_cast<std::size_t>(std::countr_zero(bits))];
+    if (served) {
+      list.add(m.order, *c);
+    } else {
+      list.remove(m.order);
+    }
+  }
+}
+
+bool World::attachList(ComponentListBase& list) {
+  auto place = std::find(lists_.begin(), lists_.end(), nullptr);
+  if (place == lists_.end()) {
+    if (lists_.size() == maxLists) return false;
+    place = lists_.insert(lists_.end(), nullptr);
+  }
+  *place = &list;
+  const std::uint64_t bit = std::uint64_t{1} << (place - lists_.begin());
+  std::vector<ComponentListBase::Entry> served;
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].component;
+    if (!c || !list.accepts(*c)) continue;
+    Membership& m = memberships_[i];
+    m.lists |= bit;
+    if (m.served) served.push_back({m.order, c, false});
+  }
+  list.adopt(std::move(served));
+  return true;
+}
+
+void World::detachList(ComponentListBase& list) {
+  auto it = std::find(lists_.begin(), lists_.end(), &list);
+  if (it == lists_.end()) return;
+  const std::uint64_t bit = std::uint64_t{1} << (it - lists_.begin());
+  for (Membership& m : memberships_) m.lists &= ~bit;
+  *it = nullptr;
 }
 
 void World::setActive(Id id, bool active) {
@@ -134,16 +197,19 @@ void World::refreshSubtree(Id id, bool active) {
   ObjectRecord* r = get(id);
   if (!r) return;
   // Steps may add components or children: walk copies, re-checking each target.
-  std::vector<Behaviour*> behaviours;
-  for (const auto& c : r->components) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
-  }
+  std::vector<Id> components;
+  for (const auto& c : r->components) components.push_back(c->id());
   const std::vector<Id> children = r->children;
-  for (Behaviour* b : behaviours) {
-    if (active) {
-      if (activeInHierarchy(id)) activate(*b);
+  for (Id c : components) {
+    if (!resolve(c)) continue;
+    if (Behaviour* b = memberships_[c.index].behaviour) {
+      if (!active) {
+        deactivate(*b);
+      } else if (activeInHierarchy(id)) {
+        activate(*b);
+      }
     } else {
-      deactivate(*b);
+      setServed(c, active && activeInHierarchy(id));
     }
   }
   for (Id child : children) {
@@ -266,12 +332,21 @@ std::vector<Id> World::findAllWithTag(std::string_view tag) const {
   return found;
 }
 
-std::vector<Id> World::objects() const {
-  std::vector<Id> live;
-  for (Id id : order_) {
-    if (get(id)) live.push_back(id);
-  }
-  return live;
+ObjectRange::Iterator::Iterator(const World& world, std::size_t index, std::size_t end)
+    : world_(&world), index_(index), end_(end) {
+  skipGone();
+}
+
+Id ObjectRange::Iterator::operator*() const { return world_->order_[index_]; }
+
+ObjectRange::Iterator& ObjectRange::Iterator::operator++() {
+  ++index_;
+  skipGone();
+  return *this;
+}
+
+void ObjectRange::Iterator::skipGone() {
+  while (index_ < end_ && !world_->get(world_->order_[index_])) ++index_;
 }
 
 void World::markForDestroy(Id id) {
@@ -324,6 +399,7 @@ void World::collectSubtree(Id id, std::vector<Id>& out) const {
 }
 
 void World::destroyTrees(const std::vector<Id>& roots) {
+  destroyedSinceCompact_ = true;
   std::vector<Id> doomed;
   for (Id root : roots) collectSubtree(root, doomed);
   std::vector<Id> unique;
@@ -335,7 +411,7 @@ void World::destroyTrees(const std::vector<Id>& roots) {
     std::vector<Id> ids;
     if (const ObjectRecord* r = get(id)) {
       for (const auto& c : r->components) {
-        if (dynamic_cast<Behaviour*>(c.get())) ids.push_back(c->id());
+        if (memberships_[c->id().index].behaviour) ids.push_back(c->id());
       }
     }
     return ids;
@@ -360,8 +436,10 @@ void World::destroyTrees(const std::vector<Id>& roots) {
       if (std::find(doomed.begin(), doomed.end(), r->parent) == doomed.end()) std::erase(parent->children, id);
     }
     for (const auto& c : r->components) {
+      setServed(c->id(), false);
       ComponentSlot& slot = components_[c->id().index];
       slot.component = nullptr;
+      memberships_[c->id().index] = {};
       slot.generation = nextGeneration();
       freeComponents_.push_back(c->id().index);
     }
@@ -412,6 +490,8 @@ void World::startPending() {
 }
 
 void World::compact() {
+  if (!destroyedSinceCompact_) return;
+  destroyedSinceCompact_ = false;
   std::erase_if(order_, [this](Id id) { return get(id) == nullptr; });
   std::erase_if(behaviours_, [this](Id id) { return resolve(id) == nullptr; });
 }

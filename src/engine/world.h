@@ -1,6 +1,7 @@
 #pragma once
 // The scene graph: objects in generation-checked slots, their components, the list of
-// behaviours in creation order, activation and the lifecycle steps.
+// behaviours in creation order, activation and the lifecycle steps, and the component
+// lists of the engine's systems kept current as all of that changes.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/component_access.h"
+#include "engine/component_list.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -31,6 +33,36 @@ struct ObjectRecord {
   Vector3 localScale = Vector3::one();
   std::vector<std::unique_ptr<Component>> components;
   std::uint32_t scene = persistentScene;
+  std::uint64_t creation = 0;  // place in creation order
+};
+
+class World;
+
+/// Live objects in creation order. Objects created while it is walked are not in it, ones
+/// destroyed meanwhile are skipped; it is good until the end of the frame.
+class ObjectRange {
+ public:
+  class Iterator {
+   public:
+    Iterator(const World& world, std::size_t index, std::size_t end);
+    Id operator*() const;
+    Iterator& operator++();
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
+
+   private:
+    void skipGone();
+    const World* world_;
+    std::size_t index_;
+    std::size_t end_;
+  };
+
+  ObjectRange(const World& world, std::size_t end) : world_(&world), end_(end) {}
+  Iterator begin() const { return {*world_, 0, end_}; }
+  Iterator end() const { return {*world_, end_, end_}; }
+
+ private:
+  const World* world_;
+  std::size_t end_;
 };
 
 class World {
@@ -65,7 +97,7 @@ class World {
   Id findWithTag(std::string_view tag) const;
   std::vector<Id> findAllWithTag(std::string_view tag) const;
   /// Every live object in creation order (for tools such as the scene dump).
-  std::vector<Id> objects() const;
+  ObjectRange objects() const { return {*this, order_.size()}; }
 
   /// Marks an object (and its children) for destruction at the end of the frame.
   void markForDestroy(Id id);
@@ -89,13 +121,16 @@ class World {
   template <class Step>
   void forEachRunning(Step step);
 
-  /// Drops the bookkeeping of gone objects and behaviours.
+  /// Drops the bookkeeping of gone objects and behaviours (nothing to do when none went).
   void compact();
 
   /// Called with each behaviour's id as it is destroyed (the scheduler drops its routines).
   std::function<void(Id)> behaviourGone;
 
  private:
+  friend class ObjectRange::Iterator;
+  friend class ComponentListBase;
+
   struct ObjectSlot {
     std::uint32_t generation = 1;
     std::unique_ptr<ObjectRecord> record;
@@ -104,6 +139,15 @@ class World {
     std::uint32_t generation = 1;
     Component* component = nullptr;
   };
+  /// What structural changes need of a component; apart from its slot, which every
+  /// resolve reads, so that the frame's walks over behaviours stay compact in memory.
+  struct Membership {
+    Behaviour* behaviour = nullptr;  // the component, when it is one
+    CreationOrder order;
+    std::uint64_t lists = 0;  // bit i set: lists_[i] takes this component's type
+    bool served = false;      // in its lists: object active in the hierarchy (behaviours: and enabled)
+  };
+  static constexpr std::size_t maxLists = 64;
 
   Behaviour* behaviourAt(std::size_t i) const;
   void activate(Behaviour& b);
@@ -113,17 +157,25 @@ class World {
   void destroyTrees(const std::vector<Id>& roots);
   void setSceneOfSubtree(Id id, std::uint32_t scene);
   std::uint32_t sceneForNewObject() const;
+  void setServed(Id component, bool served);
+  bool attachList(ComponentListBase& list);
+  void detachList(ComponentListBase& list);
 
   std::vector<ObjectSlot> objects_;
   std::vector<std::uint32_t> freeObjects_;
   std::vector<ComponentSlot> components_;
+  std::vector<Membership> memberships_;  // by component slot index
   std::vector<std::uint32_t> freeComponents_;
   std::vector<Id> order_;          // objects in creation order
   std::vector<Id> behaviours_;     // behaviours in creation order
   std::vector<Id> marked_;
   std::vector<Id> batchPending_;
   std::vector<std::uint32_t> batchScenes_;
+  std::vector<ComponentListBase*> lists_;  // a list's index is its bit in Membership::lists
+  std::uint64_t nextObjectCreation_ = 0;
+  std::uint64_t nextComponentCreation_ = 0;
   std::uint32_t currentScene_ = 1;
+  bool destroyedSinceCompact_ = false;
 };
 
 template <class Step>

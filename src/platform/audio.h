@@ -1,6 +1,7 @@
 #pragma once
 // Audio sources: components that play a clip. Without a sound device they keep time all
-// the same, so scripts and tests see what a player would hear.
+// the same, so scripts and tests see what a player would hear. A source on an inactive
+// object is silent and holds its place: it goes on from there when the object is active again.
 
 #include <string>
 

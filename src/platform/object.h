@@ -109,8 +109,10 @@ class GameObject {
   /// First component of type T on this object or, depth first, on its children.
   template <class T>
   auto getComponentInChildren() const;
+  /// Every component of type T, in the order added, into out (cleared first). Reusing one
+  /// buffer keeps a frame from allocating.
   template <class T>
-  std::vector<T*> getComponents() const;
+  void getComponents(std::vector<T*>& out) const;
 
  private:
   Id id_;
@@ -184,12 +186,11 @@ auto GameObject::getComponentInChildren() const {
 }
 
 template <class T>
-std::vector<T*> GameObject::getComponents() const {
-  std::vector<T*> found;
+void GameObject::getComponents(std::vector<T*>& out) const {
+  out.clear();
   for (const auto& c : detail::componentsOf(id_)) {
-    if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   }
-  return found;
 }
 
 }  // namespace cd

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/world.h"
 #include "engine_fixture.h"
 
 namespace cd {
@@ -132,6 +133,18 @@ TEST_F(SceneTest, SceneBuildDefersCreationStepsUntilEverythingExists) {
   runtime.start("three");
   ASSERT_NE(finder, nullptr);
   EXPECT_TRUE(finder->sawLater);
+}
+
+TEST_F(SceneTest, WalkingEveryObjectSkipsDestroyedOnesAndLeavesOutOnesMadeMeanwhile) {
+  for (const char* name : {"p", "q", "r"}) GameObject::create(name);
+  runtime.world().markForDestroy(GameObject::find("q").id());
+  runtime.world().destroyMarked();
+  std::vector<std::string> seen;
+  for (Id id : runtime.world().objects()) {
+    seen.push_back(GameObject(id).name());
+    for (int i = 0; i < 100; ++i) GameObject::create("made while walking");
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"p", "r"}));
 }
 
 }  // namespace

@@ -105,6 +105,18 @@ TEST_F(UiTest, TopmostWidgetTakesThePressAndTextLetsItThrough) {
   EXPECT_EQ(above + below, 2);
 }
 
+TEST_F(UiTest, AWidgetShownAgainStaysWhereItWasInTheStack) {
+  int below = 0, above = 0;
+  Button& b = makeButton("Below", {0, 0}, {400, 400}, below);
+  makeButton("Above", {0, 0}, {100, 100}, above);
+  b.gameObject().setActive(false);
+  b.gameObject().setActive(true);
+  press({640, 360});
+  release({640, 360});
+  EXPECT_EQ(above, 1);
+  EXPECT_EQ(below, 0);
+}
+
 TEST_F(UiTest, SliderFollowsPressAndDragAndReportsChanges) {
   GameObject o = GameObject::create("Slider_S");
   Slider& s = o.addComponent<Slider>();

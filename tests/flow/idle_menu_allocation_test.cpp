@@ -1,0 +1,126 @@
+// Counts heap allocations of the steady-state menu frame. Global operator new is replaced
+// for this whole test program, so it counts only while `counting` is set.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <numeric>
+
+#include "engine/audio_system.h"
+#include "engine/input_state.h"
+#include "engine/local_game_services.h"
+#include "engine/runtime.h"
+#include "engine/sandbox_ads.h"
+#include "engine/sqlite_settings_store.h"
+#include "engine/ui_system.h"
+#include "platform/engine.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* allocate(std::size_t size, std::size_t alignment) {
+  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  if (size == 0) size = 1;
+  void* p = alignment <= alignof(std::max_align_t)
+                ? std::malloc(size)
+                : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+// Every form, so that no allocation bypasses the count and every block goes back the way it came.
+void* operator new(std::size_t size) { return allocate(size, 0); }
+void* operator new[](std::size_t size) { return allocate(size, 0); }
+void* operator new(std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size, 0);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
+void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size, static_cast<std::size_t>(a));
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t& t) noexcept {
+  return operator new(size, a, t);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace cd {
+namespace {
+
+/// The program's headless run (app.cpp's play) up to the idle menu: boot, then the menu,
+/// with input, UI, audio, the ad sandbox, the game-services stand-in and a SQLite store.
+class IdleMenu : public ::testing::Test {
+ protected:
+  IdleMenu() {
+    runtime.setLogSink([](LogLevel, std::string_view) {});
+    runtime.setEventSink([this](const engine::JsonEvent& e) {
+      if (e.value("call", "") == "onLoaded" && e.value("ad", "") == "given") adLoaded = true;
+    });
+    runtime.setStore(engine::SqliteSettingsStore::openMemory());
+    scenes::registerAll();
+    runtime.start(scenes::firstScene);
+  }
+  void frame() { runtime.step(1.0f / 60.0f); }
+
+  bool adLoaded = false;
+  engine::Runtime runtime;
+  engine::InputState input;
+  engine::UiSystem ui;
+  engine::AudioSystem audio;
+  engine::SandboxAdNetwork ads{engine::SandboxAdNetwork::Mode::Ok};
+  engine::LocalGameServices services{engine::LocalGameServices::Mode::Ok, std::nullopt};
+};
+
+TEST_F(IdleMenu, SteadyStateFrameAllocatesNothing) {
+  // 2.5 s of boot, then the menu; the ad is initialised and loaded well within a second more.
+  for (int i = 0; i < 60 * 4; ++i) frame();
+  ASSERT_EQ(SceneManager::activeSceneName(), "menu");
+  ASSERT_TRUE(adLoaded);
+  for (int i = 0; i < 60; ++i) frame();
+
+  constexpr int frames = 600;
+  std::array<long, frames> perFrame{};
+  for (int i = 0; i < frames; ++i) {
+    allocations.store(0);
+    counting.store(true);
+    frame();
+    counting.store(false);
+    perFrame[static_cast<std::size_t>(i)] = allocations.load();
+  }
+  const long total = std::accumulate(perFrame.begin(), perFrame.end(), 0L);
+  const auto first = std::find_if(perFrame.begin(), perFrame.end(), [](long n) { return n > 0; });
+  EXPECT_EQ(total, 0) << "the first allocating frame, " << (first - perFrame.begin()) << " of " << frames << ", made "
+                      << (first != perFrame.end() ? *first : 0);
+}
+
+}  // namespace
+}  // namespace cd

@@ -132,9 +132,9 @@ void Scheduler::runTimedCalls() {
       c.due += c.interval;
       c.frame = clock_.frame();
     }
-    // Copied: the call may schedule more (growing calls_) or cancel itself.
-    auto call = c.call;
-    call();
+    // Called in place, without a copy that could allocate: calls live behind pointers, so
+    // one that schedules more (growing calls_) or cancels itself (only a flag) stays put.
+    c.call();
   }
   std::erase_if(calls_, [](const auto& c) { return c->dead; });
 }

@@ -98,28 +98,63 @@ class IdleMenu : public ::testing::Test {
   engine::AudioSystem audio;
   engine::SandboxAdNetwork ads{engine::SandboxAdNetwork::Mode::Ok};
   engine::LocalGameServices services{engine::LocalGameServices::Mode::Ok, std::nullopt};
+
+  void reachIdleMenu() {
+    // 2.5 s of boot, then the menu; the ad is initialised and loaded well within a second more.
+    for (int i = 0; i < 60 * 4; ++i) frame();
+    ASSERT_EQ(SceneManager::activeSceneName(), "menu");
+    ASSERT_TRUE(adLoaded);
+    for (int i = 0; i < 60; ++i) frame();
+  }
+
+  void expectNoAllocationsOver600Frames() {
+    constexpr int frames = 600;
+    std::array<long, frames> perFrame{};
+    for (int i = 0; i < frames; ++i) {
+      allocations.store(0);
+      counting.store(true);
+      frame();
+      counting.store(false);
+      perFrame[static_cast<std::size_t>(i)] = allocations.load();
+    }
+    const long total = std::accumulate(perFrame.begin(), perFrame.end(), 0L);
+    const auto first = std::find_if(perFrame.begin(), perFrame.end(), [](long n) { return n > 0; });
+    EXPECT_EQ(total, 0) << "the first allocating frame, " << (first - perFrame.begin()) << " of " << frames
+                        << ", made " << (first != perFrame.end() ? *first : 0);
+  }
+};
+
+/// Timed work that runs every frame: a repeating call with more captured than a
+/// std::function keeps inline, and a routine that waits a frame at a time.
+class Ticker : public Behaviour {
+ public:
+  void start() override {
+    std::array<double, 8> payload{};
+    invokeRepeating("tick", 0.0f, 0.001f, [this, payload] { ticks += payload.size(); });
+    startRoutine(everyFrame());
+  }
+  Routine everyFrame() {
+    for (;;) {
+      co_await WaitFrame{};
+      ++frames;
+    }
+  }
+  std::size_t ticks = 0;
+  int frames = 0;
 };
 
 TEST_F(IdleMenu, SteadyStateFrameAllocatesNothing) {
-  // 2.5 s of boot, then the menu; the ad is initialised and loaded well within a second more.
-  for (int i = 0; i < 60 * 4; ++i) frame();
-  ASSERT_EQ(SceneManager::activeSceneName(), "menu");
-  ASSERT_TRUE(adLoaded);
-  for (int i = 0; i < 60; ++i) frame();
+  reachIdleMenu();
+  expectNoAllocationsOver600Frames();
+}
 
-  constexpr int frames = 600;
-  std::array<long, frames> perFrame{};
-  for (int i = 0; i < frames; ++i) {
-    allocations.store(0);
-    counting.store(true);
-    frame();
-    counting.store(false);
-    perFrame[static_cast<std::size_t>(i)] = allocations.load();
-  }
-  const long total = std::accumulate(perFrame.begin(), perFrame.end(), 0L);
-  const auto first = std::find_if(perFrame.begin(), perFrame.end(), [](long n) { return n > 0; });
-  EXPECT_EQ(total, 0) << "the first allocating frame, " << (first - perFrame.begin()) << " of " << frames << ", made "
-                      << (first != perFrame.end() ? *first : 0);
+TEST_F(IdleMenu, RepeatingCallsAndRoutinesAllocateNothingPerFrame) {
+  reachIdleMenu();
+  Ticker& ticker = GameObject::create("Ticker").addComponent<Ticker>();
+  for (int i = 0; i < 10; ++i) frame();
+  expectNoAllocationsOver600Frames();
+  EXPECT_GE(ticker.frames, 600);
+  EXPECT_GE(ticker.ticks, 600u * 8u);
 }
 
 }  // namespace

@@ -108,13 +108,14 @@ std::string percentEncoded(const std::string& text) {
 }
 
 /// The address that reads path without writing anything. A file without a log or journal
-/// beside it is the whole database and is read as unchanging, so no side file is made; a
-/// log is read through the index beside it, opened read-only, as a live writer keeps it.
+/// beside it is the whole database and is read as unchanging, so SQLite makes no side
+/// file. A log is read through its index, which SQLite then opens read-only (readonly_shm):
+/// it follows a live writer's index, or rebuilds a dead one's in its own memory.
 Problem readOnlyAddress(const std::string& path, std::string& address) {
   std::error_code error;
   const fs::path absolute = fs::absolute(path, error);
   if (error) return damaged(error.message());
-  // SQLite drops the side files of an empty database as leftovers; so do we, unread.
+  // Side files of an empty file are leftovers that SQLite would delete: they are not read.
   const bool hasData = sizeOf(path) > 0;
   const bool hasLog = hasData && sizeOf(path + "-wal") > 0;
   if (hasLog && !exists(path + "-shm")) {

@@ -104,7 +104,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::openSnapshot(const std
 
 bool SqliteSettingsStore::clearFile(const std::string& folder, std::string& problem) {
   const std::string path = pathIn(folder);
-  sqlite::Problem locked = sqlite::cannotWrite(folder);
+  Problem locked = sqlite::cannotWrite(folder);
   if (locked.fault == Fault::None) locked = sqlite::cannotWrite(path);
   if (locked.fault != Fault::None) {
     problem = "it cannot be written (" + locked.reason + ")";

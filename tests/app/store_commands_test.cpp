@@ -146,7 +146,7 @@ TEST_F(StoreCommandsTest, FileThatCannotBeReadAsItIsIsReportedInOneLineAndLeftAl
                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
                         "INSERT INTO spill SELECT randomblob(500) FROM n",
                         nullptr, nullptr, nullptr);
-           return std::shared_ptr<void>(db, [](void*) {});
+           return std::shared_ptr<void>(db, sqlite3_close_v2);
          });
          ASSERT_GT(fs::file_size(file.string() + "-journal"), 0u);
        },
@@ -247,9 +247,14 @@ TEST_F(StoreCommandsTest, SaveResetDeletesOnlyOnYes) {
     bool deleted;
   };
   const std::vector<Case> cases = {
-      {"empty line", "", "\n", false},  {"n", "", "n\n", false},          {"no", "", "no\n", false},
-      {"end of input", "", "", false},  {"anything else", "", "sure\n", false}, {"y", "", "y\n", true},
-      {"YES", "", "YES\n", true},        {"--yes", "--yes", "", true},
+      {"empty line", "", "\n", false},
+      {"n", "", "n\n", false},
+      {"no", "", "no\n", false},
+      {"end of input", "", "", false},
+      {"anything else", "", "sure\n", false},
+      {"y", "", "y\n", true},
+      {"YES", "", "YES\n", true},
+      {"--yes", "--yes", "", true},
   };
   const DataFile settings = dataFiles().front();
   const fs::path answer = dir / "answer";
@@ -263,8 +268,9 @@ TEST_F(StoreCommandsTest, SaveResetDeletesOnlyOnYes) {
 
     EXPECT_EQ(r.exitCode, c.deleted ? 0 : 1);
     EXPECT_EQ(r.err, "");
-    const std::string asked = std::string(c.flags).empty() ? "Delete every saved entry in \"" + data().string() + "\"? [y/N] " : "";
-    EXPECT_EQ(r.out, asked + (c.deleted ? "save store reset\n" : "nothing deleted\n"));
+    const std::string question = "Delete every saved entry in \"" + data().string() + "\"? [y/N] ";
+    const std::string outcome = c.deleted ? "save store reset\n" : "nothing deleted\n";
+    EXPECT_EQ(r.out, (std::string(c.flags).empty() ? question : "") + outcome);
     EXPECT_EQ(run("save show").out, c.deleted ? "" : settings.shown);
   }
 }

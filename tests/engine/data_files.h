@@ -55,10 +55,13 @@ inline std::vector<std::filesystem::path> damagedFiles(const std::filesystem::pa
 inline std::map<std::string, std::string> folderContents(const std::filesystem::path& folder) {
   std::map<std::string, std::string> contents;
   for (const auto& item : std::filesystem::directory_iterator(folder)) {
-    const std::string bytes = item.is_directory() ? "" : readBytes(item.path());
-    contents[item.path().filename().string()] =
-        item.is_directory() ? "folder"
-                            : std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+    std::string& seen = contents[item.path().filename().string()];
+    if (item.is_directory()) {
+      seen = "folder";
+      continue;
+    }
+    const std::string bytes = readBytes(item.path());
+    seen = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
   }
   return contents;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/data_files.h"
@@ -52,6 +53,10 @@ class LocalGameServicesTest : public test::EngineTest {
  protected:
   void SetUp() override {
     folder = test::freshFolder("local_game_services");
+  }
+  void TearDown() override {
+    std::error_code error;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
   }
 
   LocalGameServices& start(Mode mode, bool onDisk = true) {
@@ -321,7 +326,6 @@ TEST_F(LocalGameServicesTest, FileThatCannotBeWrittenIsLoadedAndLeftAlone) {
   });
 
   EXPECT_EQ(test::folderContents(folder), before) << "a file was created, moved or changed";
-  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
 }
 
 TEST_F(LocalGameServicesTest, EverySdkCallIsAnEventAndNoIdentifierIsPrinted) {

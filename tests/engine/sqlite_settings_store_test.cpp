@@ -379,8 +379,9 @@ TEST_F(SqliteSettingsStoreTest, StoreThatCannotBeWrittenIsLoadedOnceAndLeftAlone
          fs::remove(file.string() + "-shm");
        },
        readOnlyFolder, std::nullopt, {}, {"cannot read settings file", "kept in memory only"}},
-      {"damaged file in a read-only folder", [](const fs::path& file) { test::writeBytes(file, std::string(4096, 'Z')); },
-       readOnlyFolder, std::nullopt, {}, {"is damaged", "cannot be moved aside", "kept in memory only"}},
+      {"damaged file in a read-only folder",
+       [](const fs::path& file) { test::writeBytes(file, std::string(4096, 'Z')); }, readOnlyFolder, std::nullopt, {},
+       {"is damaged", "cannot be moved aside", "kept in memory only"}},
       {"no file in a read-only folder", [](const fs::path&) {}, readOnlyFolder, std::nullopt, {},
        {"cannot create settings file", "kept in memory only"}},
   };

@@ -11,12 +11,18 @@
 namespace cd::app {
 
 int printLeaderboard(const std::string& folder, std::FILE* out) {
+  const std::string file = (std::filesystem::path(folder) / engine::ServicesDatabase::fileName).string();
   std::error_code error;
-  if (!std::filesystem::exists(std::filesystem::path(folder) / engine::ServicesDatabase::fileName, error)) {
+  if (!std::filesystem::exists(file, error)) {
     std::fprintf(stderr, "citydrift: no leaderboard in \"%s\"\n", folder.c_str());
     return 0;
   }
-  const auto database = engine::ServicesDatabase::open(folder);
+  std::string problem;
+  const auto database = engine::ServicesDatabase::openSnapshot(folder, problem);
+  if (!database) {
+    std::fprintf(stderr, "citydrift: cannot read the leaderboard \"%s\": %s\n", file.c_str(), problem.c_str());
+    return 1;
+  }
   int rank = 0;
   for (const engine::ScoreRow& row : database->scores(GameServicesIds::leaderboard_scores)) {
     std::fprintf(out, "%d\t%" PRId64 "\t%s\t%s\n", ++rank, row.score, escapeForDisplay(row.player).c_str(),

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <set>
+#include <system_error>
 
 #include "engine/sqlite_settings_store.h"
 #include "state/save_constants.h"
@@ -55,13 +56,43 @@ std::string escapeForDisplay(const std::string& text) {
   return out;
 }
 
-int saveShow(const std::string& folder, std::FILE* out) {
+namespace {
+
+std::string storeFile(const std::string& folder) {
+  return (std::filesystem::path(folder) / engine::SqliteSettingsStore::fileName).string();
+}
+
+bool storeExists(const std::string& folder) {
   std::error_code error;
-  if (!std::filesystem::exists(std::filesystem::path(folder) / "settings.sqlite", error)) {
-    std::fprintf(stderr, "citydrift: no save store in \"%s\"\n", folder.c_str());
-    return 0;
-  }
-  auto store = engine::SqliteSettingsStore::open(folder);
+  if (std::filesystem::exists(storeFile(folder), error)) return true;
+  std::fprintf(stderr, "citydrift: no save store in \"%s\"\n", folder.c_str());
+  return false;
+}
+
+int cannot(const char* what, const std::string& folder, const std::string& problem) {
+  std::fprintf(stderr, "citydrift: cannot %s the save store \"%s\": %s\n", what, storeFile(folder).c_str(),
+               problem.c_str());
+  return 1;
+}
+
+bool confirmed(const std::string& folder, std::FILE* in, std::FILE* out) {
+  std::fprintf(out, "Delete every saved entry in \"%s\"? [y/N] ", folder.c_str());
+  std::fflush(out);
+  char line[64] = {};
+  std::string answer;
+  if (std::fgets(line, sizeof line, in)) answer = line;
+  std::erase_if(answer, [](unsigned char c) { return std::isspace(c) != 0; });
+  std::transform(answer.begin(), answer.end(), answer.begin(), [](unsigned char c) { return std::tolower(c); });
+  return answer == "y" || answer == "yes";
+}
+
+}  // namespace
+
+int saveShow(const std::string& folder, std::FILE* out) {
+  if (!storeExists(folder)) return 0;
+  std::string problem;
+  const auto store = engine::SqliteSettingsStore::openSnapshot(folder, problem);
+  if (!store) return cannot("read", folder, problem);
   const SaveReport report = describeSave(store->entries());
   for (const SaveEntryView& e : report.entries) {
     std::fprintf(out, "%s\t%s\t%s\n", e.name.c_str(), escapeForDisplay(e.value).c_str(), e.ok ? "ok" : "damaged");
@@ -71,22 +102,16 @@ int saveShow(const std::string& folder, std::FILE* out) {
 }
 
 int saveReset(const std::string& folder, bool yes, std::FILE* in, std::FILE* out) {
-  if (!yes) {
-    std::fprintf(out, "Delete every saved entry in \"%s\"? [y/N] ", folder.c_str());
-    std::fflush(out);
-    char line[64] = {};
-    std::string answer;
-    if (std::fgets(line, sizeof line, in)) answer = line;
-    std::erase_if(answer, [](unsigned char c) { return std::isspace(c) != 0; });
-    std::transform(answer.begin(), answer.end(), answer.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (answer != "y" && answer != "yes") {
-      std::fprintf(out, "nothing deleted\n");
-      return 0;
-    }
+  // Nothing to delete is what was asked for; making a file just to empty it is not.
+  if (!storeExists(folder)) return 0;
+  std::string problem;
+  // A damaged store is the player's evidence: it is reported, never emptied or moved.
+  if (!engine::SqliteSettingsStore::openSnapshot(folder, problem)) return cannot("reset", folder, problem);
+  if (!yes && !confirmed(folder, in, out)) {
+    std::fprintf(out, "nothing deleted\n");
+    return 1;
   }
-  auto store = engine::SqliteSettingsStore::open(folder);
-  store->deleteAll();
-  store->writeToDisk();
+  if (!engine::SqliteSettingsStore::clearFile(folder, problem)) return cannot("reset", folder, problem);
   std::fprintf(out, "save store reset\n");
   return 0;
 }

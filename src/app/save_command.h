@@ -27,9 +27,12 @@ SaveReport describeSave(const std::vector<std::pair<std::string, std::string>>& 
 /// Bytes outside printable ASCII (tabs and newlines among them) as \xNN.
 std::string escapeForDisplay(const std::string& text);
 
-/// `citydrift save show`: prints the report of the store in folder.
+/// `citydrift save show`: prints the report of the store in folder, which it only reads.
+/// 1, after one line on standard error, when the store cannot be read or is not ours.
 int saveShow(const std::string& folder, std::FILE* out);
-/// `citydrift save reset`: deletes every entry after asking on in/out (unless yes).
+/// `citydrift save reset`: deletes every entry after asking on in/out (unless yes). 1 when
+/// the answer is not yes, or (after one line on standard error) when the store cannot be
+/// read, is not ours or cannot be written; the store is then left as it was.
 int saveReset(const std::string& folder, bool yes, std::FILE* in, std::FILE* out);
 
 }  // namespace cd::app

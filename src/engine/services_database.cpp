@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <filesystem>
 #include <utility>
 
 #include <fmt/format.h>
@@ -26,6 +27,9 @@ constexpr sqlite::Warnings warnings{
     .stuck = "game-services file {} is damaged ({}) and cannot be moved aside ({}); reports are kept in memory only",
     .movedAside = "game-services file {} is damaged ({}); moved it to {} and starting with no scores or achievements",
     .cannotCreate = "cannot create game-services file {} ({}); reports are kept in memory only",
+    .readOnly = "game-services file {} cannot be written ({}); its scores and achievements are loaded but new "
+                "reports are kept in memory only",
+    .cannotRead = "cannot read game-services file {} ({}); reports are kept in memory only",
     .noMemory = "cannot create an in-memory game-services database ({}); reports are not kept",
 };
 
@@ -83,13 +87,15 @@ Problem checkShape(sqlite3* db, const Table& table, bool& missing) {
 
 using Missing = std::array<bool, tables.size()>;
 
-Problem checkShapes(sqlite3* db, Missing& missing) {
+Problem checkShapes(sqlite3* db, Missing& missing, bool foreignIsDamage) {
+  bool anyFound = false;
   for (std::size_t i = 0; i < tables.size(); ++i) {
     bool absent = false;
     if (auto problem = checkShape(db, tables[i], absent); problem.fault != Fault::None) return problem;
     missing[i] = absent;
+    anyFound = anyFound || !absent;
   }
-  return {};
+  return foreignIsDamage ? sqlite::foreignUnless(db, anyFound) : Problem{};
 }
 
 Problem createMissing(sqlite3* db, const Missing& missing) {
@@ -100,8 +106,9 @@ Problem createMissing(sqlite3* db, const Missing& missing) {
   return {};
 }
 
-sqlite::Schema schemaOf(Missing& missing) {
-  return {[&missing](sqlite3* db) { return checkShapes(db, missing); },
+/// The game adds its tables to any database it is given; a reader takes only ours.
+sqlite::Schema schemaOf(Missing& missing, bool foreignIsDamage = false) {
+  return {[&missing, foreignIsDamage](sqlite3* db) { return checkShapes(db, missing, foreignIsDamage); },
           [&missing](sqlite3* db) { return createMissing(db, missing); }};
 }
 
@@ -117,6 +124,17 @@ std::unique_ptr<ServicesDatabase> ServicesDatabase::open(const std::string& fold
 std::unique_ptr<ServicesDatabase> ServicesDatabase::openMemory() {
   Missing missing{};
   return std::unique_ptr<ServicesDatabase>(new ServicesDatabase(sqlite::openInMemory(schemaOf(missing), warnings), {}));
+}
+
+std::unique_ptr<ServicesDatabase> ServicesDatabase::openSnapshot(const std::string& folder, std::string& problem) {
+  Missing missing{};
+  const sqlite::Opened copy =
+      sqlite::openCopy((std::filesystem::path(folder) / fileName).string(), schemaOf(missing, true));
+  if (!copy.db) {
+    problem = copy.problem.reason;
+    return nullptr;
+  }
+  return std::unique_ptr<ServicesDatabase>(new ServicesDatabase(copy.db, {}));
 }
 
 ServicesDatabase::ServicesDatabase(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {

@@ -31,11 +31,16 @@ class ServicesDatabase {
   static constexpr const char* fileName = "services.sqlite";
 
   /// Opens or creates folder/services.sqlite. A damaged file is moved aside with a
-  /// warning and the database starts empty; when no file can be written at all it lives
-  /// in memory only. Never fails.
+  /// warning and the database starts empty; a file that cannot be written is copied into
+  /// memory, left alone and warned about once; when no file can be written at all it
+  /// lives in memory only. Never fails.
   static std::unique_ptr<ServicesDatabase> open(const std::string& folder);
   /// A private in-memory database.
   static std::unique_ptr<ServicesDatabase> openMemory();
+  /// A copy in memory of folder/services.sqlite, read without creating, moving or
+  /// changing any file there; null, with the reason, when that file cannot be read, is
+  /// damaged or is some other program's database.
+  static std::unique_ptr<ServicesDatabase> openSnapshot(const std::string& folder, std::string& problem);
 
   ~ServicesDatabase();
   ServicesDatabase(const ServicesDatabase&) = delete;
@@ -51,7 +56,8 @@ class ServicesDatabase {
   std::vector<ScoreRow> scores(const std::string& leaderboardId) const;
   /// Every achievement with progress, by identifier.
   std::vector<AchievementRow> achievements() const;
-  /// The database file, or empty when it lives in memory only.
+  /// The database file, or empty when it lives in memory only (a copy of a file that
+  /// cannot be written among them).
   const std::string& path() const { return path_; }
 
  private:

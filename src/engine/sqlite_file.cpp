@@ -1,9 +1,12 @@
 #include "engine/sqlite_file.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -16,10 +19,6 @@ namespace cd::engine::sqlite {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Another process may be finishing a checkpoint while we open; once open, writes must
-// never stall a frame, so they do not wait at all.
-constexpr int openBusyTimeoutMs = 2000;
 
 bool isTransient(int code) {
   switch (code & 0xff) {
@@ -34,26 +33,39 @@ bool isTransient(int code) {
 }
 
 Problem problemOf(int code, std::string reason) {
+  if ((code & 0xff) == SQLITE_READONLY) return {Fault::Unwritable, std::move(reason)};
   return {isTransient(code) ? Fault::InUse : Fault::Damaged, std::move(reason)};
 }
 
+std::string messageOf(sqlite3* db, int code) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(code); }
+
+/// The integrity check names one problem a line; a reason is one line.
+std::string oneLine(std::string text) {
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) text.replace(at, 1, "; ");
+  return text;
+}
+
+enum class Kind { File, Copy, Memory };
+
 /// Sets up an open connection; on a problem the caller closes it.
-Problem prepare(sqlite3* db, bool onDisk, const Schema& schema) {
+Problem prepare(sqlite3* db, Kind kind, const Schema& schema) {
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, openBusyTimeoutMs);
+  // Another process may be finishing a checkpoint while we open; once open, writes must
+  // never stall a frame, so they do not wait at all.
+  sqlite3_busy_timeout(db, waitForOthersMs);
   // Until the file is known to be healthy nothing may fold the log into it or delete it.
   int keep = 1;
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep, nullptr);
   sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
 
-  if (onDisk) {
-    if (sqlite3_db_readonly(db, "main") == 1) return damaged("it cannot be written");
+  if (kind == Kind::File && sqlite3_db_readonly(db, "main") == 1) return {Fault::Unwritable, "it cannot be written"};
+  if (kind != Kind::Memory) {
     std::string verdict;
     if (auto problem = run(db, "PRAGMA quick_check", &verdict); problem.fault != Fault::None) return problem;
-    if (verdict != "ok") return damaged("integrity check: " + verdict);
+    if (verdict != "ok") return damaged("integrity check: " + oneLine(verdict));
   }
   if (auto problem = schema.check(db); problem.fault != Fault::None) return problem;
-  if (onDisk) {
+  if (kind == Kind::File) {
     std::string mode;
     if (auto problem = run(db, "PRAGMA journal_mode=WAL", &mode); problem.fault != Fault::None) return problem;
     if (lowercase(mode) != "wal") return damaged("it cannot keep a write-ahead log");
@@ -72,6 +84,46 @@ Problem prepare(sqlite3* db, bool onDisk, const Schema& schema) {
 bool exists(const fs::path& path) {
   std::error_code error;
   return fs::exists(fs::symlink_status(path, error));
+}
+
+std::uintmax_t sizeOf(const fs::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(path, error);
+  return error ? 0 : size;
+}
+
+std::string percentEncoded(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+/// The address that reads path without writing anything. A file without a log or journal
+/// beside it is the whole database and is read as unchanging, so SQLite makes no side
+/// file. A log is read through its index, which SQLite then opens read-only (readonly_shm):
+/// it follows a live writer's index, or rebuilds a dead one's in its own memory.
+Problem readOnlyAddress(const std::string& path, std::string& address) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  if (error) return damaged(error.message());
+  // Side files of an empty file are leftovers that SQLite would delete: they are not read.
+  const bool hasData = sizeOf(path) > 0;
+  const bool hasLog = hasData && sizeOf(path + "-wal") > 0;
+  if (hasLog && !exists(path + "-shm")) {
+    return {Fault::Unwritable, "its write-ahead log has no index beside it, and reading would write one"};
+  }
+  const bool changing = hasLog || (hasData && sizeOf(path + "-journal") > 0);
+  address = "file://" + percentEncoded(absolute.string()) + (changing ? "?mode=ro&readonly_shm=1" : "?immutable=1");
+  return {};
 }
 
 std::string damagedName(const std::string& path) {
@@ -117,6 +169,17 @@ void warn(Text<Args...> text, const Args&... args) {
 }  // namespace
 
 Problem damaged(std::string reason) { return {Fault::Damaged, std::move(reason)}; }
+
+Problem foreignUnless(sqlite3* db, bool ownTableFound) {
+  if (ownTableFound) return {};
+  std::string tables;
+  if (auto problem = run(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", &tables);
+      problem.fault != Fault::None) {
+    return problem;
+  }
+  if (tables != "0") return damaged("it holds other tables and none of ours");
+  return {};
+}
 
 Query::Query(sqlite3* db, const char* sql)
     : db_(db), code_(sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr)) {}
@@ -176,14 +239,15 @@ void close(sqlite3* db, std::initializer_list<sqlite3_stmt*> statements) {
   sqlite3_close_v2(db);
 }
 
-Opened openDatabase(const std::string& path, bool onDisk, const Schema& schema) {
+Opened openDatabase(const std::string& path, Access access, const Schema& schema) {
   sqlite3* db = nullptr;
-  const int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int flags = SQLITE_OPEN_READWRITE | (access == Access::ExistingFile ? 0 : SQLITE_OPEN_CREATE);
+  const int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   Opened opened{db, {}};
   if (code != SQLITE_OK) {
-    opened.problem = problemOf(code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    opened.problem = problemOf(code, messageOf(db, code));
   } else {
-    opened.problem = prepare(db, onDisk, schema);
+    opened.problem = prepare(db, access == Access::Memory ? Kind::Memory : Kind::File, schema);
   }
   if (opened.problem.fault != Fault::None) {
     sqlite3_close_v2(db);
@@ -191,6 +255,68 @@ Opened openDatabase(const std::string& path, bool onDisk, const Schema& schema) 
   }
   return opened;
 }
+
+Opened openCopy(const std::string& path, const Schema& schema) {
+  std::string address;
+  if (auto problem = readOnlyAddress(path, address); problem.fault != Fault::None) return {nullptr, problem};
+  sqlite3* file = nullptr;
+  sqlite3* copy = nullptr;
+  Problem problem;
+  int code = sqlite3_open_v2(address.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  if (code != SQLITE_OK) {
+    problem = problemOf(code, messageOf(file, code));
+  } else if (code = sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+             code != SQLITE_OK) {
+    problem = problemOf(code, messageOf(copy, code));
+  } else {
+    sqlite3_busy_timeout(file, waitForOthersMs);
+    int never = 1;
+    sqlite3_db_config(file, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, never, nullptr);
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", file, "main");
+    if (backup) sqlite3_backup_step(backup, -1);
+    code = backup ? sqlite3_backup_finish(backup) : sqlite3_errcode(copy);
+    if ((code & 0xff) == SQLITE_READONLY) {
+      problem = {Fault::Unwritable, "a write to it was cut short, and reading would finish it"};
+    } else if (code != SQLITE_OK) {
+      problem = problemOf(code, sqlite3_errmsg(copy));
+    }
+  }
+  sqlite3_close_v2(file);
+  if (problem.fault == Fault::None) problem = prepare(copy, Kind::Copy, schema);
+  if (problem.fault != Fault::None) {
+    sqlite3_close_v2(copy);
+    copy = nullptr;
+  }
+  return {copy, problem};
+}
+
+Problem cannotWrite(const std::string& path) {
+  // The effective user is the one whose writes would be refused.
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return {};
+  return {Fault::Unwritable, fmt::format("{}: {}", path, std::error_code(errno, std::generic_category()).message())};
+}
+
+namespace {
+
+/// A file that cannot be written is read as it is: play goes on with its values, and the
+/// file and its folder stay exactly as they were.
+FolderFile copyIntoMemory(const std::string& path, const Schema& schema, const Warnings& warnings,
+                          const std::string& why) {
+  const Opened copy = openCopy(path, schema);
+  switch (copy.problem.fault) {
+    case Fault::None:
+      warn(warnings.readOnly, path, why);
+      return {copy.db, {}};
+    case Fault::Damaged:
+      warn(warnings.stuck, path, copy.problem.reason, why);
+      return {};
+    default:
+      warn(warnings.cannotRead, path, copy.problem.reason);
+      return {};
+  }
+}
+
+}  // namespace
 
 FolderFile openInFolder(const std::string& folder, const char* fileName, const Schema& schema,
                         const Warnings& warnings) {
@@ -203,7 +329,19 @@ FolderFile openInFolder(const std::string& folder, const char* fileName, const S
   const std::string path = (fs::path(folder) / fileName).string();
   const bool existed = exists(path);
 
-  Opened opened = openDatabase(path, true, schema);
+  // The log and its index are written beside the file, so the folder must take writes too.
+  Problem locked = cannotWrite(folder);
+  if (locked.fault == Fault::None && existed) locked = cannotWrite(path);
+  if (locked.fault != Fault::None) {
+    if (existed) return copyIntoMemory(path, schema, warnings, locked.reason);
+    warn(warnings.cannotCreate, path, locked.reason);
+    return {};
+  }
+
+  Opened opened = openDatabase(path, Access::CreateFile, schema);
+  if (opened.problem.fault == Fault::Unwritable && existed) {
+    return copyIntoMemory(path, schema, warnings, opened.problem.reason);
+  }
   if (opened.problem.fault == Fault::InUse) {
     warn(warnings.inUse, path, opened.problem.reason);
     return {};
@@ -216,7 +354,7 @@ FolderFile openInFolder(const std::string& folder, const char* fileName, const S
       return {};
     }
     warn(warnings.movedAside, path, opened.problem.reason, target);
-    opened = openDatabase(path, true, schema);
+    opened = openDatabase(path, Access::CreateFile, schema);
   }
   if (opened.problem.fault != Fault::None) {
     warn(warnings.cannotCreate, path, opened.problem.reason);
@@ -226,7 +364,7 @@ FolderFile openInFolder(const std::string& folder, const char* fileName, const S
 }
 
 sqlite3* openInMemory(const Schema& schema, const Warnings& warnings) {
-  Opened opened = openDatabase(":memory:", false, schema);
+  Opened opened = openDatabase(":memory:", Access::Memory, schema);
   if (opened.problem.fault != Fault::None) warn(warnings.noMemory, opened.problem.reason);
   return opened.db;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the SQLite files in the data folder have in common: statements, opening a file
-// with its owner's checks, and moving a damaged file aside so that play goes on.
+// with its owner's checks, moving a damaged file aside so that play goes on, and reading
+// a file into memory without changing anything in its folder.
 
 #include <functional>
 #include <initializer_list>
@@ -13,8 +14,12 @@ struct sqlite3_stmt;
 
 namespace cd::engine::sqlite {
 
-/// InUse: another process holds the file, which may be fine later; Damaged: it never will be.
-enum class Fault { None, Damaged, InUse };
+/// How long opening a file, or a command's write, waits for another process to finish.
+inline constexpr int waitForOthersMs = 2000;
+
+/// InUse: another process holds the file, which may be fine later; Damaged: it never will
+/// be; Unwritable: the file or its folder may be read but not written, which is no damage.
+enum class Fault { None, Damaged, InUse, Unwritable };
 
 struct Problem {
   Fault fault = Fault::None;
@@ -55,8 +60,12 @@ sqlite3_stmt* preparePersistent(sqlite3* db, const char* sql);
 /// Finalizes the statements, then closes the connection; null ones are skipped.
 void close(sqlite3* db, std::initializer_list<sqlite3_stmt*> statements);
 
+/// Damaged when the file holds tables but none of the owner's: it belongs to someone else.
+Problem foreignUnless(sqlite3* db, bool ownTableFound);
+
 /// The owner's part of opening its file. A problem from either makes the file damaged
-/// (or in use); both may run again on a fresh file after a damaged one was moved aside.
+/// (or in use); both may run again on a fresh file after a damaged one was moved aside,
+/// and both run on the copy in memory of a file that is only read.
 struct Schema {
   /// Reads the file's tables before anything is written to it.
   std::function<Problem(sqlite3* db)> check;
@@ -70,9 +79,19 @@ struct Opened {
   Problem problem;
 };
 
-/// Opens path, or a private database for ":memory:" with onDisk false. On a problem the
-/// connection is closed and a damaged file is left as it was found, side files included.
-Opened openDatabase(const std::string& path, bool onDisk, const Schema& schema);
+enum class Access { CreateFile, ExistingFile, Memory };
+
+/// Opens path for writing, or a private database for ":memory:" with Access::Memory. On a
+/// problem the connection is closed and a damaged file is left as it was found, side files
+/// included.
+Opened openDatabase(const std::string& path, Access access, const Schema& schema);
+
+/// A private in-memory copy of path, read without creating, moving or changing the file or
+/// any file beside it; the integrity check and the schema run on the copy.
+Opened openCopy(const std::string& path, const Schema& schema);
+
+/// Why path cannot be written (the reason names path), or nothing when it can.
+Problem cannotWrite(const std::string& path);
 
 template <typename... Args>
 using Text = fmt::format_string<const Args&...>;
@@ -84,16 +103,19 @@ struct Warnings {
   Text<std::string, std::string, std::string> stuck;        // file, its damage, why it cannot be moved
   Text<std::string, std::string, std::string> movedAside;   // file, its damage, where it went
   Text<std::string, std::string> cannotCreate;              // file, why
+  Text<std::string, std::string> readOnly;                  // file, why it cannot be written
+  Text<std::string, std::string> cannotRead;                // file, why
   Text<std::string> noMemory;                               // why
 };
 
 struct FolderFile {
   sqlite3* db = nullptr;  // null when the owner is to fall back to memory
-  std::string path;
+  std::string path;       // empty when db is a copy in memory of a file that cannot be written
 };
 
 /// Opens or creates folder/fileName. A damaged file is moved aside with a warning and a
-/// fresh one is made in its place; every way that ends without a file logs one warning.
+/// fresh one is made in its place; a file that cannot be written is copied into memory
+/// and left alone. Every way that ends without a writable file logs one warning.
 FolderFile openInFolder(const std::string& folder, const char* fileName, const Schema& schema,
                         const Warnings& warnings);
 /// A private in-memory database; null, after a warning, when even that fails.

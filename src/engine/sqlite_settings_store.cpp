@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
 #include <fmt/format.h>
 
 #include "engine/sqlite_file.h"
@@ -21,6 +23,8 @@ constexpr sqlite::Warnings warnings{
     .stuck = "settings file {} is damaged ({}) and cannot be moved aside ({}); settings are kept in memory only",
     .movedAside = "settings file {} is damaged ({}); moved it to {} and starting with empty settings",
     .cannotCreate = "cannot create settings file {} ({}); settings are kept in memory only",
+    .readOnly = "settings file {} cannot be written ({}); its settings are loaded but nothing will be saved",
+    .cannotRead = "cannot read settings file {} ({}); settings are kept in memory only",
     // Even without a database the map keeps the settings for this run.
     .noMemory = "cannot create an in-memory settings database ({})",
 };
@@ -65,9 +69,17 @@ Problem setUp(sqlite3* db, EntriesTable& table) {
   return {};
 }
 
-sqlite::Schema schemaOf(EntriesTable& table) {
-  return {[&table](sqlite3* db) { return checkShape(db, table.missing); },
+/// The game adds its table to any database it is given; a reader takes only ours.
+sqlite::Schema schemaOf(EntriesTable& table, bool foreignIsDamage = false) {
+  return {[&table, foreignIsDamage](sqlite3* db) {
+            if (auto problem = checkShape(db, table.missing); problem.fault != Fault::None) return problem;
+            return foreignIsDamage ? sqlite::foreignUnless(db, !table.missing) : Problem{};
+          },
           [&table](sqlite3* db) { return setUp(db, table); }};
+}
+
+std::string pathIn(const std::string& folder) {
+  return (std::filesystem::path(folder) / SqliteSettingsStore::fileName).string();
 }
 
 }  // namespace
@@ -77,6 +89,39 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const std::string
   const sqlite::FolderFile file = sqlite::openInFolder(folder, fileName, schemaOf(table), warnings);
   if (!file.db) return openMemory();
   return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(file.db, file.path, std::move(table.entries)));
+}
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::openSnapshot(const std::string& folder,
+                                                                       std::string& problem) {
+  EntriesTable table;
+  const sqlite::Opened copy = sqlite::openCopy(pathIn(folder), schemaOf(table, true));
+  if (!copy.db) {
+    problem = copy.problem.reason;
+    return nullptr;
+  }
+  return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(copy.db, {}, std::move(table.entries)));
+}
+
+bool SqliteSettingsStore::clearFile(const std::string& folder, std::string& problem) {
+  const std::string path = pathIn(folder);
+  Problem locked = sqlite::cannotWrite(folder);
+  if (locked.fault == Fault::None) locked = sqlite::cannotWrite(path);
+  if (locked.fault != Fault::None) {
+    problem = "it cannot be written (" + locked.reason + ")";
+    return false;
+  }
+  EntriesTable table;
+  const sqlite::Opened opened = sqlite::openDatabase(path, sqlite::Access::ExistingFile, schemaOf(table, true));
+  if (!opened.db) {
+    problem = opened.problem.reason;
+    return false;
+  }
+  // Unlike a frame, the command may wait for the game to finish a write.
+  sqlite3_busy_timeout(opened.db, sqlite::waitForOthersMs);
+  const Problem cleared = sqlite::run(opened.db, "DELETE FROM entries");
+  sqlite::close(opened.db, {});
+  problem = cleared.reason;
+  return cleared.fault == Fault::None;
 }
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::openMemory() {

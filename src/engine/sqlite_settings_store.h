@@ -23,11 +23,19 @@ class SqliteSettingsStore final : public PersistentStore {
   static constexpr const char* fileName = "settings.sqlite";
 
   /// Opens or creates folder/settings.sqlite. A damaged file is moved aside with a
-  /// warning and the store starts empty; when no file can be written at all the store
-  /// lives in memory only. Never fails.
+  /// warning and the store starts empty; a file that cannot be written is loaded, left
+  /// alone and warned about once; when no file can be written at all the store lives in
+  /// memory only. Never fails.
   static std::unique_ptr<SqliteSettingsStore> open(const std::string& folder);
   /// A store in a private in-memory database.
   static std::unique_ptr<SqliteSettingsStore> openMemory();
+  /// A store in memory holding what folder/settings.sqlite holds, read without creating,
+  /// moving or changing any file there; null, with the reason, when that file cannot be
+  /// read, is damaged or is some other program's database.
+  static std::unique_ptr<SqliteSettingsStore> openSnapshot(const std::string& folder, std::string& problem);
+  /// Deletes every entry of the existing folder/settings.sqlite; false, with the reason,
+  /// when it cannot. Never creates the file, moves it aside or falls back to memory.
+  static bool clearFile(const std::string& folder, std::string& problem);
 
   /// Commits what is still pending: a clean shutdown keeps its last frame.
   ~SqliteSettingsStore() override;
@@ -47,7 +55,8 @@ class SqliteSettingsStore final : public PersistentStore {
   std::vector<std::pair<std::string, std::string>> entries() const;
   /// Whether changes are waiting for a commit.
   bool hasPending() const { return clearPending_ || !dirtyKeys_.empty(); }
-  /// The database file, or empty when the store lives in memory only.
+  /// The database file, or empty when the store lives in memory only (a copy of a file
+  /// that cannot be written among them).
   const std::string& path() const { return path_; }
 
  private:

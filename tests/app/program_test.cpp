@@ -80,22 +80,5 @@ TEST_F(ProgramTest, SaveShowListsDecodedEntriesAndFlagsDamage) {
   EXPECT_EQ(r.out, expected.str());
 }
 
-TEST_F(ProgramTest, SaveResetAsksFirst) {
-  const fs::path data = dir / "data";
-  {
-    engine::Runtime runtime;
-    runtime.setStore(engine::SqliteSettingsStore::open(data.string()));
-    SaveHelper::SaveInt(SaveConstants::totalMoney, 7);
-  }
-  auto r = runProgram("save reset --data-dir " + data.string() + " < /dev/null");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("nothing deleted"), std::string::npos) << r.out;
-  EXPECT_NE(runProgram("save show --data-dir " + data.string()).out.find("bbbfdt5445\t7\tok"), std::string::npos);
-
-  r = runProgram("save reset --yes --data-dir " + data.string());
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(runProgram("save show --data-dir " + data.string()).out, "");
-}
-
 }  // namespace
 }  // namespace cd

@@ -2,11 +2,16 @@
 // A test's own data folder, and reading, writing and finding the files a store keeps there.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +48,37 @@ inline std::vector<std::filesystem::path> damagedFiles(const std::filesystem::pa
   }
   std::sort(found.begin(), found.end());
   return found;
+}
+
+/// Every file in folder by name, with its size and a hash of its bytes: what "left exactly
+/// as it was" compares, short enough to read in a failure.
+inline std::map<std::string, std::string> folderContents(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& item : std::filesystem::directory_iterator(folder)) {
+    std::string& seen = contents[item.path().filename().string()];
+    if (item.is_directory()) {
+      seen = "folder";
+      continue;
+    }
+    const std::string bytes = readBytes(item.path());
+    seen = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+  }
+  return contents;
+}
+
+/// Runs write in a child process that then dies at once, as a killed game would: what write
+/// returns (the open store, say) is never closed, so its log stays beside the file.
+inline void asIfKilledAfter(const std::function<std::shared_ptr<void>()>& write) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0) << "fork failed";
+  if (child == 0) {
+    const auto held = write();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace cd::test

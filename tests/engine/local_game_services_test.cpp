@@ -11,11 +11,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/data_files.h"
 #include "engine/engine_fixture.h"
 #include "platform/game_services.h"
+#include "support/plain_user.h"
 
 namespace cd::engine {
 namespace {
@@ -51,6 +53,10 @@ class LocalGameServicesTest : public test::EngineTest {
  protected:
   void SetUp() override {
     folder = test::freshFolder("local_game_services");
+  }
+  void TearDown() override {
+    std::error_code error;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
   }
 
   LocalGameServices& start(Mode mode, bool onDisk = true) {
@@ -287,6 +293,39 @@ TEST_F(LocalGameServicesTest, DamagedFileIsMovedAsideAndTheGameGoesOn) {
     EXPECT_EQ(start(Mode::Ok).leaderboard(boardId).size(), 1u) << "the fresh file keeps scores";
     EXPECT_EQ(damagedFiles().size(), 1u);
   }
+}
+
+TEST_F(LocalGameServicesTest, FileThatCannotBeWrittenIsLoadedAndLeftAlone) {
+  {
+    auto database = ServicesDatabase::open(folder.string());
+    database->addScore({boardId, 900, "earlier", "2000-01-01T00:00:00Z"});
+    database->raiseProgress(achievementId, 40.0, "2000-01-01T00:00:00Z");
+  }
+  fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const auto before = test::folderContents(folder);
+
+  test::asPlainUser([this] {
+    start(Mode::Ok);
+    ASSERT_EQ(services->leaderboard(boardId).size(), 1u);
+    EXPECT_EQ(services->leaderboard(boardId)[0].player, "earlier");
+    EXPECT_EQ(services->achievements().size(), 1u);
+    signIn();
+    Answer score;
+    Answer progress;
+    services->reportScore(1000, boardId, score.callback());
+    services->reportProgress(achievementId, 80.0, progress.callback());
+    frames(1);
+    EXPECT_EQ(score.success, std::optional<bool>(true)) << "kept for the rest of the run";
+    EXPECT_EQ(progress.success, std::optional<bool>(true));
+    EXPECT_EQ(services->leaderboard(boardId).size(), 2u);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_THAT(logs[0], HasSubstr("cannot be written"));
+    EXPECT_THAT(logs[0], HasSubstr("kept in memory only"));
+    services.reset();
+  });
+
+  EXPECT_EQ(test::folderContents(folder), before) << "a file was created, moved or changed";
 }
 
 TEST_F(LocalGameServicesTest, EverySdkCallIsAnEventAndNoIdentifierIsPrinted) {

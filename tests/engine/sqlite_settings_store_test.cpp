@@ -10,12 +10,15 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/data_files.h"
 #include "engine/runtime.h"
+#include "support/plain_user.h"
 
 namespace cd::engine {
 namespace {
@@ -65,16 +68,6 @@ std::string stampAt(std::time_t when) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   return stamp;
-}
-
-/// Root ignores permission bits, so tests of unwritable folders need a plain user.
-bool permissionsEnforced(const fs::path& lockedFolder) {
-  const fs::path probe = lockedFolder / "probe";
-  std::ofstream out(probe);
-  if (!out) return true;
-  out.close();
-  fs::remove(probe);
-  return false;
 }
 
 class SqliteSettingsStoreTest : public ::testing::Test {
@@ -345,39 +338,94 @@ TEST_F(SqliteSettingsStoreTest, NoWritableFolderMeansMemoryOnly) {
   EXPECT_EQ(store->getString("a"), std::optional<std::string>("1"));
 }
 
-TEST_F(SqliteSettingsStoreTest, ReadOnlyFolderMeansMemoryOnly) {
+TEST_F(SqliteSettingsStoreTest, StoreThatCannotBeWrittenIsLoadedOnceAndLeftAlone) {
+  const auto saved = [](const fs::path& file) {
+    auto store = SqliteSettingsStore::open(file.parent_path().string());
+    store->setString("money", "1250");
+    store->setString("car", "3");
+  };
+  // A killed game leaves its last frames in the log and the log's index beside the file.
+  const auto savedInTheLog = [](const fs::path& file) {
+    test::asIfKilledAfter([&file] {
+      std::shared_ptr<SqliteSettingsStore> store = SqliteSettingsStore::open(file.parent_path().string());
+      store->setString("money", "1250");
+      store->commit();
+      store->setString("car", "3");
+      store->commit();
+      return store;
+    });
+    ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+  };
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms readWrite = readOnly | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  const fs::perms readOnlyFolder = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  const Entries purse = {{"car", "3"}, {"money", "1250"}};
   struct Case {
     std::string name;
-    std::string existing;  // bytes of a file there before, none when empty
-    std::string warning;
+    std::function<void(const fs::path& file)> make;
+    fs::perms folder;
+    std::optional<fs::perms> file;
+    Entries loaded;
+    std::vector<std::string> warning;
   };
   const std::vector<Case> cases = {
-      {"no file yet", "", "cannot create settings file"},
-      {"damaged file", std::string(4096, '\x5a'), "cannot be moved aside"},
+      {"read-only file", saved, fs::perms::all, readOnly, purse, {"cannot be written", "nothing will be saved"}},
+      {"read-only folder", saved, readOnlyFolder, readWrite, purse, {"cannot be written", "nothing will be saved"}},
+      {"log left by a killed game in a read-only folder", savedInTheLog, readOnlyFolder, std::nullopt, purse,
+       {"cannot be written", "nothing will be saved"}},
+      {"log without its index in a read-only folder",
+       [&](const fs::path& file) {
+         savedInTheLog(file);
+         fs::remove(file.string() + "-shm");
+       },
+       readOnlyFolder, std::nullopt, {}, {"cannot read settings file", "kept in memory only"}},
+      {"damaged file in a read-only folder",
+       [](const fs::path& file) { test::writeBytes(file, std::string(4096, 'Z')); }, readOnlyFolder, std::nullopt, {},
+       {"is damaged", "cannot be moved aside", "kept in memory only"}},
+      {"no file in a read-only folder", [](const fs::path&) {}, readOnlyFolder, std::nullopt, {},
+       {"cannot create settings file", "kept in memory only"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    warnings_.clear();
-    if (!c.existing.empty()) test::writeBytes(file(), c.existing);
-    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-    if (!permissionsEnforced(folder_)) GTEST_SKIP() << "permission bits are not enforced for this user";
+    c.make(file());
+    if (c.file) fs::permissions(file(), *c.file);
+    fs::permissions(folder_, c.folder);
+    const auto before = test::folderContents(folder_);
 
-    auto store = open();
+    test::asPlainUser([&] {
+      auto store = open();
+      EXPECT_TRUE(store->path().empty());
+      EXPECT_EQ(store->entries(), c.loaded);
+      // Frames go on committing; none of them may warn again.
+      for (const char* value : {"on", "and on"}) {
+        store->setString("played", value);
+        store->commit();
+        store->commit();
+      }
+      store->writeToDisk();
+      EXPECT_EQ(store->getString("played"), std::optional<std::string>("and on"));
+      store.reset();
+      ASSERT_EQ(warnings_.size(), 1u);
+      for (const std::string& part : c.warning) EXPECT_THAT(warnings_[0], HasSubstr(part));
+    });
 
-    EXPECT_TRUE(store->path().empty());
-    ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_THAT(warnings_[0], HasSubstr(c.warning));
-    EXPECT_THAT(warnings_[0], HasSubstr("kept in memory only"));
-    store->setString("a", "1");
-    store->commit();
-    EXPECT_EQ(store->getString("a"), std::optional<std::string>("1"));
-    if (!c.existing.empty()) {
-      EXPECT_EQ(test::readBytes(file()), c.existing);
-    }
+    EXPECT_EQ(test::folderContents(folder_), before) << "a file was created, moved or changed";
   }
+}
+
+TEST_F(SqliteSettingsStoreTest, SnapshotReadsAFolderWhoseNameMeansSomethingInAnAddress) {
+  const fs::path odd = folder_ / "what?mode=rwc#%41 b";
+  SqliteSettingsStore::open(odd.string())->setString("money", "1250");
+
+  std::string problem;
+  const auto snapshot = SqliteSettingsStore::openSnapshot(odd.string(), problem);
+
+  ASSERT_NE(snapshot, nullptr) << problem;
+  EXPECT_EQ(snapshot->entries(), (Entries{{"money", "1250"}}));
+  EXPECT_EQ(test::folderContents(folder_), (std::map<std::string, std::string>{{odd.filename().string(), "folder"}}));
 }
 
 TEST_F(SqliteSettingsStoreTest, CommitBlockedByAnotherWriterKeepsPendingWork) {

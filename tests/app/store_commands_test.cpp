@@ -303,9 +303,9 @@ TEST_F(StoreCommandsTest, FolderThatCannotBeWrittenIsShownAndPlayedButNeverChang
       EXPECT_THAT(line, HasSubstr("cannot be written"));
       for (const DataFile& kind : dataFiles()) warned[kind.fileName] += line.find(kind.fileName) != std::string::npos;
     }
-    // Frames commit all along; a file is still warned about once at most.
+    // Frames commit all along; each file is still warned about once.
     EXPECT_EQ(warned[engine::SqliteSettingsStore::fileName], 1) << game.err;
-    EXPECT_LE(warned[engine::ServicesDatabase::fileName], 1) << game.err;
+    EXPECT_EQ(warned[engine::ServicesDatabase::fileName], 1) << game.err;
   });
 
   EXPECT_EQ(test::folderContents(data()), before) << "a file was created, moved or changed";

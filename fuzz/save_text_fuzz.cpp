@@ -25,7 +25,8 @@ std::optional<std::size_t> codeUnits(const std::string& text) {
   std::size_t units = 0;
   for (std::size_t i = 0; i < text.size(); ++units) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >= 0xC2 && lead < 0xE0) ? 2 : (lead >= 0xE0 && lead < 0xF0) ? 3 : 0;
+    // 0xC0 and 0xC1 lead only overlong forms; 0xF0 and above, units past 16 bits.
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 0;
     if (length == 0 || i + length > text.size()) return std::nullopt;
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return std::nullopt;
@@ -93,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string control = cd::StringEncryptor::EncryptStrControl(text);
     requireScrambled(text, scrambled);
     requireScrambled(text, control);
-    require(cd::StringEncryptor::DecryptStr(scrambled) == text && cd::StringEncryptor::DecryptStrControl(control) == text,
-            "an ASCII text unscrambles to itself");
+    require(cd::StringEncryptor::DecryptStr(scrambled) == text, "an ASCII text unscrambles to itself");
+    require(cd::StringEncryptor::DecryptStrControl(control) == text, "an ASCII text unscrambles to itself");
   }
   return 0;
 }

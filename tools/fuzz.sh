@@ -43,10 +43,11 @@ wait
 
 # One line per distinct failure: how many crash inputs show it, and the smallest of them.
 failure() {
-  local output
+  local output signature
   output=$(ASAN_OPTIONS=symbolize=0 "$1" "$2" 2>&1 || true)
-  grep -m1 -oE "fuzz property broken: .*|Assertion '.*' failed|[^ ]+: runtime error|ERROR: (AddressSanitizer|LeakSanitizer): [a-z-]+|ERROR: libFuzzer: [a-z-]+" <<<"$output" ||
-    echo "no failure on replay"
+  signature="fuzz property broken: .*|Assertion '.*' failed|[^ ]+: runtime error"
+  signature+="|ERROR: (AddressSanitizer|LeakSanitizer): [a-z-]+|ERROR: libFuzzer: [a-z-]+"
+  grep -m1 -oE "$signature" <<<"$output" || echo "no failure on replay"
 }
 export -f failure
 for target in "${targets[@]}"; do

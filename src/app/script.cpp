@@ -197,7 +197,7 @@ ParsedScript parseScript(const std::string& text) {
     ScriptTokens tokens = tokenizeScriptLine(line);
     std::string error = tokens.error;
     if (error.empty() && tokens.tokens.empty()) continue;
-    if (!error.empty() && !tokens.tokens.empty()) error = tokens.tokens[0].text + ": " + error;
+    if (!error.empty() && !tokens.tokens.empty()) error = escapeControls(tokens.tokens[0].text) + ": " + error;
     std::optional<ScriptCommand> cmd;
     if (error.empty()) cmd = LineParser(number, line, std::move(tokens)).parse(error);
     if (!cmd) {

@@ -112,6 +112,7 @@ TEST(ScriptParse, BadLinesSayWhichLineAndWhy) {
       {"slider S high", "script line 1: slider: \"high\" is not a number"},
       {"dump now", "script line 1: dump: takes 0 arguments, not 1"},
       {"cl\x1b[2Jick", "script line 1: unknown command \"cl\\x1B[2Jick\""},
+      {"\"na\r\" \"open", "script line 1: na\\x0D: the quoted text has no closing quote"},
       {"frames 1\nbogus\nworse", "script line 2: unknown command \"bogus\""},  // the first bad line
   };
   for (const Case& c : cases) EXPECT_EQ(parseScript(c.script).error, c.error) << c.script;

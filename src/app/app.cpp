@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/control_escape.h"
 #include "app/data_dir.h"
 #include "app/event_stream.h"
 #include "app/leaderboard_command.h"
@@ -67,7 +68,7 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   }
 
   scenes::registerAll();
-  runtime.start(scenes::firstScene);
+  runtime.start(o.scene.value_or(scenes::firstScene));
   if (script) return runner.run(*script);
   for (std::int64_t frame = 0; !runtime.quitRequested() && (!budget || frame < *budget); ++frame) {
     runtime.step(o.dt);
@@ -87,6 +88,10 @@ int play(const Options& o) {
       std::fprintf(stderr, "%s\n", script->error.c_str());
       return 1;
     }
+  }
+  if (o.scene && !scenes::isScene(*o.scene)) {
+    return badCommandLine("--scene: no scene named \"" + escapeControls(*o.scene) + "\" (there are " +
+                          scenes::sceneNames() + ")");
   }
   std::unique_ptr<EventStream> events;
   if (o.eventsPath) {

@@ -54,7 +54,7 @@ std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 /// The raw texts of the options; checked once CLI11 has sorted out which is which.
 struct Raw {
   bool headless = false;
-  std::string dt, frames, seconds, screen, dpi, events, script, ads, services;
+  std::string dt, frames, seconds, screen, dpi, events, script, scene, ads, services;
   std::string dataDir, subDataDir;
   bool yes = false;
 };
@@ -79,6 +79,7 @@ class Parser {
     dpi_ = option("--dpi", raw_.dpi, "N", "dots per inch a headless run reports (default 96)");
     events_ = option("--events", raw_.events, "FILE", "write the event stream, one JSON object a line (- for standard output)");
     script_ = option("--script", raw_.script, "FILE", "drive a headless run from a script, one command a line");
+    scene_ = option("--scene", raw_.scene, "NAME", "start in this scene instead of the start-up (a test track, say)");
     ads_ = option("--ads", raw_.ads, "MODE", "the sandbox ad network: ok, nofill, offline, skip, noinit, empty, showfail");
     services_ = option("--services", raw_.services, "MODE", "the local game services' sign-in: ok or fail");
     dataDir_ = addDataDir(app_, raw_.dataDir);
@@ -249,6 +250,13 @@ class Parser {
       }
       o.scriptPath = raw_.script;
     }
+    if (given(scene_)) {
+      if (raw_.scene.empty()) {
+        fail("--scene needs a scene name");
+        return;
+      }
+      o.scene = raw_.scene;
+    }
     if (given(ads_)) {
       const auto mode = engine::parseAdsMode(raw_.ads);
       if (!mode) {
@@ -277,6 +285,7 @@ class Parser {
   CLI::Option* dpi_ = nullptr;
   CLI::Option* events_ = nullptr;
   CLI::Option* script_ = nullptr;
+  CLI::Option* scene_ = nullptr;
   CLI::Option* ads_ = nullptr;
   CLI::Option* services_ = nullptr;
   CLI::Option* dataDir_ = nullptr;

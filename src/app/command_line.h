@@ -25,6 +25,7 @@ struct Options {
   float dpi = 96.0f;
   std::optional<std::string> eventsPath;  // "-" is standard output
   std::optional<std::string> scriptPath;
+  std::optional<std::string> scene;       // the first scene, instead of the game's own
   engine::SandboxAdNetwork::Mode ads = engine::SandboxAdNetwork::Mode::Ok;
   engine::LocalGameServices::Mode services = engine::LocalGameServices::Mode::Ok;
   bool yes = false;                       // save reset without asking

@@ -1,14 +1,42 @@
 #include "scenes/scenes.h"
 
+#include <array>
+
 #include "platform/engine.h"
 #include "scenes/scene_builders.h"
 
 namespace cd::scenes {
 
+namespace {
+
+struct SceneEntry {
+  const char* name;
+  void (*build)();
+};
+
+constexpr std::array<SceneEntry, 3> scenes{{
+    {firstScene, buildBoot},
+    {"loader", buildLoader},
+    {"menu", buildMenu},
+}};
+
+}  // namespace
+
 void registerAll() {
-  SceneManager::registerScene(firstScene, buildBoot);
-  SceneManager::registerScene("loader", buildLoader);
-  SceneManager::registerScene("menu", buildMenu);
+  for (const SceneEntry& s : scenes) SceneManager::registerScene(s.name, s.build);
+}
+
+bool isScene(std::string_view name) {
+  for (const SceneEntry& s : scenes) {
+    if (name == s.name) return true;
+  }
+  return false;
+}
+
+std::string sceneNames() {
+  std::string names;
+  for (const SceneEntry& s : scenes) names += (names.empty() ? "" : ", ") + std::string(s.name);
+  return names;
 }
 
 }  // namespace cd::scenes

@@ -22,7 +22,7 @@ std::vector<std::string> split(const std::string& line) {
 
 TEST(CommandLine, GoodLines) {
   auto o = parseCommandLine(split("--headless --dt 0.02 --frames 10 --seconds=2.5 --data-dir /tmp/x "
-                                  "--screen 1920x1080 --dpi 440 --events -"));
+                                  "--screen 1920x1080 --dpi 440 --events - --scene menu"));
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.options.command, Command::Play);
   EXPECT_TRUE(o.options.headless);
@@ -34,6 +34,7 @@ TEST(CommandLine, GoodLines) {
   EXPECT_EQ(o.options.screenHeight, 1080);
   EXPECT_FLOAT_EQ(o.options.dpi, 440.0f);
   EXPECT_EQ(o.options.eventsPath, "-");
+  EXPECT_EQ(o.options.scene, "menu");
 
   auto defaults = parseCommandLine({});
   EXPECT_EQ(defaults.error, "");
@@ -127,6 +128,7 @@ TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
       {{"--services", ""}, "--services needs ok or fail, not \"\""},
       {{"--events", ""}, "--events needs a file name or -"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--scene", ""}, "--scene needs a scene name"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--fly"}, "unknown argument: --fly (see --help)"},
       {{"fly"}, "unknown argument: fly (see --help)"},

@@ -74,6 +74,17 @@ TEST_F(ProgramEdges, BadCommandLinesGetOneLineAndExitCode2) {
   EXPECT_FALSE(fs::exists(dir / "data"));
 }
 
+TEST_F(ProgramEdges, ARunStartsInTheSceneNamedAndRefusesOneThatDoesNotExist) {
+  const std::string script = write("menu.txt", "expect-scene menu\nexpect-active MenuManager true\n").string();
+  const auto r = runProgram("--headless --scene menu --script " + script + dataArg());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+
+  const auto bad = runProgram("--headless --scene Menu --frames 1 --data-dir " + (dir / "other").string());
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_EQ(bad.out, "citydrift: --scene: no scene named \"Menu\" (there are boot, loader, menu)\n");
+  EXPECT_FALSE(fs::exists(dir / "other"));
+}
+
 TEST_F(ProgramEdges, HelpAndVersionPrintAndExit0) {
   for (const char* args : {"--help", "save --help", "save show --help", "save reset --help", "leaderboard --help"}) {
     const auto r = runProgram(args);

@@ -20,8 +20,9 @@ class Frustum {
 
  private:
   struct Plane {
-    Vector3 normal;  ///< toward the inside, any length
-    float offset;    ///< dot(normal, p) + offset >= 0 inside
+    Vector3 normal;     ///< toward the inside, any length
+    float offset;       ///< dot(normal, p) + offset >= 0 inside
+    Vector3 magnitude;  ///< of the normal's components
   };
   std::array<Plane, 6> planes_;
 };

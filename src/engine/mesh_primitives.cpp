@@ -7,6 +7,9 @@ namespace cd {
 
 namespace {
 
+constexpr int maxSegments = 1024;
+constexpr int maxRings = 512;
+
 std::uint32_t indexOf(const MeshData& data) { return static_cast<std::uint32_t>(data.positions.size()); }
 
 void addVertex(MeshData& data, Vector3 position, Vector3 normal, Vector2 uv) {
@@ -50,18 +53,21 @@ std::shared_ptr<const Mesh> Mesh::box() {
 }
 
 std::shared_ptr<const Mesh> Mesh::sphere(int segments, int rings) {
-  segments = std::max(segments, 3);
-  rings = std::max(rings, 2);
+  segments = std::clamp(segments, 3, maxSegments);
+  rings = std::clamp(rings, 2, maxRings);
   MeshData data;
   // One more column than segments: the seam carries both u = 0 and u = 1.
-  const auto at = [segments](int ring, int segment) { return static_cast<std::uint32_t>(ring * (segments + 1) + segment); };
+  const auto at = [segments](int ring, int segment) {
+    return static_cast<std::uint32_t>(ring * (segments + 1) + segment);
+  };
   for (int r = 0; r <= rings; ++r) {
     const float polar = math::pi * static_cast<float>(r) / static_cast<float>(rings);
     for (int s = 0; s <= segments; ++s) {
       const Vector3 around = rim(s, segments, 0.0f) * 2.0f;
       const Vector3 n{around.x * std::sin(polar), std::cos(polar), around.z * std::sin(polar)};
-      addVertex(data, n * 0.5f, n,
-                {static_cast<float>(s) / static_cast<float>(segments), 1.0f - static_cast<float>(r) / static_cast<float>(rings)});
+      const Vector2 uv{static_cast<float>(s) / static_cast<float>(segments),
+                       1.0f - static_cast<float>(r) / static_cast<float>(rings)};
+      addVertex(data, n * 0.5f, n, uv);
     }
   }
   for (int r = 0; r < rings; ++r) {
@@ -76,7 +82,7 @@ std::shared_ptr<const Mesh> Mesh::sphere(int segments, int rings) {
 }
 
 std::shared_ptr<const Mesh> Mesh::cylinder(int segments) {
-  segments = std::max(segments, 3);
+  segments = std::clamp(segments, 3, maxSegments);
   MeshData data;
   const float around = static_cast<float>(segments);
   for (int s = 0; s <= segments; ++s) {

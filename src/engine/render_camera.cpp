@@ -10,8 +10,6 @@ namespace cd {
 
 namespace {
 
-constexpr const char* mainCameraTag = "MainCamera";
-
 /// Keeps points in the camera's own plane from dividing by zero; their side is kept.
 float awayFromZero(float depth) {
   constexpr float least = 1e-6f;
@@ -25,7 +23,7 @@ Vector2 screenSize() {
 
 /// Without a render system the tagged objects are searched; the system keeps a list instead.
 Ref<Camera> searchMainCamera() {
-  for (GameObject o : GameObject::findGameObjectsWithTag(mainCameraTag)) {
+  for (GameObject o : GameObject::findGameObjectsWithTag(Camera::mainTag)) {
     for (const auto& c : detail::componentsOf(o.id())) {
       if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->enabled) return camera;
     }

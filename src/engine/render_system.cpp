@@ -38,7 +38,7 @@ RenderSystem* RenderSystem::current() { return currentRender; }
 Ref<Camera> RenderSystem::mainCamera() {
   Camera* found = nullptr;
   cameras_.forEach([&found](Camera& camera) {
-    if (!found && camera.enabled && camera.gameObject().tag() == "MainCamera") found = &camera;
+    if (!found && camera.enabled && camera.gameObject().tag() == Camera::mainTag) found = &camera;
   });
   return found;
 }

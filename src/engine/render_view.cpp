@@ -16,7 +16,8 @@ CameraView CameraView::of(const Camera& camera) {
   view.position = object.position();
   view.rotation = object.rotation().normalized();
   // Written so that NaN settings fall to the limits too.
-  const float fov = camera.fieldOfView > minFieldOfView ? std::fmin(camera.fieldOfView, maxFieldOfView) : minFieldOfView;
+  const float fov =
+      camera.fieldOfView > minFieldOfView ? std::fmin(camera.fieldOfView, maxFieldOfView) : minFieldOfView;
   view.tanHalfHeight = std::tan(fov * 0.5f * math::deg2Rad);
   view.aspect = camera.aspect();
   view.nearPlane = camera.nearClipPlane > minNearPlane ? camera.nearClipPlane : minNearPlane;

@@ -61,9 +61,10 @@ class Mesh {
  public:
   /// A cube of side 1 centred on the origin.
   static std::shared_ptr<const Mesh> box();
-  /// A sphere of diameter 1 centred on the origin; at least 3 segments and 2 rings.
+  /// A sphere of diameter 1 centred on the origin; 3..1024 segments around, 2..512 rings
+  /// from pole to pole (counts outside are held at the nearer limit).
   static std::shared_ptr<const Mesh> sphere(int segments = 24, int rings = 16);
-  /// A capped cylinder of diameter 1 and height 2 along y, centred on the origin; at least 3 segments.
+  /// A capped cylinder of diameter 1 and height 2 along y, centred on the origin; 3..1024 segments.
   static std::shared_ptr<const Mesh> cylinder(int segments = 24);
   /// A 10 m by 10 m square in the xz plane facing up, centred on the origin.
   static std::shared_ptr<const Mesh> plane();
@@ -92,7 +93,7 @@ struct Material {
   std::shared_ptr<const Texture> texture;  ///< none: the colour alone
 };
 
-/// Shows a mesh with materials (one per part of the mesh; the first when there is one part).
+/// Shows a mesh in shared materials; a mesh of one part, as every mesh here is, takes the first.
 ///
 /// Visibility: once a frame, the render system tests the world bounds of every enabled
 /// renderer on an active object against the main camera's view, and on a change calls
@@ -146,12 +147,14 @@ class Camera : public Component {
   float farClipPlane = 1000.0f;
   bool enabled = true;
 
-  /// The first enabled camera, in creation order, on an active object tagged "MainCamera";
-  /// a null handle when there is none.
+  static constexpr const char* mainTag = "MainCamera";
+  /// The first enabled camera, in creation order, on an active object tagged mainTag; a null
+  /// handle when there is none.
   static Ref<Camera> main();
 
   /// Screen width over height (1 for an empty screen).
   float aspect() const;
+  /// Whether main() gives this camera.
   bool isMain() const;
 
   Vector3 worldToViewportPoint(Vector3 world) const;

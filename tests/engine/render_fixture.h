@@ -30,10 +30,10 @@ class RenderTest : public EngineTest {
  protected:
   RenderTest() { runtime.setScreen(1280, 720, 96.0f); }
 
-  /// A camera at position looking along forward, tagged "MainCamera" unless told otherwise.
+  /// A camera at position looking along forward, tagged as the main one unless told otherwise.
   Camera& camera(Vector3 position = {}, Vector3 forward = Vector3::forward(), bool main = true) {
     GameObject o = GameObject::create("Camera");
-    if (main) o.setTag("MainCamera");
+    if (main) o.setTag(Camera::mainTag);
     o.setPosition(position);
     o.setRotation(Quaternion::lookRotation(forward));
     return o.addComponent<Camera>();

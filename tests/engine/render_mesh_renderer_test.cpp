@@ -44,7 +44,8 @@ TEST_F(MeshRendererTest, ARendererWithoutAMaterialGetsItsOwnWhenPainted) {
 }
 
 TEST_F(MeshRendererTest, WorldBoundsFollowPositionRotationAndLossyScale) {
-  const auto offCentre = Mesh::fromData({{{1, 0, 0}, {3, 2, 0}, {3, 0, 2}}, {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}}, {}, {0, 1, 2}});
+  const auto offCentre =
+      Mesh::fromData({{{1, 0, 0}, {3, 2, 0}, {3, 0, 2}}, {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}}, {}, {0, 1, 2}});
   ASSERT_NE(offCentre, nullptr);
   struct Case {
     const char* name;

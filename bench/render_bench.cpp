@@ -1,5 +1,5 @@
 // Cost of the render system's visibility pass headless, and heap allocations in it: boxes
-// on a grid, half of them in the main camera's view. Run by hand (tools/bench.sh); compare
+// on a grid around the main camera, about a quarter of them in its view. Run by hand (tools/bench.sh); compare
 // sizes within one run. Global operator new is replaced for this program to count
 // allocations, only while a measured loop runs.
 
@@ -80,8 +80,8 @@ class Watcher : public Behaviour {
   void onBecameInvisible() override { ++changes; }
 };
 
-/// A camera at the origin looking along +z and n boxes 4 m apart on the ground, as many
-/// behind it as ahead; every other one has a behaviour that hears of its changes.
+/// A camera 2 m above the origin looking along +z and n boxes 4 m apart on the ground, as
+/// many behind it as ahead; every other one has a behaviour that hears of its changes.
 Camera& populate(int n, bool withRenderers) {
   GameObject eye = GameObject::create("Camera");
   eye.setTag("MainCamera");
@@ -123,7 +123,8 @@ void BM_VisibilityPass(benchmark::State& state) {
 }
 BENCHMARK(BM_VisibilityPass)->Arg(1000)->Arg(10000);
 
-/// The pass when the camera turns round every frame: every renderer changes and is told.
+/// The pass when the camera turns round every frame: the boxes in view leave it, those
+/// behind come in, and their behaviours are told.
 void BM_VisibilityPassEveryoneChanging(benchmark::State& state) {
   engine::Runtime runtime;
   engine::RenderSystem render;

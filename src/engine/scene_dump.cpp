@@ -5,6 +5,7 @@
 #include "engine/scene_registry.h"
 #include "engine/world.h"
 #include "platform/audio.h"
+#include "platform/render.h"
 #include "platform/type_name.h"
 #include "platform/ui.h"
 
@@ -60,6 +61,21 @@ JsonEvent describeObject(GameObject o) {
       j["alpha"] = panel->alpha;
     } else if (auto* audio = dynamic_cast<const AudioSource*>(c.get())) {
       j["audio"] = {{"playing", audio->isPlaying()}, {"volume", audio->volume}, {"time", audio->time()}};
+    } else if (auto* renderer = dynamic_cast<const MeshRenderer*>(c.get())) {
+      JsonEvent materials = JsonEvent::array();
+      for (const auto& m : renderer->sharedMaterials) materials.push_back(m ? rgba(m->color) : JsonEvent(nullptr));
+      j["materials"] = materials;
+      j["visible"] = renderer->isVisible();
+    } else if (auto* camera = dynamic_cast<const Camera*>(c.get())) {
+      j["camera"] = {{"main", camera->isMain()},       {"enabled", camera->enabled},
+                     {"fov", camera->fieldOfView},     {"near", camera->nearClipPlane},
+                     {"far", camera->farClipPlane}};
+    } else if (auto* light = dynamic_cast<const Light*>(c.get())) {
+      j["light"] = {{"type", light->type == LightType::Point ? "point" : "directional"},
+                    {"enabled", light->enabled},
+                    {"color", rgba(light->color)},
+                    {"intensity", light->intensity},
+                    {"range", light->range}};
     } else if (auto* behaviour = dynamic_cast<const Behaviour*>(c.get())) {
       JsonEvent fields = JsonEvent::object();
       JsonFields writer(fields);

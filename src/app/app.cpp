@@ -15,6 +15,7 @@
 #include "app/script_runner.h"
 #include "engine/audio_system.h"
 #include "engine/input_state.h"
+#include "engine/render_system.h"
 #include "engine/runtime.h"
 #include "engine/sqlite_settings_store.h"
 #include "engine/ui_system.h"
@@ -43,6 +44,8 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   config.screenHeight = o.screenHeight;
   config.dpi = o.dpi;
   engine::Runtime runtime(config);
+  // Visibility comes before UI events in the frame, so this system is added first.
+  engine::RenderSystem render;
   engine::InputState input;
   engine::UiSystem ui;
   engine::AudioSystem audio;

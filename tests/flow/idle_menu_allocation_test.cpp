@@ -13,6 +13,7 @@
 #include "engine/audio_system.h"
 #include "engine/input_state.h"
 #include "engine/local_game_services.h"
+#include "engine/render_system.h"
 #include "engine/runtime.h"
 #include "engine/sandbox_ads.h"
 #include "engine/sqlite_settings_store.h"
@@ -77,7 +78,8 @@ namespace cd {
 namespace {
 
 /// The program's headless run (app.cpp's play) up to the idle menu: boot, then the menu,
-/// with input, UI, audio, the ad sandbox, the game-services stand-in and a SQLite store.
+/// with rendering data, input, UI, audio, the ad sandbox, the game-services stand-in and a
+/// SQLite store.
 class IdleMenu : public ::testing::Test {
  protected:
   IdleMenu() {
@@ -93,6 +95,7 @@ class IdleMenu : public ::testing::Test {
 
   bool adLoaded = false;
   engine::Runtime runtime;
+  engine::RenderSystem render;
   engine::InputState input;
   engine::UiSystem ui;
   engine::AudioSystem audio;

@@ -400,13 +400,19 @@ void World::collectSubtree(Id id, std::vector<Id>& out) const {
 
 void World::destroyTrees(const std::vector<Id>& roots) {
   destroyedSinceCompact_ = true;
+  std::vector<Id> collected;
+  for (Id root : roots) collectSubtree(root, collected);
+  // Roots may lie inside each other's trees; a mark per slot keeps a scene of thousands of
+  // objects from taking quadratic time to unload.
+  std::vector<bool> isDoomed(objects_.size(), false);
   std::vector<Id> doomed;
-  for (Id root : roots) collectSubtree(root, doomed);
-  std::vector<Id> unique;
-  for (Id id : doomed) {
-    if (std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(id);
+  doomed.reserve(collected.size());
+  for (Id id : collected) {
+    if (isDoomed[id.index]) continue;
+    isDoomed[id.index] = true;
+    doomed.push_back(id);
   }
-  doomed.swap(unique);
+  const auto doomedSlot = [&isDoomed](Id id) { return id.index < isDoomed.size() && isDoomed[id.index]; };
   auto behavioursOf = [this](Id id) {
     std::vector<Id> ids;
     if (const ObjectRecord* r = get(id)) {
@@ -433,7 +439,7 @@ void World::destroyTrees(const std::vector<Id>& roots) {
     ObjectRecord* r = get(id);
     if (!r) continue;
     if (ObjectRecord* parent = get(r->parent)) {
-      if (std::find(doomed.begin(), doomed.end(), r->parent) == doomed.end()) std::erase(parent->children, id);
+      if (!doomedSlot(r->parent)) std::erase(parent->children, id);
     }
     for (const auto& c : r->components) {
       setServed(c->id(), false);

@@ -1,0 +1,21 @@
+#include "engine/vehicle/wheel_spin.h"
+
+#include <cmath>
+
+namespace cd::engine::vehicle {
+
+float spinAfterDrive(float spin, float inertia, float radius, float driveTorque, const ContactPatch::Sample& tyre,
+                     float substep) {
+  // Backward Euler in the tyre's linearised pull: I dw = h (T - r F(w + dw)).
+  const float torque = driveTorque - radius * tyre.force.longitudinal;
+  const float stiffness = radius * radius * tyre.surfaceSpeedStiffness;
+  return spin + substep * torque / (inertia + substep * stiffness);
+}
+
+float spinAfterBrake(float spin, float inertia, float brakeTorque, float substep) {
+  const float slowing = brakeTorque * substep / inertia;
+  if (std::fabs(spin) <= slowing) return 0.0f;
+  return spin > 0.0f ? spin - slowing : spin + slowing;
+}
+
+}  // namespace cd::engine::vehicle

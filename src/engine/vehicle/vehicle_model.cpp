@@ -75,28 +75,28 @@ std::array<WheelForce, wheelCount> VehicleModel::stepWheels(float dt,
                                       axleSpin, pedals_.throttle, clutchOpen);
     engineRpm_ = drive.engineRpm;
 
-    std::array<float, wheelCount> spin{};
-    std::array<float, wheelCount> inertia{};
+    std::array<SpinStep, wheelCount> next{};
     std::array<ContactPatch::Sample, wheelCount> samples{};
     for (std::size_t i = 0; i < wheelCount; ++i) {
       // The engine's inertia rides on both driven wheels: right for them turning together.
-      inertia[i] = settings_.wheel.inertia + (isRear(i) ? 0.5f * drive.engineInertia : 0.0f);
+      const float inertia = settings_.wheel.inertia + (isRear(i) ? 0.5f * drive.engineInertia : 0.0f);
       const float torque = isRear(i) ? 0.5f * drive.torque : 0.0f;
       const float before = wheels_[i].spin;
       if (grounded[i]) {
         samples[i] = patches_[i].sample(before * radius);
-        spin[i] = spinAfterDrive(before, inertia[i], radius, torque, samples[i], h);
+        next[i] = spinAfterDrive(before, inertia, radius, torque, samples[i], h);
       } else {
-        spin[i] = before + h * torque / inertia[i];
+        next[i] = {before + h * torque / inertia, inertia};
       }
     }
-    const AxleSpins rear = coupleAxle(settings_.differential, drive.torque, h, {spin[rearLeft], spin[rearRight]},
-                                      inertia[rearLeft], inertia[rearRight]);
-    spin[rearLeft] = rear.left;
-    spin[rearRight] = rear.right;
+    const AxleSpins rear = coupleAxle(settings_.differential, drive.torque, h,
+                                      {next[rearLeft].spin, next[rearRight].spin}, next[rearLeft].inertia,
+                                      next[rearRight].inertia);
+    next[rearLeft].spin = rear.left;
+    next[rearRight].spin = rear.right;
 
     for (std::size_t i = 0; i < wheelCount; ++i) {
-      const float after = spinAfterBrake(spin[i], inertia[i], brakeTorque[i], h);
+      const float after = spinAfterBrake(next[i].spin, next[i].inertia, brakeTorque[i], h);
       if (grounded[i]) {
         patches_[i].advance(after * radius);
         const ContactPatch::Sample& s = samples[i];

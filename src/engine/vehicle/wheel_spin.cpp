@@ -4,12 +4,12 @@
 
 namespace cd::engine::vehicle {
 
-float spinAfterDrive(float spin, float inertia, float radius, float driveTorque, const ContactPatch::Sample& tyre,
-                     float substep) {
+SpinStep spinAfterDrive(float spin, float inertia, float radius, float driveTorque, const ContactPatch::Sample& tyre,
+                        float substep) {
   // Backward Euler in the tyre's linearised pull: I dw = h (T - r F(w + dw)).
   const float torque = driveTorque - radius * tyre.force.longitudinal;
-  const float stiffness = radius * radius * tyre.surfaceSpeedStiffness;
-  return spin + substep * torque / (inertia + substep * stiffness);
+  const float shown = inertia + substep * radius * radius * tyre.surfaceSpeedStiffness;
+  return {spin + substep * torque / shown, shown};
 }
 
 float spinAfterBrake(float spin, float inertia, float brakeTorque, float substep) {

@@ -6,14 +6,19 @@
 
 namespace cd::engine::vehicle {
 
-/// Spin (rad/s, positive rolling forward) after `substep` seconds of `driveTorque` (N m) and
-/// the tyre's pull as sampled at the current spin, for a wheel of `inertia` kg m² and
-/// `radius` m.
-float spinAfterDrive(float spin, float inertia, float radius, float driveTorque, const ContactPatch::Sample& tyre,
-                     float substep);
+struct SpinStep {
+  float spin = 0.0f;     ///< rad/s, positive rolling forward
+  float inertia = 0.0f;  ///< kg m² the wheel shows over the sub-step: its own and the tyre's stiffness
+};
 
-/// Spin after `substep` seconds of `brakeTorque` (N m, not negative): it slows the wheel
-/// toward standstill, never through it, so a wheel it holds stays held.
+/// Spin after `substep` seconds of `driveTorque` (N m) and the tyre's pull as sampled at
+/// the current spin, for a wheel of `inertia` kg m² and `radius` m.
+SpinStep spinAfterDrive(float spin, float inertia, float radius, float driveTorque, const ContactPatch::Sample& tyre,
+                        float substep);
+
+/// Spin after `substep` seconds of `brakeTorque` (N m, not negative) on a wheel showing
+/// `inertia` (the one spinAfterDrive gives, so the brake meets the tyre as the drive does):
+/// it slows the wheel toward standstill, never through it, so a wheel it holds stays held.
 float spinAfterBrake(float spin, float inertia, float brakeTorque, float substep);
 
 }  // namespace cd::engine::vehicle

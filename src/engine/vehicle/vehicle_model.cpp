@@ -11,6 +11,8 @@
 namespace cd::engine::vehicle {
 
 namespace {
+constexpr std::size_t frontLeft = static_cast<std::size_t>(WheelPosition::FrontLeft);
+constexpr std::size_t frontRight = static_cast<std::size_t>(WheelPosition::FrontRight);
 constexpr std::size_t rearLeft = static_cast<std::size_t>(WheelPosition::RearLeft);
 constexpr std::size_t rearRight = static_cast<std::size_t>(WheelPosition::RearRight);
 constexpr bool isRear(std::size_t wheel) { return wheel >= rearLeft; }
@@ -78,22 +80,19 @@ std::array<WheelForce, wheelCount> VehicleModel::stepWheels(float dt,
     std::array<SpinStep, wheelCount> next{};
     std::array<ContactPatch::Sample, wheelCount> samples{};
     for (std::size_t i = 0; i < wheelCount; ++i) {
-      // The engine's inertia rides on both driven wheels: right for them turning together.
-      const float inertia = settings_.wheel.inertia + (isRear(i) ? 0.5f * drive.engineInertia : 0.0f);
-      const float torque = isRear(i) ? 0.5f * drive.torque : 0.0f;
-      const float before = wheels_[i].spin;
-      if (grounded[i]) {
-        samples[i] = patches_[i].sample(before * radius);
-        next[i] = spinAfterDrive(before, inertia, radius, torque, samples[i], h);
-      } else {
-        next[i] = {before + h * torque / inertia, inertia};
-      }
+      if (grounded[i]) samples[i] = patches_[i].sample(wheels_[i].spin * radius);
     }
-    const AxleSpins rear = coupleAxle(settings_.differential, drive.torque, h,
-                                      {next[rearLeft].spin, next[rearRight].spin}, next[rearLeft].inertia,
-                                      next[rearRight].inertia);
-    next[rearLeft].spin = rear.left;
-    next[rearRight].spin = rear.right;
+    for (std::size_t i : {frontLeft, frontRight}) {
+      next[i] = spinAfterDrive(wheels_[i].spin, settings_.wheel.inertia, radius, 0.0f, samples[i], h);
+    }
+    const AxleStep axle =
+        spinAfterAxleDrive({wheels_[rearLeft].spin, wheels_[rearRight].spin}, settings_.wheel.inertia, radius,
+                           drive.torque, drive.engineInertia, samples[rearLeft], samples[rearRight], h);
+    const AxleSpins rear = coupleAxle(settings_.differential, drive.torque, h, {axle.left.spin, axle.right.spin},
+                                      axle.left.inertia, axle.right.inertia);
+    // Braking both driven wheels alike slows the engine with them.
+    next[rearLeft] = {rear.left, axle.left.inertia + 0.5f * drive.engineInertia};
+    next[rearRight] = {rear.right, axle.right.inertia + 0.5f * drive.engineInertia};
 
     for (std::size_t i = 0; i < wheelCount; ++i) {
       const float after = spinAfterBrake(next[i].spin, next[i].inertia, brakeTorque[i], h);

@@ -48,7 +48,7 @@ class Checker {
     atLeast((name + ".antiRollStiffness").c_str(), s.antiRollStiffness, 0.0f);
   }
   void fail(std::string_view name, float value, std::string_view range) {
-    problem_ = fmt::format("vehicle settings: {} must be {} (is {})", name, range, value);
+    if (!problem_) problem_ = fmt::format("vehicle settings: {} must be {} (is {})", name, range, value);
   }
   std::optional<std::string> problem() const { return problem_; }
 
@@ -88,7 +88,7 @@ std::optional<std::string> settingsProblem(const VehicleSettings& s) {
   c.atLeast("engine.inertia", e.inertia, 0.0f);
 
   const GearboxSettings& g = s.gearbox;
-  if (g.forwardRatios.empty()) c.fail("gearbox.forwardRatios", 0.0f, "at least one ratio, so its size");
+  if (g.forwardRatios.empty()) c.fail("gearbox.forwardRatios' count", 0.0f, "at least 1");
   for (std::size_t i = 0; i < g.forwardRatios.size(); ++i) {
     const float previous = i == 0 ? INFINITY : g.forwardRatios[i - 1];
     c.above("gearbox.forwardRatios", g.forwardRatios[i], 0.0f);

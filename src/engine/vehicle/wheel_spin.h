@@ -3,6 +3,7 @@
 // the tyre's pull is taken implicitly; brakes act as friction on the spin.
 
 #include "engine/vehicle/contact_patch.h"
+#include "engine/vehicle/differential.h"
 
 namespace cd::engine::vehicle {
 
@@ -15,6 +16,18 @@ struct SpinStep {
 /// the current spin, for a wheel of `inertia` kg m² and `radius` m.
 SpinStep spinAfterDrive(float spin, float inertia, float radius, float driveTorque, const ContactPatch::Sample& tyre,
                         float substep);
+
+struct AxleStep {
+  SpinStep left;
+  SpinStep right;
+};
+
+/// The two driven wheels over one sub-step, each as spinAfterDrive with half the axle's
+/// drive torque, joined by the engine's inertia at the axle (kg m²): the wheels feel it
+/// turning together, not turning one against the other. The inertias given are the wheels'
+/// own with their tyres; the engine's is in neither.
+AxleStep spinAfterAxleDrive(AxleSpins spins, float wheelInertia, float radius, float axleTorque, float engineInertia,
+                            const ContactPatch::Sample& leftTyre, const ContactPatch::Sample& rightTyre, float substep);
 
 /// Spin after `substep` seconds of `brakeTorque` (N m, not negative) on a wheel showing
 /// `inertia` (the one spinAfterDrive gives, so the brake meets the tyre as the drive does):

@@ -44,7 +44,8 @@ ContactPatch::Slips ContactPatch::relaxed(float surfaceSpeed) const {
   // Past the plateau's start a longer memory would only slow the recovery from a slide. With
   // the tread neither rolling nor sliding the slips are its deflection, kept well short of
   // the peak: more would be braking force stored at the stop that throws the car back.
-  const float sliding = std::hypot(surfaceSpeed - contact_.forwardSpeed, contact_.lateralSpeed);
+  const float slip = surfaceSpeed - contact_.forwardSpeed;
+  const float sliding = std::sqrt(slip * slip + contact_.lateralSpeed * contact_.lateralSpeed);
   const float moving = math::clamp01(std::max(speed_, sliding) / tyre_.lowSpeed);
   const float maxSlip = restSlip + (slideSlip_ - restSlip) * moving;
   const float nx = s.x / tyre_.longitudinal.peakSlip;

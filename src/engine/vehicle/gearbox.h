@@ -1,9 +1,9 @@
 #pragma once
-// The automatic gearbox: shifts by road speed rpm with the clutch open for a moment, and the one
-// pedal for brake and reverse. Brake to a standstill and keep the brake held: after a
-// short pause reverse engages and the brake pedal drives backwards while the throttle
-// brakes; the throttle held at a standstill brings first gear back the same way. The pause
-// lets a car braked to a stop stay stopped instead of lurching back at once.
+// The automatic gearbox: shifts by rpm with the clutch open for a moment, and one pedal
+// for brake and reverse. Brake to a standstill and keep the brake held: after a short
+// pause reverse engages, and then the brake pedal drives backwards while the throttle
+// brakes; the throttle held at a standstill brings first gear back the same way. The
+// pause lets a car braked to a stop stay stopped instead of lurching back at once.
 
 #include "engine/vehicle/vehicle_settings.h"
 

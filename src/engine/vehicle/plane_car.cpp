@@ -10,6 +10,8 @@ constexpr float gravity = 9.81f;
 // How quickly weight moves after the acceleration: the suspension's settling, which the
 // plane has no other way to show.
 constexpr float loadTransferTime = 0.1f;  // s
+// The front pair, first in WheelPosition order.
+constexpr std::size_t steeredWheels = 2;
 
 // Roll stiffness of an axle up to the track squared: springs at both ends and the bar.
 float rollStiffness(const SuspensionSettings& s) { return 0.5f * s.stiffness + s.antiRollStiffness; }
@@ -38,15 +40,15 @@ float PlaneCar::slideAngle() const {
 
 void PlaneCar::updateLoads(float dt) {
   const float follow = dt > 0.0f ? -std::expm1(-dt / loadTransferTime) : 1.0f;
-  forwardAcceleration_ += (lastForwardAcceleration_ - forwardAcceleration_) * follow;
-  lateralAcceleration_ += (lastLateralAcceleration_ - lateralAcceleration_) * follow;
+  shiftedForward_ += (groundForward_ - shiftedForward_) * follow;
+  shiftedLateral_ += (groundLateral_ - shiftedLateral_) * follow;
 
   const BodySettings& b = model_.settings().body;
   const float weight = b.mass * gravity;
   const float frontAxle = weight * (b.wheelbase - b.centreToFrontAxle) / b.wheelbase;
-  const float toRear = b.mass * forwardAcceleration_ * b.centreHeight / b.wheelbase;
+  const float toRear = b.mass * shiftedForward_ * b.centreHeight / b.wheelbase;
   // Turning right (positive lateral acceleration) loads the left wheels.
-  const float toLeft = b.mass * lateralAcceleration_ * b.centreHeight / b.trackWidth;
+  const float toLeft = b.mass * shiftedLateral_ * b.centreHeight / b.trackWidth;
   const float front = 0.5f * (frontAxle - toRear);
   const float rear = 0.5f * (weight - frontAxle + toRear);
   loads_ = {front + toLeft * frontRollShare_, front - toLeft * frontRollShare_,
@@ -65,12 +67,12 @@ void PlaneCar::step(float dt, const DriverInput& input) {
   std::array<float, wheelCount> angle{};
   for (std::size_t i = 0; i < wheelCount; ++i) {
     const Vector3 p = wheelOffsets_[i];
-    angle[i] = i < 2 ? steer : 0.0f;
+    angle[i] = i < steeredWheels ? steer : 0.0f;
     const float lateral = w + yawRate_ * p.z;
     const float along = u - yawRate_ * p.x;
     const float s = std::sin(angle[i]);
     const float c = std::cos(angle[i]);
-    contacts[i] = {true, {lateral * s + along * c, lateral * c - along * s, loads_[i], surfaceFriction_}};
+    contacts[i] = {true, {lateral * s + along * c, lateral * c - along * s, loads_[i], 1.0f}};
   }
   const std::array<WheelForce, wheelCount> forces = model_.stepWheels(dt, contacts);
 
@@ -88,8 +90,8 @@ void PlaneCar::step(float dt, const DriverInput& input) {
     yawTorque += wheelOffsets_[i].z * fy - wheelOffsets_[i].x * fx;
   }
   // Only forces at the ground move weight; drag and push act at the centre of mass.
-  lastForwardAcceleration_ = forwardForce / b.mass;
-  lastLateralAcceleration_ = lateralForce / b.mass;
+  groundForward_ = forwardForce / b.mass;
+  groundLateral_ = lateralForce / b.mass;
   forwardForce += -b.airDrag * u * std::fabs(u) + Vector3::dot(push_, forward());
   lateralForce += -b.airDrag * w * std::fabs(w) + Vector3::dot(push_, right());
 

@@ -19,7 +19,6 @@ class PlaneCar {
 
   /// A steady force (N, world frame, y ignored) at the centre of mass, as a slope's pull.
   void setPush(Vector3 force) { push_ = force; }
-  void setSurfaceFriction(float friction) { surfaceFriction_ = friction; }
 
   Vector3 position() const { return position_; }
   Vector3 velocity() const { return velocity_; }
@@ -49,11 +48,10 @@ class PlaneCar {
   float heading_ = 0.0f;
   float yawRate_ = 0.0f;
   Vector3 push_;
-  float surfaceFriction_ = 1.0f;
-  float forwardAcceleration_ = 0.0f;  // m/s², as the load transfer has caught up with it
-  float lateralAcceleration_ = 0.0f;
-  float lastForwardAcceleration_ = 0.0f;
-  float lastLateralAcceleration_ = 0.0f;
+  float groundForward_ = 0.0f;  // m/s² the forces at the ground gave in the last step
+  float groundLateral_ = 0.0f;
+  float shiftedForward_ = 0.0f;  // m/s² the load transfer has caught up with
+  float shiftedLateral_ = 0.0f;
   std::array<float, wheelCount> loads_{};
 };
 

@@ -103,5 +103,23 @@ TEST(WheelSpinTest, LockedWheelStaysLockedWhileTheCarSlidesOnIt) {
   }
 }
 
+// The engine's inertia slows the driven wheels speeding up together, not one turning
+// against the other as a differential lets them.
+TEST(WheelSpinTest, DrivenWheelsShareTheEngineOnlyTurningTogether) {
+  const ContactPatch::Sample free;
+  const float h = 0.001f;
+  const AxleStep together = spinAfterAxleDrive({10.0f, 10.0f}, 1.0f, radius, 200.0f, 18.0f, free, free, h);
+  EXPECT_NEAR(together.left.spin, 10.0f + h * 100.0f / (1.0f + 9.0f), 1e-4f);
+  EXPECT_FLOAT_EQ(together.right.spin, together.left.spin);
+
+  ContactPatch::Sample pushed;
+  pushed.force.longitudinal = 100.0f / radius;
+  ContactPatch::Sample pulled;
+  pulled.force.longitudinal = -100.0f / radius;
+  const AxleStep apart = spinAfterAxleDrive({10.0f, 10.0f}, 1.0f, radius, 0.0f, 18.0f, pushed, pulled, h);
+  EXPECT_NEAR(apart.left.spin, 10.0f - h * 100.0f, 1e-4f);
+  EXPECT_NEAR(apart.right.spin, 10.0f + h * 100.0f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace cd::engine::vehicle

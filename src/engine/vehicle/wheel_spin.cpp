@@ -13,7 +13,8 @@ SpinStep spinAfterDrive(float spin, float inertia, float radius, float driveTorq
 }
 
 AxleStep spinAfterAxleDrive(AxleSpins spins, float wheelInertia, float radius, float axleTorque, float engineInertia,
-                            const ContactPatch::Sample& leftTyre, const ContactPatch::Sample& rightTyre, float substep) {
+                            const ContactPatch::Sample& leftTyre, const ContactPatch::Sample& rightTyre,
+                            float substep) {
   const float h = substep;
   const float left = wheelInertia + h * radius * radius * leftTyre.surfaceSpeedStiffness;
   const float right = wheelInertia + h * radius * radius * rightTyre.surfaceSpeedStiffness;

@@ -15,7 +15,8 @@ constexpr float step = 0.02f;
 
 WheelState wheel(const VehicleModel& m, WheelPosition p) { return m.wheel(p); }
 
-std::array<WheelContact, wheelCount> rolling(float speed, std::array<float, wheelCount> loads = {3000, 3000, 3000, 3000}) {
+std::array<WheelContact, wheelCount> rolling(float speed,
+                                             std::array<float, wheelCount> loads = {3000, 3000, 3000, 3000}) {
   std::array<WheelContact, wheelCount> contacts{};
   for (std::size_t i = 0; i < wheelCount; ++i) contacts[i] = {true, {speed, 0.0f, loads[i], 1.0f}};
   return contacts;

@@ -35,9 +35,6 @@ class ContactPatch {
   /// Off the ground: the patch forgets its deflection.
   void reset();
 
-  float longitudinalSlip() const { return slipX_; }
-  float lateralSlip() const { return slipY_; }
-
  private:
   struct Slips {
     float x;

@@ -33,7 +33,6 @@ class PlaneCar {
   /// moves to the right of where it points; 0 below 1 m/s.
   float slideAngle() const;
   const VehicleModel& model() const { return model_; }
-  float wheelLoad(WheelPosition position) const { return loads_[static_cast<std::size_t>(position)]; }
 
  private:
   Vector3 forward() const;

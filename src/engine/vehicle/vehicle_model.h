@@ -58,7 +58,6 @@ class VehicleModel {
   float steerAngle() const { return steering_.angle(); }
   const WheelState& wheel(WheelPosition position) const { return wheels_[static_cast<std::size_t>(position)]; }
   int gear() const { return gearbox_.gear(); }
-  bool shifting() const { return gearbox_.shifting(); }
   float engineRpm() const { return engineRpm_; }
   const VehicleSettings& settings() const { return settings_; }
 

@@ -59,8 +59,8 @@ struct EngineSettings {
 };
 
 struct GearboxSettings {
-  std::vector<float> forwardRatios{3.6f, 2.2f, 1.5f, 1.15f, 0.92f};
-  float reverseRatio = 3.4f;
+  std::vector<float> forwardRatios{3.6f, 2.2f, 1.5f, 1.15f, 0.92f};  ///< first gear up, each below the last
+  float reverseRatio = 3.4f;         ///< positive; the gearbox turns it backwards
   float finalDrive = 3.9f;
   float efficiency = 0.9f;           ///< share of the engine's torque that reaches the axle
   float shiftUpRpm = 6800.0f;
@@ -106,7 +106,7 @@ struct VehicleSettings {
   DifferentialSettings differential;
   BrakeSettings brakes;
   SteeringSettings steering;
-  int wheelSubsteps = 10;            ///< spin sub-steps per physics step, 8..20
+  int wheelSubsteps = 10;            ///< spin sub-steps per physics step; 8 to 20 at a 0.02 s step
 };
 
 /// The first value that would make the models misbehave, as one line; nothing when all are usable.

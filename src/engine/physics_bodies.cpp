@@ -163,6 +163,20 @@ void PhysicsScene::pushBodyState(float dt) {
   }
 }
 
+void PhysicsScene::rememberVelocities(float dt) {
+  for (BodyProxy* b : liveBodies_) {
+    const btRigidBody& r = *b->rigid;
+    b->centreBefore = r.getCenterOfMassPosition();
+    if (b->motion == Motion::Kinematic) {
+      btTransformUtil::calculateVelocity(r.getInterpolationWorldTransform(), r.getWorldTransform(), dt, b->velocityBefore,
+                                         b->spinBefore);
+    } else {
+      b->velocityBefore = r.getLinearVelocity();
+      b->spinBefore = r.getAngularVelocity();
+    }
+  }
+}
+
 void PhysicsScene::pullBodyState() {
   for (BodyProxy* b : liveBodies_) {
     const btRigidBody& r = *b->rigid;

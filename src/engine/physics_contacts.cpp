@@ -17,10 +17,11 @@ PairSide sideOf(const ColliderProxy& c) {
   return s;
 }
 
+/// How fast the collider's material at the point was going into the step.
 Vector3 velocityAt(const ColliderProxy& c, const btVector3& point) {
-  if (!c.body || !c.body->rigid) return {};
-  const btRigidBody& r = *c.body->rigid;
-  return fromBullet(r.getVelocityInLocalPoint(point - r.getCenterOfMassPosition()));
+  if (!c.body) return {};
+  const BodyProxy& b = *c.body;
+  return fromBullet(b.velocityBefore + b.spinBefore.cross(point - b.centreBefore));
 }
 
 bool samePair(const Pair& x, const Pair& y) { return x.a.order == y.a.order && x.b.order == y.b.order; }

@@ -100,6 +100,10 @@ struct BodyProxy {
   float dampingStep = 0.0f;  // the step length the damping was worked out for
   Vector3 position;          // its object's pose as last seen or written
   Quaternion rotation;
+  // Going into the last step, before contacts changed it: what a collision tells.
+  btVector3 velocityBefore{0, 0, 0};
+  btVector3 spinBefore{0, 0, 0};
+  btVector3 centreBefore{0, 0, 0};
   Receivers receivers;
 
   ProxyRef ref() const { return {slot, generation}; }

@@ -72,6 +72,7 @@ class PhysicsScene final : public detail::PhysicsHost {
   void updateMass(BodyProxy& b);
   void updateFilter(BodyProxy& b);
   void pushBodyState(float dt);
+  void rememberVelocities(float dt);
   void pullBodyState();
   void placeAttachedTriggers();
   btTransform bodyTransform(const BodyProxy& b) const;

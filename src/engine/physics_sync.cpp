@@ -30,6 +30,7 @@ void PhysicsScene::sync(float dt) {
   syncColliders();
   buildBodies(dt);
   pushBodyState(dt);
+  rememberVelocities(dt);
   placeAttachedTriggers();
 }
 

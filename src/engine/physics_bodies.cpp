@@ -198,12 +198,13 @@ void PhysicsScene::pullBodyState() {
 void PhysicsScene::placeAttachedTriggers() {
   btDiscreteDynamicsWorld& w = bullet_.world();
   for (BodyProxy* b : liveBodies_) {
-    btRigidBody& r = *b->rigid;
-    if (r.isActive()) w.updateSingleAabb(&r);
     if (b->triggers.empty()) continue;
-    const btTransform origin = r.getWorldTransform() * shifted(-b->centreOfMass);
+    const btTransform origin = b->rigid->getWorldTransform() * shifted(-b->centreOfMass);
     for (ColliderProxy* c : b->triggers) {
-      c->collision->setWorldTransform(origin * c->local);
+      const btTransform t = origin * c->local;
+      c->collision->setWorldTransform(t);
+      // Bullet bounds a moving object by both transforms: the trigger does not sweep.
+      c->collision->setInterpolationWorldTransform(t);
       w.updateSingleAabb(c->collision.get());
     }
   }

@@ -31,7 +31,8 @@ void PhysicsScene::step(float dt) {
   sync(dt);
   bullet_.step(dt);
   pullBodyState();
-  // Ray casts until the next step see the bodies where they are now.
+  // Ray casts until the next step see the triggers where their bodies are now (Bullet's bounds of
+  // a moving body already reach to where it ends the step).
   placeAttachedTriggers();
   contacts_.update(bullet_.dispatcher());
   callbacks_.deliver(contacts_.events());

@@ -26,6 +26,12 @@ float bulletDamping(float drag, float dt) {
 
 btTransform shifted(Vector3 offset) { return btTransform(btQuaternion::getIdentity(), toBullet(offset)); }
 
+/// Within rounding of the body's centre-of-mass frame (a collider on the body's own object).
+bool atCentre(const btTransform& t) {
+  const btQuaternion q = t.getRotation();
+  return t.getOrigin().length2() < 1e-12f && btVector3(q.x(), q.y(), q.z()).length2() < 1e-10f;
+}
+
 }  // namespace
 
 btTransform PhysicsScene::bodyTransform(const BodyProxy& b) const {
@@ -37,12 +43,26 @@ void PhysicsScene::buildBodies(float dt) {
     if (!b->built || b->revision != PhysicsAccess::revision(*b->component) || b->dampingStep != dt) configure(*b, dt);
     if (b->massDirty) updateMass(*b);
     if (b->filterDirty) updateFilter(*b);
-    if (b->present) continue;
-    bullet_.world().addRigidBody(b->rigid.get(), -1, -1);
-    // Bullet puts bodies without mass to sleep as it adds them; a kinematic one must stay awake.
-    if (b->motion == Motion::Kinematic) b->rigid->forceActivationState(DISABLE_DEACTIVATION);
-    b->present = true;
+    if (!b->present) addToWorld(*b);
   }
+}
+
+void PhysicsScene::addToWorld(BodyProxy& b) {
+  bullet_.world().addRigidBody(b.rigid.get(), -1, -1);
+  // Bullet puts bodies without mass to sleep as it adds them; a kinematic one must stay awake.
+  if (b.motion == Motion::Kinematic) b.rigid->forceActivationState(DISABLE_DEACTIVATION);
+  b.present = true;
+}
+
+void PhysicsScene::useShape(BodyProxy& b, btCollisionShape* shape) {
+  btRigidBody& r = *b.rigid;
+  if (r.getCollisionShape() == shape) return;
+  // Bullet's pair algorithms are made for the shapes they met: a body changing shape pairs up anew.
+  const bool present = b.present;
+  if (present) bullet_.world().removeRigidBody(&r);
+  b.present = false;
+  r.setCollisionShape(shape);
+  if (present) addToWorld(b);
 }
 
 void PhysicsScene::configure(BodyProxy& b, float dt) {
@@ -100,13 +120,17 @@ void PhysicsScene::updateMass(BodyProxy& b) {
     compound.updateChildTransform(static_cast<int>(i), toCentre * b.solids[i]->local, false);
   }
   compound.recalculateLocalAabb();
+  // One collider at the centre of mass is the body's shape itself: cheaper pairs than a compound's.
+  btCollisionShape* shape = &compound;
+  if (b.solids.size() == 1 && atCentre(compound.getChildTransform(0))) shape = b.solids.front()->shape.shape.get();
+  useShape(b, shape);
   btRigidBody& r = *b.rigid;
   if (b.motion == Motion::Kinematic) {
     r.setMassProps(0.0f, btVector3(0, 0, 0));
   } else {
     const float mass = b.component->mass();
     btVector3 inertia(mass / 6.0f, mass / 6.0f, mass / 6.0f);  // a metre cube's, for a body without solids
-    if (!b.solids.empty()) compound.calculateLocalInertia(mass, inertia);
+    if (!b.solids.empty()) shape->calculateLocalInertia(mass, inertia);
     r.setMassProps(mass, inertia);
   }
   r.updateInertiaTensor();

@@ -88,7 +88,7 @@ struct BodyProxy {
   std::uint64_t seen = 0;
   bool present = false;  // in the Bullet world
   Motion motion = Motion::Dynamic;
-  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCompoundShape> compound;  // of its solid colliders; the body's shape unless it has one at its centre
   std::unique_ptr<btRigidBody> rigid;
   std::vector<ColliderProxy*> solids;  // compound child i is solids[i]
   std::vector<ColliderProxy*> triggers;
@@ -119,11 +119,14 @@ inline ColliderProxy* colliderOf(const btCollisionObject* o) {
 inline BodyProxy* bodyOf(const btCollisionObject* o) {
   return o->getUserIndex() == static_cast<int>(ProxyKind::Body) ? static_cast<BodyProxy*>(o->getUserPointer()) : nullptr;
 }
-/// The collider of a part of a collision object: a body's compound child, or the object itself.
+/// The collider of a part of a collision object: a body's compound child (or its one collider,
+/// when the body uses that collider's shape itself), or the object itself.
 inline ColliderProxy* colliderOf(const btCollisionObject* o, int child) {
   if (ColliderProxy* c = colliderOf(o)) return c;
   BodyProxy* b = bodyOf(o);
-  if (!b || child < 0 || static_cast<std::size_t>(child) >= b->solids.size()) return nullptr;
+  if (!b || b->solids.empty()) return nullptr;
+  if (o->getCollisionShape() != b->compound.get()) return b->solids.front();
+  if (child < 0 || static_cast<std::size_t>(child) >= b->solids.size()) return nullptr;
   return b->solids[static_cast<std::size_t>(child)];
 }
 

@@ -69,6 +69,8 @@ class PhysicsScene final : public detail::PhysicsHost {
   // physics_bodies.cpp: body state in and out of Bullet.
   void buildBodies(float dt);
   void configure(BodyProxy& b, float dt);
+  void addToWorld(BodyProxy& b);
+  void useShape(BodyProxy& b, btCollisionShape* shape);
   void updateMass(BodyProxy& b);
   void updateFilter(BodyProxy& b);
   void pushBodyState(float dt);

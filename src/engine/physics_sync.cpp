@@ -278,6 +278,8 @@ void PhysicsScene::detach(ColliderProxy& c) {
     owner->compound->recalculateLocalAabb();
     solids[index] = solids.back();
     solids.pop_back();
+    // Its shape may be the body's own, and may go with it any moment now.
+    useShape(*owner, owner->compound.get());
     owner->massDirty = true;
     owner->filterDirty = true;
   }

@@ -71,27 +71,32 @@ TEST_F(PhysicsCallbacks, ATriggerOnACarsChildReportsToItsObjectTheCarAndTheOther
   EXPECT_NEAR(pickup.position().x, car.position().x, 1e-4f);
 }
 
-/// Drives its body along +z like a sled on a rail, pressing it toward +x into the wall.
+/// Drives its body along +z like a sled on a rail, pressing it toward +x into the wall for
+/// four seconds, then steering it away.
 class Pusher : public Behaviour {
  public:
   void fixedUpdate() override {
     auto rb = gameObject().getComponent<Rigidbody>();
-    rb->addForce({20.0f, 0.0f, 0.0f});
-    rb->setVelocity({rb->velocity().x, rb->velocity().y, 2.0f});
+    if (Time::time() < 4.0) {
+      rb->addForce({20.0f, 0.0f, 0.0f});
+      rb->setVelocity({rb->velocity().x, rb->velocity().y, 2.0f});
+    } else {
+      rb->setVelocity({-1.0f, rb->velocity().y, 2.0f});
+    }
     rb->setAngularVelocity({});
   }
 };
 
-TEST_F(PhysicsCallbacks, ABoxPushedAlongAWallEntersStaysOnEveryStepOfContactAndExitsWhenPastIt) {
+TEST_F(PhysicsCallbacks, ABoxPushedAlongAWallEntersStaysOnEveryStepOfContactAndExitsWhenItLeaves) {
   ground();
-  GameObject wall = box("Wall", {1.0f, 1.0f, 5.0f}, {1.0f, 2.0f, 10.0f});  // its face at x = 0.5, z from 0 to 10
+  GameObject wall = box("Wall", {1.0f, 1.0f, 10.0f}, {1.0f, 2.0f, 20.0f});  // its face at x = 0.5, z from 0 to 20
   record(wall);
   GameObject crate = box("Crate", {0.0f, 0.5f, 1.0f});
   body(crate, 2.0f);
   crate.getComponent<BoxCollider>()->setMaterial({0.0f, 0.0f});
   crate.addComponent<Pusher>();
   record(crate);
-  steps(300);  // 6 s at 2 m/s: past the wall's end
+  steps(300);
 
   const auto crateSide = lines({"Crate collision", "Wall"});
   ASSERT_GE(crateSide.size(), 3u);
@@ -103,12 +108,12 @@ TEST_F(PhysicsCallbacks, ABoxPushedAlongAWallEntersStaysOnEveryStepOfContactAndE
   for (std::size_t i = 1; i < crateSide.size(); ++i) {
     EXPECT_EQ(std::stoi(crateSide[i]), std::stoi(crateSide[i - 1]) + 1) << crateSide[i];
   }
-  // About 9.5 m of the wall at 2 m/s.
-  EXPECT_NEAR(static_cast<double>(crateSide.size()), 240.0, 25.0);
+  // Four seconds along the wall.
+  EXPECT_NEAR(static_cast<double>(crateSide.size()), 200.0, 3.0);
   EXPECT_EQ(lines({"Wall collision"}).size(), crateSide.size());
   // A static wall and the ground never tell each other anything.
   EXPECT_THAT(lines({"Wall", "Ground"}), IsEmpty());
-  EXPECT_GT(crate.position().z, 10.5f);
+  EXPECT_LT(crate.position().x, -0.5f);
 }
 
 TEST_F(PhysicsCallbacks, TheCollisionTellsEachSideTheOtherTheNormalTowardItAndTheRelativeVelocity) {

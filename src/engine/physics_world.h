@@ -10,7 +10,7 @@ namespace cd::engine {
 
 class BulletWorld {
  public:
-  /// Gravity (0, -9.81, 0). Bullet's allocations go through operator new from now on.
+  /// Gravity (0, -9.81, 0). Bullet's allocations go through the engine's block lists from now on.
   BulletWorld();
   ~BulletWorld();
   BulletWorld(const BulletWorld&) = delete;

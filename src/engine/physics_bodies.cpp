@@ -1,7 +1,6 @@
 // Rigid bodies in and out of Bullet: how they are built, what they are told before a step
 // (teleports, velocities, forces) and what they tell their objects after it.
 
-#include <cmath>
 #include <cstring>
 
 #include "engine/physics_access.h"
@@ -16,12 +15,6 @@ namespace {
 template <class T>
 bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-/// Bullet's damping d keeps (1 - d)^dt of the velocity each step; ours keeps 1 / (1 + drag * dt).
-float bulletDamping(float drag, float dt) {
-  if (drag <= 0.0f) return 0.0f;
-  return 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt);
 }
 
 btTransform shifted(Vector3 offset) { return btTransform(btQuaternion::getIdentity(), toBullet(offset)); }
@@ -94,7 +87,7 @@ void PhysicsScene::configure(BodyProxy& b, float dt) {
     r.setCollisionFlags(btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     if (r.getActivationState() == DISABLE_DEACTIVATION) r.forceActivationState(ACTIVE_TAG);
   }
-  r.setDamping(bulletDamping(rb.drag(), dt), bulletDamping(rb.angularDrag(), dt));
+  r.setDamping(BulletWorld::damping(rb.drag(), dt), BulletWorld::damping(rb.angularDrag(), dt));
   if (rb.useGravity()) {
     r.setFlags(r.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     r.setGravity(bullet_.world().getGravity());

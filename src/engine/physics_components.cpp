@@ -157,7 +157,7 @@ void Collider::setLayer(int layer) {
 void Collider::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  changed();
+  if (host_) host_->colliderChanged();
 }
 
 void Collider::setCentre(Vector3 centre) {

@@ -24,8 +24,6 @@ Vector3 velocityAt(const ColliderProxy& c, const btVector3& point) {
   return fromBullet(b.velocityBefore + b.spinBefore.cross(point - b.centreBefore));
 }
 
-bool samePair(const Pair& x, const Pair& y) { return x.a.order == y.a.order && x.b.order == y.b.order; }
-
 bool pairBefore(const Pair& x, const Pair& y) {
   if (x.a.order != y.a.order) return x.a.order < y.a.order;
   return x.b.order < y.b.order;
@@ -52,35 +50,50 @@ void ContactTracker::clear() {
 }
 
 void ContactTracker::collect(btCollisionDispatcher& dispatcher) {
-  found_.clear();
+  touches_.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
     const int points = manifold->getNumContacts();
-    if (points == 0) continue;
+    // The points of one manifold nearly always belong to one pair: one entry for them, the deepest.
+    const std::size_t first = touches_.size();
     for (int i = 0; i < points; ++i) {
       const btManifoldPoint& p = manifold->getContactPoint(i);
       const ColliderProxy* c0 = colliderOf(manifold->getBody0(), p.m_index0);
       const ColliderProxy* c1 = colliderOf(manifold->getBody1(), p.m_index1);
       if (!c0 || !c1 || !c0->present || !c1->present || !reports(*c0, *c1)) continue;
-      const bool trigger = c0->trigger || c1->trigger;
-      if (p.getDistance() > (trigger ? 0.0f : contactOffset)) continue;
-      const btVector3 point = 0.5f * (p.getPositionWorldOnA() + p.getPositionWorldOnB());
+      if (p.getDistance() > (c0->trigger || c1->trigger ? 0.0f : contactOffset)) continue;
       // Bullet's normal points from body 1 toward body 0.
       const bool swap = c1->order < c0->order;
-      const ColliderProxy& a = swap ? *c1 : *c0;
-      const ColliderProxy& b = swap ? *c0 : *c1;
-      const Vector3 normal = fromBullet(p.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
-      found_.push_back({sideOf(a), sideOf(b), trigger, fromBullet(point), normal,
-                        velocityAt(b, point) - velocityAt(a, point), p.getDistance()});
+      const ColliderProxy* a = swap ? c1 : c0;
+      const ColliderProxy* b = swap ? c0 : c1;
+      auto same = std::find_if(touches_.begin() + static_cast<std::ptrdiff_t>(first), touches_.end(),
+                               [a, b](const Touch& t) { return t.colliderA == a && t.colliderB == b; });
+      if (same != touches_.end() && same->distance <= p.getDistance()) continue;
+      const Touch t{a->order, b->order, a, b, 0.5f * (p.getPositionWorldOnA() + p.getPositionWorldOnB()),
+                    swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB, p.getDistance()};
+      if (same != touches_.end()) {
+        *same = t;
+      } else {
+        touches_.push_back(t);
+      }
     }
   }
   // One entry a pair, its deepest point; the order never depends on where Bullet keeps things.
-  std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) {
-    if (!samePair(x, y)) return pairBefore(x, y);
+  std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
+    if (x.a != y.a) return x.a < y.a;
+    if (x.b != y.b) return x.b < y.b;
     return x.distance < y.distance;
   });
-  found_.erase(std::unique(found_.begin(), found_.end(), samePair), found_.end());
+  found_.clear();
+  for (std::size_t i = 0; i < touches_.size(); ++i) {
+    const Touch& t = touches_[i];
+    if (i > 0 && touches_[i - 1].a == t.a && touches_[i - 1].b == t.b) continue;
+    const ColliderProxy& a = *t.colliderA;
+    const ColliderProxy& b = *t.colliderB;
+    found_.push_back({sideOf(a), sideOf(b), a.trigger || b.trigger, fromBullet(t.point), fromBullet(t.normal),
+                      velocityAt(b, t.point) - velocityAt(a, t.point), t.distance});
+  }
 }
 
 void ContactTracker::compare() {

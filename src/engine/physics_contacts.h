@@ -49,9 +49,21 @@ class ContactTracker {
   void clear();
 
  private:
+  /// The deepest touching point of a pair of colliders, a created before b.
+  struct Touch {
+    CreationOrder a;
+    CreationOrder b;
+    const ColliderProxy* colliderA;
+    const ColliderProxy* colliderB;
+    btVector3 point;
+    btVector3 normal;  // toward a
+    float distance;
+  };
+
   void collect(btCollisionDispatcher& dispatcher);
   void compare();
 
+  std::vector<Touch> touches_;
   std::vector<Pair> found_;
   std::vector<Pair> pairs_;  // the last step's, sorted
   std::vector<PairEvent> events_;

@@ -17,6 +17,8 @@
 
 namespace cd::engine {
 
+struct ObjectRecord;
+
 enum class ProxyKind : int { Collider = 1, Body = 2 };
 
 enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
@@ -28,9 +30,11 @@ struct ProxyRef {
   friend constexpr bool operator==(ProxyRef, ProxyRef) = default;
 };
 
-/// One object on the way from a collider up to its body (or the root), as last seen.
+/// One object on the way from a collider up to its body (or the root), as last seen. Its record
+/// lives while the collider does and the links below it keep their parents: an object is
+/// destroyed only with its children.
 struct ChainLink {
-  Id object;
+  const ObjectRecord* record = nullptr;
   Id parent;
   Vector3 position;
   Quaternion rotation;
@@ -61,6 +65,7 @@ struct ColliderProxy {
   std::uint64_t seen = 0;     // the last step that found it served
   bool present = false;       // in the world (as a static object, a body's child or an attached trigger)
   bool settled = false;        // placed (or left out) for its current owner, settings and pose
+  std::size_t settledAt = 0;   // its place in the scene's list of settled colliders
   BodyProxy* body = nullptr;  // while present: the body it belongs to, or null when static
   bool trigger = false;
   int layer = 0;

@@ -61,7 +61,7 @@ bool PhysicsScene::layersMeet(int a, int b) const { return ((layers_[static_cast
 void PhysicsScene::colliderGone(std::uint32_t slot) {
   ColliderProxy* c = colliders_.at(slot);
   if (!c) return;
-  if (c->seen == step_) --servedColliders_;
+  if (c->seen == walk_) --servedColliders_;
   c->component = nullptr;
   detach(*c);
   colliders_.release(*c);

@@ -25,6 +25,14 @@ struct RayCandidate {
   btVector3 normal;
 };
 
+/// A collider placed (or left out) as it should be, with the first link of its chain beside it:
+/// the steps' look at the poses reads one entry and one object record for most colliders.
+struct SettledCollider {
+  ColliderProxy* proxy;
+  ChainLink first;
+  std::size_t links;
+};
+
 class PhysicsScene final : public detail::PhysicsHost {
  public:
   explicit PhysicsScene(World& world);
@@ -44,6 +52,7 @@ class PhysicsScene final : public detail::PhysicsHost {
   int raycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                  std::vector<RaycastHit>& hits, const RayFilter& filter);
 
+  void colliderChanged() override { collidersChanged_ = true; }
   void colliderGone(std::uint32_t slot) override;
   void bodyGone(std::uint32_t slot) override;
 
@@ -53,12 +62,14 @@ class PhysicsScene final : public detail::PhysicsHost {
   void applyLayerMatrix();
   void syncBodies();
   void syncColliders();
-  ColliderProxy& proxyOf(Collider& c);
+  void walkColliders();
+  void watchColliders();
+  void resettle(ColliderProxy& c, bool revised, BodyProxy* owner);  ColliderProxy& proxyOf(Collider& c);
   BodyProxy& proxyOf(Rigidbody& b);
   CreationOrder orderOf(const Component& c) const;
   void takeSettings(ColliderProxy& c);
   BodyProxy* ownerOf(const ColliderProxy& c) const;
-  bool chainChanged(const ColliderProxy& c, bool& reparented) const;
+  static bool chainChanged(const SettledCollider& s, bool& reparented);
   void rememberChain(ColliderProxy& c);
   void attach(ColliderProxy& c, BodyProxy* owner);
   void detach(ColliderProxy& c);
@@ -93,9 +104,14 @@ class PhysicsScene final : public detail::PhysicsHost {
   LayerMatrix layers_;
   bool layersChanged_ = false;
   std::uint64_t step_ = 1;  // a new proxy's `seen` of 0 is never the step before
+  std::uint64_t walk_ = 1;  // of the collider list, likewise
   std::size_t servedBodies_ = 0;  // seen in the last step
-  std::size_t servedColliders_ = 0;
+  std::size_t servedColliders_ = 0;  // seen in the last walk
+  std::uint64_t listChanges_ = 0;  // the collider list's changes at the last walk
+  bool collidersChanged_ = false;  // a collider's setter ran since the last walk
   bool bodiesChanged_ = false;  // a body joined or left: colliders look for their owner again
+  std::vector<SettledCollider> settled_;  // whose poses each step looks at
+  std::vector<ColliderProxy*> moved_;
   std::vector<RayCandidate> rayCandidates_;
 };
 

@@ -136,31 +136,56 @@ BodyProxy* PhysicsScene::ownerOf(const ColliderProxy& c) const {
 }
 
 void PhysicsScene::syncColliders() {
+  // Colliders join and leave through the list, and say when they change: without either, only
+  // their poses need a look.
+  if (collidersChanged_ || bodiesChanged_ || colliderList_.changes() != listChanges_) {
+    walkColliders();
+  } else {
+    watchColliders();
+  }
+  bodiesChanged_ = false;
+}
+
+void PhysicsScene::walkColliders() {
+  ++walk_;
+  collidersChanged_ = false;
+  listChanges_ = colliderList_.changes();
   std::size_t served = 0;
   std::size_t joined = 0;
   colliderList_.forEach([&](Collider& col) {
     if (!col.enabled()) return;
     ColliderProxy& c = proxyOf(col);
-    if (c.seen != step_ - 1) ++joined;
-    c.seen = step_;
+    if (c.seen != walk_ - 1) ++joined;
+    c.seen = walk_;
     ++served;
     const bool revised = !c.built || c.revision != PhysicsAccess::revision(col);
     bool reparented = false;
-    const bool moved = c.settled && chainChanged(c, reparented);
-    if (c.settled && !revised && !moved && !bodiesChanged_) return;  // the steady state
+    const bool moved = c.settled && chainChanged(settled_[c.settledAt], reparented);
     BodyProxy* owner = ownerOf(c);
     if (c.settled && !revised && !moved && owner == c.body) return;
-    detach(c);
-    if (revised || !sameBits(world_.lossyScale(c.object), c.scale)) takeSettings(c);
-    if (!c.buildFailed) attach(c, owner);
+    resettle(c, revised, owner);
   });
   if (served - joined != servedColliders_) {
     colliders_.forEach([&](ColliderProxy& c) {
-      if (c.seen == step_ - 1) detach(c);
+      if (c.seen == walk_ - 1) detach(c);
     });
   }
   servedColliders_ = served;
-  bodiesChanged_ = false;
+}
+
+void PhysicsScene::watchColliders() {
+  moved_.clear();
+  for (const SettledCollider& s : settled_) {
+    bool reparented = false;
+    if (chainChanged(s, reparented)) moved_.push_back(s.proxy);
+  }
+  for (ColliderProxy* c : moved_) resettle(*c, false, ownerOf(*c));
+}
+
+void PhysicsScene::resettle(ColliderProxy& c, bool revised, BodyProxy* owner) {
+  detach(c);
+  if (revised || !sameBits(world_.lossyScale(c.object), c.scale)) takeSettings(c);
+  if (!c.buildFailed) attach(c, owner);
 }
 
 void PhysicsScene::takeSettings(ColliderProxy& c) {
@@ -176,16 +201,20 @@ void PhysicsScene::takeSettings(ColliderProxy& c) {
   if (!c.buildFailed) c.shape.shape->setUserPointer(&c);
 }
 
-bool PhysicsScene::chainChanged(const ColliderProxy& c, bool& reparented) const {
+bool PhysicsScene::chainChanged(const SettledCollider& s, bool& reparented) {
   bool changed = false;
-  for (const ChainLink& link : c.chain) {
-    const ObjectRecord* r = world_.get(link.object);
-    if (!r || r->parent != link.parent) {
-      reparented = true;
-      return true;
-    }
-    changed = changed || !sameBits(r->localPosition, link.position) || !sameBits(r->localRotation, link.rotation) ||
-              !sameBits(r->localScale, link.scale);
+  auto look = [&](const ChainLink& link) {
+    const ObjectRecord& r = *link.record;
+    if (r.parent != link.parent) return reparented = true;
+    changed = changed || !sameBits(r.localPosition, link.position) || !sameBits(r.localRotation, link.rotation) ||
+              !sameBits(r.localScale, link.scale);
+    return false;
+  };
+  if (s.links == 0) return false;
+  if (look(s.first)) return true;
+  const std::vector<ChainLink>& chain = s.proxy->chain;
+  for (std::size_t i = 1; i < s.links; ++i) {
+    if (look(chain[i])) return true;
   }
   return changed;
 }
@@ -196,7 +225,7 @@ void PhysicsScene::rememberChain(ColliderProxy& c) {
   for (Id id = c.object; id != top;) {
     const ObjectRecord* r = world_.get(id);
     if (!r) break;
-    c.chain.push_back({id, r->parent, r->localPosition, r->localRotation, r->localScale});
+    c.chain.push_back({r, r->parent, r->localPosition, r->localRotation, r->localScale});
     id = r->parent;
   }
 }
@@ -205,6 +234,8 @@ void PhysicsScene::attach(ColliderProxy& c, BodyProxy* owner) {
   c.settled = true;
   c.body = owner;
   rememberChain(c);
+  c.settledAt = settled_.size();
+  settled_.push_back({&c, c.chain.empty() ? ChainLink{} : c.chain.front(), c.chain.size()});
   if (!owner) {
     placeStatic(c);
     return;
@@ -261,6 +292,11 @@ void PhysicsScene::placeStatic(ColliderProxy& c) {
 }
 
 void PhysicsScene::detach(ColliderProxy& c) {
+  if (c.settled) {
+    settled_[c.settledAt] = settled_.back();
+    settled_[c.settledAt].proxy->settledAt = c.settledAt;
+    settled_.pop_back();
+  }
   c.settled = false;
   if (!c.present) {
     c.body = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/physics_world.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -85,5 +86,10 @@ BulletWorld::BulletWorld() {
 }
 
 BulletWorld::~BulletWorld() = default;
+
+float BulletWorld::damping(float drag, float dt) {
+  if (drag <= 0.0f) return 0.0f;
+  return 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt);
+}
 
 }  // namespace cd::engine

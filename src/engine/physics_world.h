@@ -28,6 +28,10 @@ class BulletWorld {
   static constexpr float sleepLinear = 0.1f;
   static constexpr float sleepAngular = 0.1f;
 
+  /// Bullet's damping for our drag: Bullet keeps (1 - d)^dt of a velocity each step, we keep
+  /// 1 / (1 + drag * dt).
+  static float damping(float drag, float dt);
+
  private:
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;

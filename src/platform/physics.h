@@ -36,10 +36,12 @@
 namespace cd {
 
 namespace detail {
-/// The engine's side of the physics components: told when one goes, so that it never
-/// touches a component after its destruction.
+/// The engine's side of the physics components: told when a collider changes, so that it
+/// need not look at every one every step, and when a component goes, so that it never
+/// touches one after its destruction.
 class PhysicsHost {
  public:
+  virtual void colliderChanged() = 0;
   virtual void colliderGone(std::uint32_t slot) = 0;
   virtual void bodyGone(std::uint32_t slot) = 0;
 
@@ -168,7 +170,10 @@ class Collider : public Component {
 
  protected:
   explicit Collider(ColliderShape shape, Vector3 centre) : centre_(centre), shape_(shape) {}
-  void changed() { ++revision_; }
+  void changed() {
+    ++revision_;
+    if (host_) host_->colliderChanged();
+  }
 
  private:
   friend class PhysicsAccess;

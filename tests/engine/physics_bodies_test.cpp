@@ -313,6 +313,48 @@ TEST_F(PhysicsBodies, AStaticMeshCarriesABoxAndAMeshUnderABodyIsLeftOut) {
   EXPECT_THAT(logs, ::testing::Contains(::testing::HasSubstr("\"Bad\": mesh colliders are static only")));
 }
 
+TEST_F(PhysicsBodies, StaticCollidersFollowTheirObjectsSettingsAndActivation) {
+  GameObject shelf = box("Shelf", {0.0f, 0.0f, 0.0f}, {2.0f, 0.2f, 2.0f});
+  GameObject other = box("Other", {20.0f, 0.0f, 0.0f}, {2.0f, 0.2f, 2.0f});
+  other.setActive(false);
+  steps(2);
+  shelf.setPosition({10.0f, 0.0f, 0.0f});
+  GameObject crate = box("Crate", {10.0f, 2.0f, 0.0f});
+  body(crate);
+  steps(100);
+  EXPECT_NEAR(crate.position().y, 0.6f, 0.01f);
+
+  shelf.getComponent<BoxCollider>()->setSize({2.0f, 1.0f, 2.0f});
+  crate.getComponent<Rigidbody>()->wakeUp();
+  steps(50);
+  EXPECT_NEAR(crate.position().y, 1.0f, 0.01f);
+
+  // One collider leaves and another joins in the same frame: both are seen.
+  shelf.setActive(false);
+  other.setActive(true);
+  crate.setPosition({20.0f, 2.0f, 0.0f});
+  steps(100);
+  EXPECT_NEAR(crate.position().y, 0.6f, 0.01f);
+}
+
+TEST_F(PhysicsBodies, AColliderReparentedUnderABodyBecomesPartOfIt) {
+  GameObject car = box("Car", {0.0f, 5.0f, 0.0f});
+  Rigidbody& rb = body(car);
+  rb.setUseGravity(false);
+  GameObject bumper = box("Bumper", {0.0f, 5.0f, 2.0f});
+  steps(2);
+  EXPECT_FALSE(bumper.getComponent<BoxCollider>()->attachedRigidbody());
+  bumper.setParent(car);
+  rb.setVelocity({3.0f, 0.0f, 0.0f});
+  steps(10);
+  EXPECT_EQ(bumper.getComponent<BoxCollider>()->attachedRigidbody().get(), &rb);
+  EXPECT_NEAR(bumper.position().x, car.position().x, 1e-4f);
+  EXPECT_GT(car.position().x, 0.5f);
+  bumper.setParent(GameObject());
+  steps(2);
+  EXPECT_FALSE(bumper.getComponent<BoxCollider>()->attachedRigidbody());
+}
+
 struct BadInput {
   const char* name;
   std::function<void(GameObject)> act;

@@ -313,6 +313,33 @@ TEST_F(PhysicsBodies, AStaticMeshCarriesABoxAndAMeshUnderABodyIsLeftOut) {
   EXPECT_THAT(logs, ::testing::Contains(::testing::HasSubstr("\"Bad\": mesh colliders are static only")));
 }
 
+TEST_F(PhysicsBodies, MaterialsOfBothSidesDecideSlidingAndBouncing) {
+  GameObject floor = ground();
+  floor.getComponent<BoxCollider>()->setMaterial({0.0f, 0.8f});
+  GameObject slider = box("Slider", {0.0f, 0.5f, 0.0f});
+  slider.getComponent<BoxCollider>()->setMaterial({0.0f, 0.0f});
+  body(slider).setVelocity({5.0f, 0.0f, 0.0f});
+  GameObject sticker = box("Sticker", {0.0f, 0.5f, 5.0f});
+  sticker.getComponent<BoxCollider>()->setMaterial({2.0f, 0.0f});  // with the floor's 0: 1
+  body(sticker).setVelocity({5.0f, 0.0f, 0.0f});
+  GameObject ball = GameObject::create("Ball");
+  ball.setPosition({-10.0f, 5.0f, 0.0f});
+  ball.addComponent<SphereCollider>(0.5f).setMaterial({0.5f, 0.8f});
+  Rigidbody& bouncing = body(ball);
+  bouncing.setDrag(0.0f);
+  float highestAfterBounce = 0.0f;
+  bool bounced = false;
+  for (int i = 0; i < 100; ++i) {
+    steps(1);
+    bounced = bounced || bouncing.velocity().y > 0.0f;
+    if (bounced) highestAfterBounce = std::max(highestAfterBounce, ball.position().y);
+  }
+  EXPECT_GT(slider.position().x, 9.0f);
+  EXPECT_LT(sticker.position().x, 2.0f);
+  // 4.5 m of fall; restitution 0.8 sends it back up about 0.64 of that.
+  EXPECT_GT(highestAfterBounce, 0.5f + 0.5f * 4.5f);
+}
+
 TEST_F(PhysicsBodies, StaticCollidersFollowTheirObjectsSettingsAndActivation) {
   GameObject shelf = box("Shelf", {0.0f, 0.0f, 0.0f}, {2.0f, 0.2f, 2.0f});
   GameObject other = box("Other", {20.0f, 0.0f, 0.0f}, {2.0f, 0.2f, 2.0f});

@@ -43,10 +43,9 @@ class PhysicsAccess {
     return p;
   }
   /// The body's state after a step.
-  static void setState(Rigidbody& b, Vector3 velocity, Vector3 angularVelocity, Vector3 worldCentreOfMass, bool sleeping) {
+  static void setState(Rigidbody& b, Vector3 velocity, Vector3 angularVelocity, bool sleeping) {
     b.velocity_ = velocity;
     b.angularVelocity_ = angularVelocity;
-    b.worldCentreOfMass_ = worldCentreOfMass;
     b.sleeping_ = sleeping;
   }
 };

@@ -207,8 +207,7 @@ void PhysicsScene::pullBodyState() {
       b->position = world_.worldPosition(b->object);
       b->rotation = world_.worldRotation(b->object);
     }
-    PhysicsAccess::setState(*b->component, fromBullet(r.getLinearVelocity()), fromBullet(r.getAngularVelocity()),
-                            fromBullet(t.getOrigin()), asleep);
+    PhysicsAccess::setState(*b->component, fromBullet(r.getLinearVelocity()), fromBullet(r.getAngularVelocity()), asleep);
   }
 }
 

@@ -62,7 +62,7 @@ struct ColliderProxy {
   std::uint32_t revision = 0;  // the component's revision the shape was built from
   bool built = false;
   bool buildFailed = false;   // bad values: out of the world until they change
-  std::uint64_t seen = 0;     // the last step that found it served
+  std::uint64_t seen = 0;     // the last walk of the list that found it served
   bool present = false;       // in the world (as a static object, a body's child or an attached trigger)
   bool settled = false;        // placed (or left out) for its current owner, settings and pose
   std::size_t settledAt = 0;   // its place in the scene's list of settled colliders

@@ -40,7 +40,13 @@ void PhysicsScene::step(float dt) {
 
 Vector3 PhysicsScene::gravity() const { return fromBullet(bullet_.world().getGravity()); }
 
-void PhysicsScene::setGravity(Vector3 gravity) { bullet_.world().setGravity(toBullet(gravity)); }
+void PhysicsScene::setGravity(Vector3 gravity) {
+  bullet_.world().setGravity(toBullet(gravity));
+  // Bullet tells only the bodies awake; sleeping ones would wake to the old gravity.
+  bodies_.forEach([&](BodyProxy& b) {
+    if (b.rigid && b.component->useGravity()) b.rigid->setGravity(toBullet(gravity));
+  });
+}
 
 void PhysicsScene::setLayersMeet(int a, int b, bool meet) {
   const auto ua = static_cast<std::size_t>(a);

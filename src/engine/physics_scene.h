@@ -64,7 +64,8 @@ class PhysicsScene final : public detail::PhysicsHost {
   void syncColliders();
   void walkColliders();
   void watchColliders();
-  void resettle(ColliderProxy& c, bool revised, BodyProxy* owner);  ColliderProxy& proxyOf(Collider& c);
+  void resettle(ColliderProxy& c, bool revised, BodyProxy* owner);
+  ColliderProxy& proxyOf(Collider& c);
   BodyProxy& proxyOf(Rigidbody& b);
   CreationOrder orderOf(const Component& c) const;
   void takeSettings(ColliderProxy& c);

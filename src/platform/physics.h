@@ -5,9 +5,11 @@
 //
 // Bodies and colliders: an object's colliders belong to the nearest Rigidbody on it or
 // above it, as one compound body (a car's body boxes and its pickup trigger); colliders
-// with no body above them are static. Everything a component is told (sizes, mass, forces,
-// a new pose of its object) takes effect at the next physics step; after each step the
-// bodies' poses are written to their objects and velocities and sleep are read back.
+// with no body above them are static. Colliders follow their objects' poses and scales (the
+// scale of a body's own object is read as its colliders join it). Everything a component is
+// told (sizes, mass, forces, a new pose of its object) takes effect at the next physics step;
+// after each step the bodies' poses are written to their objects and their velocities and
+// sleep are read back.
 //
 // Callbacks, once per collider pair and step, in the order the two colliders were created:
 // - onCollisionEnter on the step two solid colliders first touch, onCollisionStay on every
@@ -109,8 +111,8 @@ class Rigidbody : public Component {
   /// A force at a world point: the force through the centre of mass plus its torque.
   void addForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode = ForceMode::Force);
 
-  /// A body that has stayed nearly still for a while sleeps until something touches it, a
-  /// force or velocity is given to it, or it is woken.
+  /// A body slower than 0.1 m/s and 0.1 rad/s for two seconds sleeps until something touches
+  /// it, a force or velocity is given to it, or it is woken.
   bool isSleeping() const { return sleeping_; }
   void wakeUp();
 
@@ -128,7 +130,6 @@ class Rigidbody : public Component {
   bool angularVelocitySet_ = false;
   Vector3 velocity_;
   Vector3 angularVelocity_;
-  Vector3 worldCentreOfMass_;  // as of the last step
   Vector3 force_;              // newtons, until the next step
   Vector3 torque_;
   Vector3 velocityChange_;  // impulses and velocity changes, as a change of velocity

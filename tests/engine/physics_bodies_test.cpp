@@ -179,20 +179,31 @@ TEST_F(PhysicsBodies, DragTakesItsShareOfTheVelocityEachStep) {
   EXPECT_NEAR(rb.velocity().x, 10.0f / (1.0f + 2.0f * dt), 1e-3f);
 }
 
-TEST_F(PhysicsBodies, GravityIsSettableAndABodyMayIgnoreIt) {
+TEST_F(PhysicsBodies, GravityIsSettableReachesSleepersAndABodyMayIgnoreIt) {
   EXPECT_EQ(Physics::gravity(), (Vector3{0.0f, -9.81f, 0.0f}));
-  Physics::setGravity({0.0f, -1.0f, 0.0f});
+  ground();
+  GameObject sleeper = box("Sleeper", {10.0f, 0.5f, 0.0f});
+  Rigidbody& sleeps = body(sleeper);
+  steps(150);
+  ASSERT_TRUE(sleeps.isSleeping());
+
+  Physics::setGravity({0.0f, 1.0f, 0.0f});
   GameObject faller = box("Faller", {0.0f, 10.0f, 0.0f});
   Rigidbody& falls = body(faller);
-  falls.setDrag(0.0f);
   Rigidbody& floats = body(box("Floater", {5.0f, 10.0f, 0.0f}));
   floats.setUseGravity(false);
   steps(50);
-  EXPECT_NEAR(falls.velocity().y, -1.0f, 1e-3f);
+  EXPECT_NEAR(falls.velocity().y, 1.0f, 1e-3f);
   EXPECT_EQ(floats.gameObject().position().y, 10.0f);
   floats.setUseGravity(true);
+  // A new mass falls as fast.
+  falls.setMass(50.0f);
   steps(50);
-  EXPECT_NEAR(floats.velocity().y, -1.0f, 1e-3f);
+  EXPECT_NEAR(floats.velocity().y, 1.0f, 1e-3f);
+  EXPECT_NEAR(falls.velocity().y, 2.0f, 1e-3f);
+  sleeps.wakeUp();
+  steps(10);
+  EXPECT_GT(sleeps.velocity().y, 0.1f);
 }
 
 TEST_F(PhysicsBodies, ARigidBodyAddedToAStaticPropTakesItsCollidersAndMakesItFall) {

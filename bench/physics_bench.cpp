@@ -22,7 +22,7 @@ namespace {
 
 using namespace cd;
 
-constexpr float force = 6000.0f;  // newtons forward
+constexpr float force = 6000.0f;   // newtons forward
 constexpr float torque = 2500.0f;  // newton metres about up
 constexpr float friction = 0.3f;
 constexpr float drag = 0.3f;
@@ -43,7 +43,9 @@ std::vector<engine::ReferenceCity::Car> cars() {
   for (int i = 0; i < 12; ++i) {
     // In the streets between the blocks, heading every way.
     c.push_back({{-135.0f + 22.5f * static_cast<float>(i), 0.6f, -135.0f + 15.0f * static_cast<float>(i % 3)},
-                 90.0f * static_cast<float>(i % 4), {2.0f, 1.2f, 4.4f}, 1200.0f});
+                 90.0f * static_cast<float>(i % 4),
+                 {2.0f, 1.2f, 4.4f},
+                 1200.0f});
   }
   return c;
 }

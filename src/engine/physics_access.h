@@ -1,6 +1,8 @@
 #pragma once
 // The engine's access to the bookkeeping inside the physics components.
 
+#include <utility>
+
 #include "platform/physics.h"
 
 namespace cd {
@@ -36,10 +38,18 @@ class PhysicsAccess {
     }
   };
   static Pending takePending(Rigidbody& b) {
-    Pending p{b.force_, b.torque_, b.velocityChange_, b.angularVelocityChange_, b.angularAcceleration_, b.angularImpulse_,
-              b.velocity_,   b.angularVelocity_,      b.velocitySet_,          b.angularVelocitySet_,   b.wake_};
-    b.force_ = b.torque_ = b.velocityChange_ = b.angularVelocityChange_ = b.angularAcceleration_ = b.angularImpulse_ = {};
-    b.velocitySet_ = b.angularVelocitySet_ = b.wake_ = false;
+    Pending p;
+    p.force = std::exchange(b.force_, {});
+    p.torque = std::exchange(b.torque_, {});
+    p.velocityChange = std::exchange(b.velocityChange_, {});
+    p.angularVelocityChange = std::exchange(b.angularVelocityChange_, {});
+    p.angularAcceleration = std::exchange(b.angularAcceleration_, {});
+    p.angularImpulse = std::exchange(b.angularImpulse_, {});
+    p.velocity = b.velocity_;
+    p.angularVelocity = b.angularVelocity_;
+    p.velocitySet = std::exchange(b.velocitySet_, false);
+    p.angularVelocitySet = std::exchange(b.angularVelocitySet_, false);
+    p.wake = std::exchange(b.wake_, false);
     return p;
   }
   /// The body's state after a step.

@@ -1,5 +1,8 @@
 // Physics's static calls, on the newest physics system.
 
+#include <cmath>
+#include <string>
+
 #include "engine/physics_scene.h"
 #include "engine/physics_system.h"
 #include "platform/log.h"
@@ -16,7 +19,8 @@ engine::PhysicsScene* scene() {
 
 bool validLayers(int a, int b) {
   if (a >= 0 && a < Physics::layerCount && b >= 0 && b < Physics::layerCount) return true;
-  Log::warning("layers " + std::to_string(a) + " and " + std::to_string(b) + " are not both in 0..31; the collision matrix is not changed");
+  Log::warning("layers " + std::to_string(a) + " and " + std::to_string(b) +
+               " are not both in 0..31; the collision matrix is not changed");
   return false;
 }
 

@@ -185,8 +185,8 @@ void PhysicsScene::rememberVelocities(float dt) {
     const btRigidBody& r = *b->rigid;
     b->centreBefore = r.getCenterOfMassPosition();
     if (b->motion == Motion::Kinematic) {
-      btTransformUtil::calculateVelocity(r.getInterpolationWorldTransform(), r.getWorldTransform(), dt, b->velocityBefore,
-                                         b->spinBefore);
+      btTransformUtil::calculateVelocity(r.getInterpolationWorldTransform(), r.getWorldTransform(), dt,
+                                         b->velocityBefore, b->spinBefore);
     } else {
       b->velocityBefore = r.getLinearVelocity();
       b->spinBefore = r.getAngularVelocity();
@@ -207,7 +207,8 @@ void PhysicsScene::pullBodyState() {
       b->position = world_.worldPosition(b->object);
       b->rotation = world_.worldRotation(b->object);
     }
-    PhysicsAccess::setState(*b->component, fromBullet(r.getLinearVelocity()), fromBullet(r.getAngularVelocity()), asleep);
+    PhysicsAccess::setState(*b->component, fromBullet(r.getLinearVelocity()), fromBullet(r.getAngularVelocity()),
+                            asleep);
   }
 }
 

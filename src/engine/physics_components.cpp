@@ -99,20 +99,36 @@ Vector3 Rigidbody::getPointVelocity(Vector3 worldPoint) const {
 void Rigidbody::addForce(Vector3 force, ForceMode mode) {
   if (!acceptVector(*this, force, "a force")) return;
   switch (mode) {
-    case ForceMode::Force: force_ += force; break;
-    case ForceMode::Acceleration: force_ += force * mass_; break;
-    case ForceMode::Impulse: velocityChange_ += force / mass_; break;
-    case ForceMode::VelocityChange: velocityChange_ += force; break;
+    case ForceMode::Force:
+      force_ += force;
+      break;
+    case ForceMode::Acceleration:
+      force_ += force * mass_;
+      break;
+    case ForceMode::Impulse:
+      velocityChange_ += force / mass_;
+      break;
+    case ForceMode::VelocityChange:
+      velocityChange_ += force;
+      break;
   }
 }
 
 void Rigidbody::addTorque(Vector3 torque, ForceMode mode) {
   if (!acceptVector(*this, torque, "a torque")) return;
   switch (mode) {
-    case ForceMode::Force: torque_ += torque; break;
-    case ForceMode::Acceleration: angularAcceleration_ += torque; break;
-    case ForceMode::Impulse: angularImpulse_ += torque; break;
-    case ForceMode::VelocityChange: angularVelocityChange_ += torque; break;
+    case ForceMode::Force:
+      torque_ += torque;
+      break;
+    case ForceMode::Acceleration:
+      angularAcceleration_ += torque;
+      break;
+    case ForceMode::Impulse:
+      angularImpulse_ += torque;
+      break;
+    case ForceMode::VelocityChange:
+      angularVelocityChange_ += torque;
+      break;
   }
 }
 
@@ -146,7 +162,8 @@ void Collider::setMaterial(PhysicMaterial material) {
 
 void Collider::setLayer(int layer) {
   if (layer < 0 || layer >= Physics::layerCount) {
-    refuse(*this, "layer " + std::to_string(layer) + " is not one of 0..31; the collider stays on " + std::to_string(layer_));
+    refuse(*this,
+           "layer " + std::to_string(layer) + " is not one of 0..31; the collider stays on " + std::to_string(layer_));
     return;
   }
   if (layer_ == layer) return;

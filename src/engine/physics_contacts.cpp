@@ -43,12 +43,6 @@ void ContactTracker::update(btCollisionDispatcher& dispatcher) {
   compare();
 }
 
-void ContactTracker::clear() {
-  found_.clear();
-  pairs_.clear();
-  events_.clear();
-}
-
 void ContactTracker::collect(btCollisionDispatcher& dispatcher) {
   touches_.clear();
   const int manifolds = dispatcher.getNumManifolds();
@@ -70,8 +64,13 @@ void ContactTracker::collect(btCollisionDispatcher& dispatcher) {
       auto same = std::find_if(touches_.begin() + static_cast<std::ptrdiff_t>(first), touches_.end(),
                                [a, b](const Touch& t) { return t.colliderA == a && t.colliderB == b; });
       if (same != touches_.end() && same->distance <= p.getDistance()) continue;
-      const Touch t{a->order, b->order, a, b, 0.5f * (p.getPositionWorldOnA() + p.getPositionWorldOnB()),
-                    swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB, p.getDistance()};
+      const Touch t{a->order,
+                    b->order,
+                    a,
+                    b,
+                    0.5f * (p.getPositionWorldOnA() + p.getPositionWorldOnB()),
+                    swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB,
+                    p.getDistance()};
       if (same != touches_.end()) {
         *same = t;
       } else {

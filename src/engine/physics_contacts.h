@@ -2,10 +2,10 @@
 // Which collider pairs touch after a step, compared with the step before: enter, stay and
 // exit, in the order the colliders were created.
 
+#include <btBulletDynamicsCommon.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <btBulletDynamicsCommon.h>
 
 #include "engine/physics_proxies.h"
 
@@ -45,8 +45,6 @@ class ContactTracker {
   /// Reads the touching points of the dispatcher's manifolds into this step's events.
   void update(btCollisionDispatcher& dispatcher);
   const std::vector<PairEvent>& events() const { return events_; }
-  /// Forgets every pair, without events (the world is going).
-  void clear();
 
  private:
   /// The deepest touching point of a pair of colliders, a created before b.

@@ -3,12 +3,12 @@
 // it is, and what it was built from. Bullet objects point back at these through their user
 // pointers (collision objects: user index says which kind; shapes: always a collider).
 
+#include <btBulletDynamicsCommon.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include <btBulletDynamicsCommon.h>
 
 #include "engine/component_list.h"
 #include "engine/physics_shapes.h"
@@ -64,8 +64,8 @@ struct ColliderProxy {
   bool buildFailed = false;   // bad values: out of the world until they change
   std::uint64_t seen = 0;     // the last walk of the list that found it served
   bool present = false;       // in the world (as a static object, a body's child or an attached trigger)
-  bool settled = false;        // placed (or left out) for its current owner, settings and pose
-  std::size_t settledAt = 0;   // its place in the scene's list of settled colliders
+  bool settled = false;       // placed (or left out) for its current owner, settings and pose
+  std::size_t settledAt = 0;  // its place in the scene's list of settled colliders
   BodyProxy* body = nullptr;  // while present: the body it belongs to, or null when static
   bool trigger = false;
   int layer = 0;
@@ -73,7 +73,7 @@ struct ColliderProxy {
   PhysicMaterial material;
   Vector3 scale;  // the object's scale the shape was built at
   BuiltShape shape;
-  std::unique_ptr<btCollisionObject> collision;  // static colliders and every trigger
+  std::unique_ptr<btCollisionObject> collision;    // static colliders and every trigger
   btTransform local = btTransform::getIdentity();  // in its body's object's frame, centre offset included
   std::vector<ChainLink> chain;  // from its object up to, not including, the body's object (or to the root)
   Receivers receivers;
@@ -93,15 +93,16 @@ struct BodyProxy {
   std::uint64_t seen = 0;
   bool present = false;  // in the Bullet world
   Motion motion = Motion::Dynamic;
-  std::unique_ptr<btCompoundShape> compound;  // of its solid colliders; the body's shape unless it has one at its centre
+  std::unique_ptr<btCompoundShape>
+      compound;  // of its solid colliders; the body's shape unless it has one at its centre
   std::unique_ptr<btRigidBody> rigid;
   std::vector<ColliderProxy*> solids;  // compound child i is solids[i]
   std::vector<ColliderProxy*> triggers;
   bool massDirty = false;
   bool filterDirty = false;
-  std::uint32_t group = 0;  // layer bits of its solid colliders
-  std::uint32_t mask = 0;   // and of the layers they meet
-  Vector3 centreOfMass;     // as built
+  std::uint32_t group = 0;   // layer bits of its solid colliders
+  std::uint32_t mask = 0;    // and of the layers they meet
+  Vector3 centreOfMass;      // as built
   float dampingStep = 0.0f;  // the step length the damping was worked out for
   Vector3 position;          // its object's pose as last seen or written
   Quaternion rotation;
@@ -122,7 +123,8 @@ inline ColliderProxy* colliderOf(const btCollisionObject* o) {
                                                                     : nullptr;
 }
 inline BodyProxy* bodyOf(const btCollisionObject* o) {
-  return o->getUserIndex() == static_cast<int>(ProxyKind::Body) ? static_cast<BodyProxy*>(o->getUserPointer()) : nullptr;
+  return o->getUserIndex() == static_cast<int>(ProxyKind::Body) ? static_cast<BodyProxy*>(o->getUserPointer())
+                                                                : nullptr;
 }
 /// The collider of a part of a collision object: a body's compound child (or its one collider,
 /// when the body uses that collider's shape itself), or the object itself.

@@ -28,8 +28,9 @@ class RayCallback final : public btCollisionWorld::RayResultCallback {
     const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     const ColliderProxy* c = colliderOf(r.m_collisionObject, part);
     if (!c || !accepts(*c)) return m_closestHitFraction;
-    const btVector3 normal =
-        normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const btVector3 normal = normalInWorldSpace
+                                 ? r.m_hitNormalLocal
+                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     m_collisionObject = r.m_collisionObject;
     if (all_) {
       auto same = std::find_if(all_->begin(), all_->end(), [c](const RayCandidate& k) { return k.collider == c; });
@@ -66,7 +67,8 @@ bool finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 /// The ray's two ends, false for a ray that cannot be cast (no direction, not finite, no length).
 bool rayEnds(Vector3 origin, Vector3 direction, float maxDistance, btVector3& from, btVector3& to, float& length) {
   const Vector3 unit = direction.normalized();
-  if (!finite(origin) || !finite(direction) || unit == Vector3::zero() || std::isnan(maxDistance) || maxDistance <= 0.0f) {
+  if (!finite(origin) || !finite(direction) || unit == Vector3::zero() || std::isnan(maxDistance) ||
+      maxDistance <= 0.0f) {
     return false;
   }
   length = std::min(maxDistance, Physics::maxRayDistance);
@@ -80,8 +82,12 @@ RaycastHit hitOf(const RayCandidate& k, const btVector3& from, const btVector3& 
   // A mesh's back face reports the normal of its front.
   if (normal.dot(to - from) > 0.0f) normal = -normal;
   const ColliderProxy& c = *k.collider;
-  return {fromBullet(from.lerp(to, k.fraction)), fromBullet(normal), k.fraction * length, GameObject(c.object),
-          Ref<Collider>(c.component), Ref<Rigidbody>(c.body ? c.body->component : nullptr)};
+  return {fromBullet(from.lerp(to, k.fraction)),
+          fromBullet(normal),
+          k.fraction * length,
+          GameObject(c.object),
+          Ref<Collider>(c.component),
+          Ref<Rigidbody>(c.body ? c.body->component : nullptr)};
 }
 
 }  // namespace

@@ -98,19 +98,19 @@ class PhysicsScene final : public detail::PhysicsHost {
   ComponentList<Collider> colliderList_;
   ProxyPool<BodyProxy> bodies_;
   ProxyPool<ColliderProxy> colliders_;
-  std::vector<BodyProxy*> liveBodies_;  // served this step, in creation order
+  std::vector<BodyProxy*> liveBodies_;                   // served this step, in creation order
   std::vector<std::pair<Id, BodyProxy*>> bodyByObject_;  // the same, by object id
   ContactTracker contacts_;
   CallbackDispatcher callbacks_;
   LayerMatrix layers_;
   bool layersChanged_ = false;
-  std::uint64_t step_ = 1;  // a new proxy's `seen` of 0 is never the step before
-  std::uint64_t walk_ = 1;  // of the collider list, likewise
-  std::size_t servedBodies_ = 0;  // seen in the last step
-  std::size_t servedColliders_ = 0;  // seen in the last walk
-  std::uint64_t listChanges_ = 0;  // the collider list's changes at the last walk
-  bool collidersChanged_ = false;  // a collider's setter ran since the last walk
-  bool bodiesChanged_ = false;  // a body joined or left: colliders look for their owner again
+  std::uint64_t step_ = 1;                // a new proxy's `seen` of 0 is never the step before
+  std::uint64_t walk_ = 1;                // of the collider list, likewise
+  std::size_t servedBodies_ = 0;          // seen in the last step
+  std::size_t servedColliders_ = 0;       // seen in the last walk
+  std::uint64_t listChanges_ = 0;         // the collider list's changes at the last walk
+  bool collidersChanged_ = false;         // a collider's setter ran since the last walk
+  bool bodiesChanged_ = false;            // a body joined or left: colliders look for their owner again
   std::vector<SettledCollider> settled_;  // whose poses each step looks at
   std::vector<ColliderProxy*> moved_;
   std::vector<RayCandidate> rayCandidates_;

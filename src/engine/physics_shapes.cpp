@@ -31,9 +31,12 @@ std::unique_ptr<btCollisionShape> box(Vector3 size) {
 std::unique_ptr<btCollisionShape> capsule(float radius, float height, Axis axis) {
   const float cylinder = std::max(0.0f, height - 2.0f * radius);
   switch (axis) {
-    case Axis::X: return std::make_unique<btCapsuleShapeX>(radius, cylinder);
-    case Axis::Z: return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
-    case Axis::Y: break;
+    case Axis::X:
+      return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+    case Axis::Z:
+      return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+    case Axis::Y:
+      break;
   }
   return std::make_unique<btCapsuleShape>(radius, cylinder);
 }
@@ -57,10 +60,9 @@ bool mesh(const MeshCollider& c, Vector3 scale, BuiltShape& out) {
     out.vertices.insert(out.vertices.end(), {s.x, s.y, s.z});
   }
   out.indices.assign(indices.begin(), indices.end());
-  out.mesh = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(indices.size() / 3), out.indices.data(),
-                                                          static_cast<int>(3 * sizeof(int)),
-                                                          static_cast<int>(vertices.size()), out.vertices.data(),
-                                                          static_cast<int>(3 * sizeof(float)));
+  out.mesh = std::make_unique<btTriangleIndexVertexArray>(
+      static_cast<int>(indices.size() / 3), out.indices.data(), static_cast<int>(3 * sizeof(int)),
+      static_cast<int>(vertices.size()), out.vertices.data(), static_cast<int>(3 * sizeof(float)));
   out.shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh.get(), true);
   return true;
 }
@@ -95,13 +97,14 @@ bool buildShape(const Collider& c, Vector3 scale, BuiltShape& out) {
       }
       const Axis axis = capsuleCollider.axis();
       const float along = axis == Axis::X ? scale.x : axis == Axis::Y ? scale.y : scale.z;
-      const float across = axis == Axis::X ? std::max(scale.y, scale.z)
+      const float across = axis == Axis::X   ? std::max(scale.y, scale.z)
                            : axis == Axis::Y ? std::max(scale.x, scale.z)
                                              : std::max(scale.x, scale.y);
       out.shape = capsule(radius * across, height * along, axis);
       return true;
     }
-    case ColliderShape::Mesh: return mesh(static_cast<const MeshCollider&>(c), scale, out);
+    case ColliderShape::Mesh:
+      return mesh(static_cast<const MeshCollider&>(c), scale, out);
   }
   return false;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Bullet shapes built from colliders.
 
+#include <btBulletCollisionCommon.h>
+
 #include <memory>
 #include <vector>
-
-#include <btBulletCollisionCommon.h>
 
 #include "platform/physics.h"
 

@@ -51,7 +51,8 @@ void PhysicsScene::applyLayerMatrix() {
 CreationOrder PhysicsScene::orderOf(const Component& c) const {
   const ObjectRecord* r = world_.get(c.gameObject().id());
   if (!r) return {};
-  const auto it = std::find_if(r->components.begin(), r->components.end(), [&c](const auto& p) { return p.get() == &c; });
+  const auto it =
+      std::find_if(r->components.begin(), r->components.end(), [&c](const auto& p) { return p.get() == &c; });
   return {r->creation, static_cast<std::uint64_t>(it - r->components.begin())};
 }
 
@@ -118,7 +119,8 @@ void PhysicsScene::indexBodies() {
     liveBodies_.push_back(&b);
     bodyByObject_.emplace_back(b.object, &b);
   });
-  std::sort(liveBodies_.begin(), liveBodies_.end(), [](const BodyProxy* x, const BodyProxy* y) { return x->order < y->order; });
+  std::sort(liveBodies_.begin(), liveBodies_.end(),
+            [](const BodyProxy* x, const BodyProxy* y) { return x->order < y->order; });
   std::sort(bodyByObject_.begin(), bodyByObject_.end(), [](const auto& x, const auto& y) {
     return idBefore(x.first, y.first) || (x.first == y.first && x.second->order < y.second->order);
   });
@@ -241,7 +243,8 @@ void PhysicsScene::attach(ColliderProxy& c, BodyProxy* owner) {
     return;
   }
   if (!c.trigger && c.component->shape() == ColliderShape::Mesh) {
-    Log::warning("\"" + GameObject(c.object).name() + "\": mesh colliders are static only; this one is left out of the body of \"" +
+    Log::warning("\"" + GameObject(c.object).name() +
+                 "\": mesh colliders are static only; this one is left out of the body of \"" +
                  GameObject(owner->object).name() + "\"");
     c.body = nullptr;
     return;
@@ -279,8 +282,9 @@ void PhysicsScene::placeStatic(ColliderProxy& c) {
   o.setCollisionShape(c.shape.shape.get());
   o.setUserPointer(&c);
   o.setUserIndex(static_cast<int>(ProxyKind::Collider));
-  o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE
-                                                                       : btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK));
+  o.setCollisionFlags(
+      btCollisionObject::CF_STATIC_OBJECT |
+      (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK));
   const Quaternion rotation = world_.worldRotation(c.object);
   const Vector3 position = world_.worldPosition(c.object) + rotation * Vector3::scale(c.scale, c.component->centre());
   o.setWorldTransform(toBullet(position, rotation));

@@ -2,9 +2,9 @@
 // The Bullet world as the engine runs it: one configuration for the physics system and for
 // the plain-Bullet scene the benchmark compares it with.
 
-#include <memory>
-
 #include <btBulletDynamicsCommon.h>
+
+#include <memory>
 
 namespace cd::engine {
 

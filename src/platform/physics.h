@@ -130,7 +130,7 @@ class Rigidbody : public Component {
   bool angularVelocitySet_ = false;
   Vector3 velocity_;
   Vector3 angularVelocity_;
-  Vector3 force_;              // newtons, until the next step
+  Vector3 force_;  // newtons, until the next step
   Vector3 torque_;
   Vector3 velocityChange_;  // impulses and velocity changes, as a change of velocity
   Vector3 angularVelocityChange_;
@@ -192,7 +192,8 @@ class Collider : public Component {
 
 class BoxCollider : public Collider {
  public:
-  explicit BoxCollider(Vector3 size = Vector3::one(), Vector3 centre = {}) : Collider(ColliderShape::Box, centre), size_(size) {}
+  explicit BoxCollider(Vector3 size = Vector3::one(), Vector3 centre = {})
+      : Collider(ColliderShape::Box, centre), size_(size) {}
   /// Edge lengths in the object's local frame, metres.
   Vector3 size() const { return size_; }
   void setSize(Vector3 size);
@@ -203,7 +204,8 @@ class BoxCollider : public Collider {
 
 class SphereCollider : public Collider {
  public:
-  explicit SphereCollider(float radius = 0.5f, Vector3 centre = {}) : Collider(ColliderShape::Sphere, centre), radius_(radius) {}
+  explicit SphereCollider(float radius = 0.5f, Vector3 centre = {})
+      : Collider(ColliderShape::Sphere, centre), radius_(radius) {}
   /// Scaled by the largest of the object's scale factors.
   float radius() const { return radius_; }
   void setRadius(float radius);
@@ -251,10 +253,10 @@ class MeshCollider : public Collider {
 
 /// The first thing a ray met.
 struct RaycastHit {
-  Vector3 point;         ///< world space
-  Vector3 normal;        ///< of the surface hit, facing the ray
-  float distance = 0.0f; ///< from the ray's origin, metres
-  GameObject object;     ///< the collider's object
+  Vector3 point;          ///< world space
+  Vector3 normal;         ///< of the surface hit, facing the ray
+  float distance = 0.0f;  ///< from the ray's origin, metres
+  GameObject object;      ///< the collider's object
   Ref<Collider> collider;
   Ref<Rigidbody> rigidbody;  ///< the body the collider belongs to; null when static
 };

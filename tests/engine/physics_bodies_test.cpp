@@ -75,27 +75,31 @@ TEST_P(PhysicsRest, EveryShapeComesToRestOnItsLowestPoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PhysicsRest,
-    ::testing::Values(
-        RestCase{"Sphere", [](GameObject o) { o.addComponent<SphereCollider>(0.25f); }, 0.25f},
-        RestCase{"LyingCapsule", [](GameObject o) { o.addComponent<CapsuleCollider>(0.3f, 2.0f, Axis::X); }, 0.3f},
-        RestCase{"ScaledBox",
-                 [](GameObject o) {
-                   o.setLocalScale({2.0f, 0.5f, 2.0f});
-                   o.addComponent<BoxCollider>();
-                 },
-                 0.25f},
-        RestCase{"BoxOffCentre", [](GameObject o) { o.addComponent<BoxCollider>(Vector3::one(), Vector3{0, 1, 0}); }, -0.5f},
-        // A body on the root, its boxes on children: the lower one carries it.
-        RestCase{"CompoundOfChildren",
-                 [](GameObject o) {
-                   for (float y : {0.8f, -0.8f}) {
-                     GameObject part = GameObject::create("Part");
-                     part.setParent(o, false);
-                     part.setLocalPosition({0.0f, y, 0.0f});
-                     part.addComponent<BoxCollider>(Vector3{2.0f, 0.4f, 2.0f});
-                   }
-                 },
-                 1.0f}),
+    ::testing::Values(RestCase{"Sphere", [](GameObject o) { o.addComponent<SphereCollider>(0.25f); }, 0.25f},
+                      RestCase{"LyingCapsule",
+                               [](GameObject o) { o.addComponent<CapsuleCollider>(0.3f, 2.0f, Axis::X); }, 0.3f},
+                      RestCase{"ScaledBox",
+                               [](GameObject o) {
+                                 o.setLocalScale({2.0f, 0.5f, 2.0f});
+                                 o.addComponent<BoxCollider>();
+                               },
+                               0.25f},
+                      RestCase{"BoxOffCentre",
+                               [](GameObject o) {
+                                 o.addComponent<BoxCollider>(Vector3::one(), Vector3{0, 1, 0});
+                               },
+                               -0.5f},
+                      // A body on the root, its boxes on children: the lower one carries it.
+                      RestCase{"CompoundOfChildren",
+                               [](GameObject o) {
+                                 for (float y : {0.8f, -0.8f}) {
+                                   GameObject part = GameObject::create("Part");
+                                   part.setParent(o, false);
+                                   part.setLocalPosition({0.0f, y, 0.0f});
+                                   part.addComponent<BoxCollider>(Vector3{2.0f, 0.4f, 2.0f});
+                                 }
+                               },
+                               1.0f}),
     [](const ::testing::TestParamInfo<RestCase>& c) { return std::string(c.param.name); });
 
 struct ForceCase {
@@ -155,7 +159,8 @@ TEST_F(PhysicsBodies, AForceOffTheCentreOfMassAlsoTurnsTheBodyAndPointsMoveWithI
   EXPECT_LT(rb.angularVelocity().y, -0.1f);
   EXPECT_NEAR(rb.angularVelocity().x, 0.0f, 1e-5f);
   const Vector3 side = rb.worldCentreOfMass() + Vector3{1.0f, 0.0f, 0.0f};
-  expectNear(rb.getPointVelocity(side), rb.velocity() + Vector3::cross(rb.angularVelocity(), {1.0f, 0.0f, 0.0f}), 1e-5f);
+  expectNear(rb.getPointVelocity(side), rb.velocity() + Vector3::cross(rb.angularVelocity(), {1.0f, 0.0f, 0.0f}),
+             1e-5f);
   EXPECT_GT(rb.getPointVelocity(side).z, rb.velocity().z);
 }
 
@@ -316,7 +321,8 @@ TEST_F(PhysicsBodies, AStaticMeshCarriesABoxAndAMeshUnderABodyIsLeftOut) {
   body(crate);
   GameObject bad = GameObject::create("Bad");
   bad.setPosition({8.0f, 2.0f, 0.0f});
-  bad.addComponent<MeshCollider>(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, std::vector<std::uint32_t>{0, 1, 2});
+  bad.addComponent<MeshCollider>(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+                                 std::vector<std::uint32_t>{0, 1, 2});
   body(bad);
   steps(150);
   EXPECT_NEAR(crate.position().y, 0.5f, 0.01f);
@@ -416,32 +422,39 @@ constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsBadInput,
-    ::testing::Values(
-        BadInput{"ZeroMass", [](GameObject o) { o.getComponent<Rigidbody>()->setMass(0.0f); }, "mass must be above 0 kg"},
-        BadInput{"NanForce", [](GameObject o) { o.getComponent<Rigidbody>()->addForce({nan, 0, 0}); }, "a force must be finite"},
-        BadInput{"NegativeDrag", [](GameObject o) { o.getComponent<Rigidbody>()->setDrag(-1.0f); }, "drag must be 0 or more"},
-        BadInput{"Layer40", [](GameObject o) { o.getComponent<BoxCollider>()->setLayer(40); }, "layer 40 is not one of 0..31"},
-        BadInput{"Bounce2",
-                 [](GameObject o) {
-                   o.getComponent<BoxCollider>()->setMaterial({0.5f, 2.0f});
-                 },
-                 "restitution from 0 to 1"},
-        BadInput{"MatrixLayer99", [](GameObject) { Physics::ignoreLayerCollision(99, 0); }, "not both in 0..31"},
-        BadInput{"MeshIndexPastItsVertices",
-                 [](GameObject o) {
-                   GameObject m = GameObject::create("Mesh");
-                   m.setParent(o, false);
-                   m.addComponent<MeshCollider>(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
-                                                std::vector<std::uint32_t>{0, 1, 7});
-                 },
-                 "\"Mesh\": mesh index 7 is past its vertices; the collider is left out"},
-        BadInput{"NanBox",
-                 [](GameObject o) {
-                   GameObject b = GameObject::create("Box");
-                   b.setParent(o, false);
-                   b.addComponent<BoxCollider>(Vector3{nan, 1, 1});
-                 },
-                 "\"Box\": a box's size must be finite"}),
+    ::testing::Values(BadInput{"ZeroMass", [](GameObject o) { o.getComponent<Rigidbody>()->setMass(0.0f); },
+                               "mass must be above 0 kg"},
+                      BadInput{"NanForce",
+                               [](GameObject o) {
+                                 o.getComponent<Rigidbody>()->addForce({nan, 0, 0});
+                               },
+                               "a force must be finite"},
+                      BadInput{"NegativeDrag", [](GameObject o) { o.getComponent<Rigidbody>()->setDrag(-1.0f); },
+                               "drag must be 0 or more"},
+                      BadInput{"Layer40", [](GameObject o) { o.getComponent<BoxCollider>()->setLayer(40); },
+                               "layer 40 is not one of 0..31"},
+                      BadInput{"Bounce2",
+                               [](GameObject o) {
+                                 o.getComponent<BoxCollider>()->setMaterial({0.5f, 2.0f});
+                               },
+                               "restitution from 0 to 1"},
+                      BadInput{"MatrixLayer99", [](GameObject) { Physics::ignoreLayerCollision(99, 0); },
+                               "not both in 0..31"},
+                      BadInput{"MeshIndexPastItsVertices",
+                               [](GameObject o) {
+                                 GameObject m = GameObject::create("Mesh");
+                                 m.setParent(o, false);
+                                 m.addComponent<MeshCollider>(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+                                                              std::vector<std::uint32_t>{0, 1, 7});
+                               },
+                               "\"Mesh\": mesh index 7 is past its vertices; the collider is left out"},
+                      BadInput{"NanBox",
+                               [](GameObject o) {
+                                 GameObject b = GameObject::create("Box");
+                                 b.setParent(o, false);
+                                 b.addComponent<BoxCollider>(Vector3{nan, 1, 1});
+                               },
+                               "\"Box\": a box's size must be finite"}),
     [](const ::testing::TestParamInfo<BadInput>& c) { return std::string(c.param.name); });
 
 }  // namespace

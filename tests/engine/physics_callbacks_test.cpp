@@ -193,25 +193,49 @@ TEST_P(PhysicsBreaks, AHandlerThatDestroysOrDeactivatesASideEndsThePairSensibly)
   EXPECT_EQ(seen, k.journal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Handlers, PhysicsBreaks,
-    ::testing::Values(
-        // The car was made first, so it hears first; the coin, marked, hears nothing more.
-        BreakCase{"CarDestroysTheCoin", "Car", Breaker::Target::Other, false, 1,
-                  {"Car triggerEnter Coin", "Car triggerExit (gone)"}},
-        BreakCase{"CoinDestroysItself", "Coin", Breaker::Target::Self, false, 1,
-                  {"Car triggerEnter Coin", "Coin triggerEnter Car", "Car triggerExit (gone)"}},
-        BreakCase{"CoinDestroysTheCar", "Coin", Breaker::Target::Other, false, 1,
-                  {"Car triggerEnter Coin", "Coin triggerEnter Car", "Coin triggerExit (gone)"}},
-        // Three steps a frame: the marked coin stays in the world until the frame ends.
-        BreakCase{"CarDestroysTheCoinEarlyInAFrame", "Car", Breaker::Target::Other, false, 3,
-                  {"Car triggerEnter Coin", "Car triggerStay Coin", "Car triggerStay Coin", "Car triggerExit (gone)"}},
-        // A deactivated coin leaves at the next step, and is still there to be named.
-        BreakCase{"CarDeactivatesTheCoin", "Car", Breaker::Target::Other, true, 1,
-                  {"Car triggerEnter Coin", "Car triggerExit Coin"}},
-        BreakCase{"CoinDeactivatesItself", "Coin", Breaker::Target::Self, true, 1,
-                  {"Car triggerEnter Coin", "Coin triggerEnter Car", "Car triggerExit Coin"}}),
-    [](const ::testing::TestParamInfo<BreakCase>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Handlers, PhysicsBreaks,
+                         ::testing::Values(
+                             // The car was made first, so it hears first; the coin, marked, hears nothing more.
+                             BreakCase{"CarDestroysTheCoin",
+                                       "Car",
+                                       Breaker::Target::Other,
+                                       false,
+                                       1,
+                                       {"Car triggerEnter Coin", "Car triggerExit (gone)"}},
+                             BreakCase{"CoinDestroysItself",
+                                       "Coin",
+                                       Breaker::Target::Self,
+                                       false,
+                                       1,
+                                       {"Car triggerEnter Coin", "Coin triggerEnter Car", "Car triggerExit (gone)"}},
+                             BreakCase{"CoinDestroysTheCar",
+                                       "Coin",
+                                       Breaker::Target::Other,
+                                       false,
+                                       1,
+                                       {"Car triggerEnter Coin", "Coin triggerEnter Car", "Coin triggerExit (gone)"}},
+                             // Three steps a frame: the marked coin stays in the world until the frame ends.
+                             BreakCase{"CarDestroysTheCoinEarlyInAFrame",
+                                       "Car",
+                                       Breaker::Target::Other,
+                                       false,
+                                       3,
+                                       {"Car triggerEnter Coin", "Car triggerStay Coin", "Car triggerStay Coin",
+                                        "Car triggerExit (gone)"}},
+                             // A deactivated coin leaves at the next step, and is still there to be named.
+                             BreakCase{"CarDeactivatesTheCoin",
+                                       "Car",
+                                       Breaker::Target::Other,
+                                       true,
+                                       1,
+                                       {"Car triggerEnter Coin", "Car triggerExit Coin"}},
+                             BreakCase{"CoinDeactivatesItself",
+                                       "Coin",
+                                       Breaker::Target::Self,
+                                       true,
+                                       1,
+                                       {"Car triggerEnter Coin", "Coin triggerEnter Car", "Car triggerExit Coin"}}),
+                         [](const ::testing::TestParamInfo<BreakCase>& c) { return std::string(c.param.name); });
 
 TEST_F(PhysicsCallbacks, ADisabledColliderEndsItsPairsAndAReenabledOneStartsThemAgain) {
   GameObject g = gate();
@@ -240,9 +264,9 @@ TEST_F(PhysicsCallbacks, DisabledBehavioursAndStaticPairsHearNothing) {
   mover(ball, {});
   record(ball);
   steps(3);
-  EXPECT_THAT(lines({"Gate"}), ElementsAre(::testing::HasSubstr("Ball triggerEnter Gate"),
-                                           ::testing::HasSubstr("Ball triggerStay Gate"),
-                                           ::testing::HasSubstr("Ball triggerStay Gate")));
+  EXPECT_THAT(lines({"Gate"}),
+              ElementsAre(::testing::HasSubstr("Ball triggerEnter Gate"), ::testing::HasSubstr("Ball triggerStay Gate"),
+                          ::testing::HasSubstr("Ball triggerStay Gate")));
   EXPECT_THAT(lines({"Post"}), IsEmpty());
 }
 

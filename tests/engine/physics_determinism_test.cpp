@@ -1,13 +1,12 @@
 // The same scene stepped twice gives byte-identical poses, in this process and in another.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <unistd.h>
 
 #include "physics_fixture.h"
 

@@ -58,8 +58,8 @@ TEST_P(PhysicsFirstHit, IsTheNearestColliderTheMaskAndFilterLetThrough) {
   const RayCase& k = GetParam();
   RaycastHit hit;
   hit.distance = -1.0f;
-  const bool found =
-      Physics::raycast(origin, ahead * 3.0f, k.maxDistance, k.mask, hit, {k.hitTriggers, k.ignoreCar ? carBody : nullptr});
+  const bool found = Physics::raycast(origin, ahead * 3.0f, k.maxDistance, k.mask, hit,
+                                      {k.hitTriggers, k.ignoreCar ? carBody : nullptr});
   if (!k.object) {
     EXPECT_FALSE(found);
     EXPECT_EQ(hit.distance, -1.0f);  // untouched
@@ -77,22 +77,23 @@ TEST_P(PhysicsFirstHit, IsTheNearestColliderTheMaskAndFilterLetThrough) {
 constexpr std::uint32_t all = Physics::allLayers;
 constexpr std::uint32_t noWall = ~(1u << 1);
 
-INSTANTIATE_TEST_SUITE_P(
-    Rays, PhysicsFirstHit,
-    ::testing::Values(RayCase{"TriggersAreSkipped", 100.0f, all, false, false, "Wall", 9.5f},
-                      RayCase{"TriggersWhenAsked", 100.0f, all, true, false, "Zone", 4.0f},
-                      RayCase{"AMaskWithoutTheWallsLayer", 100.0f, noWall, false, false, "Car", 14.0f},
-                      RayCase{"IgnoringTheCar", 100.0f, noWall, false, true, "Ramp", 20.0f},
-                      RayCase{"TooShort", 9.0f, all, false, false, nullptr, 0.0f},
-                      RayCase{"NoLayers", 100.0f, 0u, true, false, nullptr, 0.0f},
-                      RayCase{"NoLength", 0.0f, all, false, false, nullptr, 0.0f}),
-    [](const ::testing::TestParamInfo<RayCase>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rays, PhysicsFirstHit,
+                         ::testing::Values(RayCase{"TriggersAreSkipped", 100.0f, all, false, false, "Wall", 9.5f},
+                                           RayCase{"TriggersWhenAsked", 100.0f, all, true, false, "Zone", 4.0f},
+                                           RayCase{"AMaskWithoutTheWallsLayer", 100.0f, noWall, false, false, "Car",
+                                                   14.0f},
+                                           RayCase{"IgnoringTheCar", 100.0f, noWall, false, true, "Ramp", 20.0f},
+                                           RayCase{"TooShort", 9.0f, all, false, false, nullptr, 0.0f},
+                                           RayCase{"NoLayers", 100.0f, 0u, true, false, nullptr, 0.0f},
+                                           RayCase{"NoLength", 0.0f, all, false, false, nullptr, 0.0f}),
+                         [](const ::testing::TestParamInfo<RayCase>& c) { return std::string(c.param.name); });
 
 TEST_F(PhysicsRaycast, AllHitsComeOnePerColliderNearestFirst) {
   std::vector<RaycastHit> hits;
   EXPECT_EQ(Physics::raycastAll(origin, ahead, 100.0f, all, hits, {true, nullptr}), 5);
   std::vector<std::string> names;
-  for (const RaycastHit& h : hits) names.push_back(h.object.name() + " " + std::to_string(std::lround(h.distance * 10)));
+  for (const RaycastHit& h : hits)
+    names.push_back(h.object.name() + " " + std::to_string(std::lround(h.distance * 10)));
   EXPECT_THAT(names, ElementsAre("Zone 40", "Wall 95", "Car 140", "Boot 160", "Ramp 200"));
 
   EXPECT_EQ(Physics::raycastAll(origin, ahead, 100.0f, noWall, hits, {false, carBody}), 1);

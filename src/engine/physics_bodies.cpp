@@ -48,8 +48,8 @@ void PhysicsScene::addToWorld(BodyProxy& b) {
 }
 
 void PhysicsScene::useShape(BodyProxy& b, btCollisionShape* shape) {
+  if (!b.rigid || b.rigid->getCollisionShape() == shape) return;
   btRigidBody& r = *b.rigid;
-  if (r.getCollisionShape() == shape) return;
   // Bullet's pair algorithms are made for the shapes they met: a body changing shape pairs up anew.
   const bool present = b.present;
   if (present) bullet_.world().removeRigidBody(&r);

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's physics: a subsystem that owns the physics world of the current runtime's
-// scene graph and steps it once per fixed step. Create one after the runtime (app.cpp's
-// play does); Physics's static calls reach the newest one alive.
+// scene graph and steps it once per fixed step. Create one after the runtime, beside the
+// other systems; Physics's static calls reach the newest one alive.
 
 #include <memory>
 

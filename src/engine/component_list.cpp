@@ -38,6 +38,7 @@ std::size_t ComponentListBase::size() const {
 }
 
 void ComponentListBase::add(CreationOrder order, Component& component) {
+  ++changes_;
   const Entry entry{order, &component, false};
   if (walking_ > 0) {
     arriving_.push_back(entry);
@@ -47,6 +48,7 @@ void ComponentListBase::add(CreationOrder order, Component& component) {
 }
 
 void ComponentListBase::remove(CreationOrder order) {
+  ++changes_;
   std::erase_if(arriving_, [order](const Entry& e) { return e.order == order; });
   auto it = std::lower_bound(entries_.begin(), entries_.end(), order, precedes);
   if (it == entries_.end() || it->order != order || it->gone) return;
@@ -56,6 +58,7 @@ void ComponentListBase::remove(CreationOrder order) {
 }
 
 void ComponentListBase::adopt(std::vector<Entry> entries) {
+  ++changes_;
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
   entries_ = std::move(entries);
 }

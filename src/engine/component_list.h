@@ -39,6 +39,9 @@ class ComponentListBase {
 
   /// Components served right now (for tests and tools).
   std::size_t size() const;
+  /// Grows whenever a component starts or stops being served: a system that finds the same
+  /// number as last time knows that nothing joined or left, without a walk.
+  std::uint64_t changes() const { return changes_; }
 
  protected:
   struct Entry {
@@ -76,6 +79,7 @@ class ComponentListBase {
   std::vector<Entry> arriving_;  // served during a walk, merged in when it ends
   int walking_ = 0;
   bool holes_ = false;
+  std::uint64_t changes_ = 0;
 };
 
 template <class T>

@@ -1,5 +1,7 @@
 #include "platform/object.h"
 
+#include <vector>
+
 #include "engine/runtime.h"
 #include "engine/scene_registry.h"
 #include "engine/world.h"
@@ -42,6 +44,14 @@ void attachComponent(Id object, std::unique_ptr<Component> component) {
   engine::World* w = world();
   if (!w || !w->get(object)) {
     Log::error("component added to an object that does not exist");
+    // The caller holds a reference to it: it is kept, attached to nothing, until the end of
+    // the frame (or, without a running engine, of the process).
+    static std::vector<std::unique_ptr<Component>> withoutWorld;
+    if (w) {
+      w->keepStray(std::move(component));
+    } else {
+      withoutWorld.push_back(std::move(component));
+    }
     return;
   }
   w->attach(object, std::move(component));

@@ -496,6 +496,7 @@ void World::startPending() {
 }
 
 void World::compact() {
+  strays_.clear();
   if (!destroyedSinceCompact_) return;
   destroyedSinceCompact_ = false;
   std::erase_if(order_, [this](Id id) { return get(id) == nullptr; });

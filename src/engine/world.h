@@ -121,8 +121,12 @@ class World {
   template <class Step>
   void forEachRunning(Step step);
 
-  /// Drops the bookkeeping of gone objects and behaviours (nothing to do when none went).
+  /// Drops the bookkeeping of gone objects and behaviours (nothing to do when none went),
+  /// and the stray components of the frame.
   void compact();
+  /// Keeps a component that was added to an object already gone, attached to nothing and
+  /// never stepped, until compact(), so that the reference its caller holds stays valid.
+  void keepStray(std::unique_ptr<Component> component) { strays_.push_back(std::move(component)); }
 
   /// Called with each behaviour's id as it is destroyed (the scheduler drops its routines).
   std::function<void(Id)> behaviourGone;
@@ -171,6 +175,7 @@ class World {
   std::vector<Id> marked_;
   std::vector<Id> batchPending_;
   std::vector<std::uint32_t> batchScenes_;
+  std::vector<std::unique_ptr<Component>> strays_;
   std::vector<ComponentListBase*> lists_;  // a list's index is its bit in Membership::lists
   std::uint64_t nextObjectCreation_ = 0;
   std::uint64_t nextComponentCreation_ = 0;

@@ -72,6 +72,21 @@ TEST_F(SceneTest, UnknownSceneLogsAnErrorAndTheSceneRunsOn) {
   EXPECT_EQ(logs.back(), "error: no scene named \"nowhere\"");
 }
 
+TEST_F(SceneTest, AComponentAddedToAGoneObjectIsKeptApartAndNeverStepped) {
+  GameObject gone = GameObject::create("gone");
+  GameObject::destroy(gone);
+  runtime.step(0.01f);
+  ASSERT_FALSE(gone);
+
+  Lifetime& stray = gone.addComponent<Lifetime>(journal);
+  EXPECT_EQ(&stray.journal, &journal);  // the reference its caller holds is still good
+  EXPECT_EQ(logs.back(), "error: component added to an object that does not exist");
+  EXPECT_FALSE(gone.getComponent<Lifetime>());
+  runtime.step(0.01f);
+  runtime.step(0.01f);
+  EXPECT_TRUE(journal.empty());
+}
+
 TEST_F(SceneTest, FindSeesActiveObjectsOnlyAndMatchesExactly) {
   GameObject parent = GameObject::create("Parent");
   GameObject child = GameObject::create("Child");

@@ -4,6 +4,7 @@
 #include "engine/scene_registry.h"
 #include "engine/world.h"
 #include "platform/log.h"
+#include "platform/type_name.h"
 
 namespace cd {
 
@@ -44,6 +45,11 @@ void attachComponent(Id object, std::unique_ptr<Component> component) {
     return;
   }
   w->attach(object, std::move(component));
+}
+
+void refuseSecondComponent(Id object, const std::type_info& type) {
+  const engine::ObjectRecord* r = record(object);
+  Log::warning("\"" + (r ? r->name : std::string()) + "\" already has a " + typeName(type) + "; a second one is not added");
 }
 
 }  // namespace detail

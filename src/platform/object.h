@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,16 @@ namespace detail {
 Component* resolveComponent(Id id);
 std::span<const std::unique_ptr<Component>> componentsOf(Id object);
 void attachComponent(Id object, std::unique_ptr<Component> component);
+/// Logs that a second component of a one-per-object type was not added.
+void refuseSecondComponent(Id object, const std::type_info& type);
 }  // namespace detail
+
+/// A component type that an object may hold only once declares
+/// `static constexpr bool onePerObject = true;`.
+template <class T>
+concept OnePerObject = requires {
+  requires T::onePerObject;
+};
 
 /// A handle to a scene object. Copying it copies the handle, not the object. Every
 /// operation on a handle whose object is gone does nothing and returns a default
@@ -101,6 +111,7 @@ class GameObject {
   void rotate(Quaternion worldRotation) { setRotation(worldRotation * rotation()); }
 
   /// Adds a component constructed from args. The reference stays valid while the object lives.
+  /// A OnePerObject type the object already has is not added: a warning, and the one it has.
   template <class T, class... Args>
   T& addComponent(Args&&... args);
   /// First component of type T (or derived from it), as a handle.
@@ -162,6 +173,12 @@ class Ref {
 
 template <class T, class... Args>
 T& GameObject::addComponent(Args&&... args) {
+  if constexpr (OnePerObject<T>) {
+    if (T* existing = getComponent<T>().get()) {
+      detail::refuseSecondComponent(id_, typeid(T));
+      return *existing;
+    }
+  }
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *component;
   detail::attachComponent(id_, std::move(component));

@@ -1,0 +1,102 @@
+#pragma once
+// The physics world of one engine world: its Bullet world, the proxies of the colliders and
+// bodies its component lists serve, and one step of it (keep the proxies in step with the
+// components, step Bullet, write the bodies back, raise the callbacks).
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/component_list.h"
+#include "engine/physics_callbacks.h"
+#include "engine/physics_contacts.h"
+#include "engine/physics_filter.h"
+#include "engine/physics_proxies.h"
+#include "engine/physics_world.h"
+#include "platform/physics.h"
+
+namespace cd::engine {
+
+class World;
+
+/// A collider a ray met, at the nearest point found so far.
+struct RayCandidate {
+  const ColliderProxy* collider;
+  float fraction;
+  btVector3 normal;
+};
+
+class PhysicsScene final : public detail::PhysicsHost {
+ public:
+  explicit PhysicsScene(World& world);
+  ~PhysicsScene();
+  PhysicsScene(const PhysicsScene&) = delete;
+  PhysicsScene& operator=(const PhysicsScene&) = delete;
+
+  void step(float dt);
+
+  Vector3 gravity() const;
+  void setGravity(Vector3 gravity);
+  void setLayersMeet(int a, int b, bool meet);
+  bool layersMeet(int a, int b) const;
+
+  bool raycast(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask, RaycastHit& hit,
+               const RayFilter& filter);
+  int raycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
+                 std::vector<RaycastHit>& hits, const RayFilter& filter);
+
+  void colliderGone(std::uint32_t slot) override;
+  void bodyGone(std::uint32_t slot) override;
+
+ private:
+  // physics_sync.cpp: components to proxies.
+  void sync(float dt);
+  void applyLayerMatrix();
+  void syncBodies();
+  void syncColliders();
+  ColliderProxy& proxyOf(Collider& c);
+  BodyProxy& proxyOf(Rigidbody& b);
+  CreationOrder orderOf(const Component& c) const;
+  void takeSettings(ColliderProxy& c);
+  BodyProxy* ownerOf(const ColliderProxy& c) const;
+  bool chainChanged(const ColliderProxy& c, bool& reparented) const;
+  void rememberChain(ColliderProxy& c);
+  void attach(ColliderProxy& c, BodyProxy* owner);
+  void detach(ColliderProxy& c);
+  void placeStatic(ColliderProxy& c);
+  void leave(BodyProxy& b);
+  void indexBodies();
+
+  // physics_bodies.cpp: body state in and out of Bullet.
+  void buildBodies(float dt);
+  void configure(BodyProxy& b, float dt);
+  void addToWorld(BodyProxy& b);
+  void useShape(BodyProxy& b, btCollisionShape* shape);
+  void updateMass(BodyProxy& b);
+  void updateFilter(BodyProxy& b);
+  void pushBodyState(float dt);
+  void rememberVelocities(float dt);
+  void pullBodyState();
+  void placeAttachedTriggers();
+  btTransform bodyTransform(const BodyProxy& b) const;
+
+  World& world_;
+  BulletWorld bullet_;
+  PairFilter filter_;
+  ComponentList<Rigidbody> bodyList_;
+  ComponentList<Collider> colliderList_;
+  ProxyPool<BodyProxy> bodies_;
+  ProxyPool<ColliderProxy> colliders_;
+  std::vector<BodyProxy*> liveBodies_;  // served this step, in creation order
+  std::vector<std::pair<Id, BodyProxy*>> bodyByObject_;  // the same, by object id
+  ContactTracker contacts_;
+  CallbackDispatcher callbacks_;
+  LayerMatrix layers_;
+  bool layersChanged_ = false;
+  std::uint64_t step_ = 1;  // a new proxy's `seen` of 0 is never the step before
+  std::size_t servedBodies_ = 0;  // seen in the last step
+  std::size_t servedColliders_ = 0;
+  bool bodiesChanged_ = false;  // a body joined or left: colliders look for their owner again
+  std::vector<RayCandidate> rayCandidates_;
+};
+
+}  // namespace cd::engine

@@ -15,6 +15,7 @@
 #include "app/script_runner.h"
 #include "engine/audio_system.h"
 #include "engine/input_state.h"
+#include "engine/physics_system.h"
 #include "engine/render_system.h"
 #include "engine/runtime.h"
 #include "engine/sqlite_settings_store.h"
@@ -46,6 +47,7 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   engine::Runtime runtime(config);
   // Visibility comes before UI events in the frame, so this system is added first.
   engine::RenderSystem render;
+  engine::PhysicsSystem physics;
   engine::InputState input;
   engine::UiSystem ui;
   engine::AudioSystem audio;

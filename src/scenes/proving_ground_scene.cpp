@@ -34,8 +34,12 @@ Ref<DrivingButton> drivingButton(const std::string& name, Vector2 position, cons
 }  // namespace
 
 void buildProvingGround() {
+  // Triangles rather than one huge box: rays against a box hundreds of metres wide miss now and then.
+  constexpr float half = 200.0f;
   GameObject ground = GameObject::create("Ground");
-  ground.addComponent<BoxCollider>(Vector3{400.0f, 1.0f, 400.0f}, Vector3{0.0f, -0.5f, 0.0f});
+  ground.addComponent<MeshCollider>(
+      std::vector<Vector3>{{-half, 0.0f, -half}, {-half, 0.0f, half}, {half, 0.0f, half}, {half, 0.0f, -half}},
+      std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3});
   GameObject tarmac = GameObject::create("GroundModel");
   tarmac.setParent(ground, false);
   tarmac.setLocalScale({40.0f, 1.0f, 40.0f});

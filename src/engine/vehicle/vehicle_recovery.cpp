@@ -8,7 +8,7 @@ namespace {
 // Tilted further than this from upright (about 60 degrees) counts as on its side.
 constexpr float uprightCosine = 0.5f;
 // Righted this high above where it lay, so it drops onto its wheels.
-constexpr float recoveryLift = 1.0f;  // m
+constexpr float recoveryLift = 0.5f;  // m
 }  // namespace
 
 void VehicleController::recover(float dt) {
@@ -22,11 +22,16 @@ void VehicleController::recover(float dt) {
   upsideDown_ = 0.0f;
   Vector3 heading = car.forward();
   heading.y = 0.0f;
-  if (heading.sqrMagnitude() < 1e-4f) heading = car.up() * -1.0f;
+  if (heading.sqrMagnitude() < 1e-4f) heading = -car.up();
   heading.y = 0.0f;
-  car.setRotation(Quaternion::lookRotation(heading));
-  car.setPosition(car.position() + Vector3::up() * recoveryLift);
-  if (Rigidbody* rb = body_.get()) {
+  const Quaternion upright = Quaternion::lookRotation(heading);
+  Rigidbody* rb = body_.get();
+  // Turned about its centre of mass, which stays clear of the ground either way up.
+  const Vector3 pivot = rb ? rb->worldCentreOfMass() : car.position();
+  const Vector3 centre = rb ? rb->centreOfMass() : Vector3{};
+  car.setRotation(upright);
+  car.setPosition(pivot - upright * centre + Vector3::up() * recoveryLift);
+  if (rb) {
     rb->setVelocity({});
     rb->setAngularVelocity({});
   }

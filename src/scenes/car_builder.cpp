@@ -7,10 +7,11 @@
 namespace cd::scenes {
 
 namespace {
-constexpr Vector3 chassisSize{1.7f, 0.6f, 4.1f};
+constexpr Vector3 chassisSize{1.7f, 0.6f, 4.0f};
 constexpr float chassisHeight = 0.75f;  // m from the ground to the chassis box's centre
 constexpr float halfTrack = 0.75f;
-constexpr float axleOffset = 1.25f;  // m from the centre to each axle
+constexpr float frontAxle = 1.35f;  // m ahead of the centre
+constexpr float rearAxle = 1.2f;    // m behind it
 // The mounts sit where a resting car's springs hold them: wheel radius plus the travel left.
 constexpr float mountHeight = 0.42f;
 
@@ -20,10 +21,10 @@ struct WheelSpot {
   Vector3 mount;
 };
 constexpr WheelSpot wheelSpots[] = {
-    {"Wheel_FL", WheelPlace::FrontLeft, {-halfTrack, mountHeight, axleOffset}},
-    {"Wheel_FR", WheelPlace::FrontRight, {halfTrack, mountHeight, axleOffset}},
-    {"Wheel_RL", WheelPlace::RearLeft, {-halfTrack, mountHeight, -axleOffset}},
-    {"Wheel_RR", WheelPlace::RearRight, {halfTrack, mountHeight, -axleOffset}},
+    {"Wheel_FL", WheelPlace::FrontLeft, {-halfTrack, mountHeight, frontAxle}},
+    {"Wheel_FR", WheelPlace::FrontRight, {halfTrack, mountHeight, frontAxle}},
+    {"Wheel_RL", WheelPlace::RearLeft, {-halfTrack, mountHeight, -rearAxle}},
+    {"Wheel_RR", WheelPlace::RearRight, {halfTrack, mountHeight, -rearAxle}},
 };
 
 GameObject childOf(GameObject parent, const std::string& name, Vector3 localPosition) {

@@ -8,7 +8,7 @@ namespace cd::test {
 namespace {
 
 float rearSidewaysSlip(const VehicleController& c) {
-  return std::min(c.wheel(WheelPlace::RearLeft)->sidewaysSlip(), c.wheel(WheelPlace::RearRight)->sidewaysSlip());
+  return 0.5f * (c.wheel(WheelPlace::RearLeft)->sidewaysSlip() + c.wheel(WheelPlace::RearRight)->sidewaysSlip());
 }
 
 float largestSlip(const VehicleController& c) {

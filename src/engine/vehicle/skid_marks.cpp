@@ -10,8 +10,9 @@ namespace {
 constexpr float segmentLength = 0.3f;  // m
 // Marks float this far above the ground so they do not flicker into it.
 constexpr float markHeight = 0.02f;  // m
-// Slip over the wheel's start slip that lays a mark at full intensity.
+// A mark starts faint at the wheel's start slip and is at full intensity from this slip on.
 constexpr float fullMarkSlip = 0.5f;
+constexpr float faintestMark = 0.2f;
 }  // namespace
 
 SkidMarks::SkidMarks(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {
@@ -57,7 +58,8 @@ void VehicleController::layMarks(Wheel& w) {
   }
   if (Vector3::distance(point, w.lastMark_) < segmentLength) return;
   const float slip = std::max(w.sidewaysSlip_, w.forwardSlip_);
-  marks->add(w.lastMark_, point, w.hit_.normal, (slip - w.startSlip) / (fullMarkSlip - w.startSlip) + 0.2f);
+  const float share = math::clamp01((slip - w.startSlip) / (fullMarkSlip - w.startSlip));
+  marks->add(w.lastMark_, point, w.hit_.normal, math::lerp(faintestMark, 1.0f, share));
   w.lastMark_ = point;
 }
 

@@ -73,7 +73,28 @@ void InputState::setAcceleration(Vector3 g) { acceleration_ = g; }
 
 float InputState::axis(std::string_view name) const {
   auto it = axes_.find(name);
-  return it == axes_.end() ? 0.0f : it->second;
+  const float set = it == axes_.end() ? 0.0f : it->second;
+  return set != 0.0f ? set : keyAxis(name);
+}
+
+// The arrows and W/A/S/D drive the driving axes whenever nothing holds them off centre.
+float InputState::keyAxis(std::string_view name) const {
+  struct KeyAxis {
+    std::string_view name;
+    Key negative[2];
+    Key positive[2];
+  };
+  static constexpr KeyAxis keyAxes[] = {
+      {"Horizontal", {Key::LeftArrow, Key::A}, {Key::RightArrow, Key::D}},
+      {"Vertical", {Key::DownArrow, Key::S}, {Key::UpArrow, Key::W}},
+  };
+  for (const KeyAxis& a : keyAxes) {
+    if (a.name != name) continue;
+    const bool negative = key(a.negative[0]) || key(a.negative[1]);
+    const bool positive = key(a.positive[0]) || key(a.positive[1]);
+    return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
+  }
+  return 0.0f;
 }
 
 void InputState::latchInput() {

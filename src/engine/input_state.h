@@ -44,6 +44,7 @@ class InputState final : public Subsystem {
   bool pointerMoved() const { return pointerMoved_; }
   Vector2 pointerPosition() const { return pointer_; }
   const std::vector<Touch>& touches() const { return touches_; }
+  /// A value set by setAxis, or else the keys mapped onto the axis; 0 for neither.
   float axis(std::string_view name) const;
   Vector3 acceleration() const { return acceleration_; }
 
@@ -57,6 +58,8 @@ class InputState final : public Subsystem {
     TouchPhase phase;
     Vector2 position;
   };
+
+  float keyAxis(std::string_view name) const;
 
   std::vector<std::pair<Key, bool>> pendingKeys_;
   std::vector<PointerChange> pendingPointer_;

@@ -60,7 +60,8 @@ JsonEvent describeObject(GameObject o) {
     } else if (auto* panel = dynamic_cast<const Panel*>(c.get())) {
       j["alpha"] = panel->alpha;
     } else if (auto* audio = dynamic_cast<const AudioSource*>(c.get())) {
-      j["audio"] = {{"playing", audio->isPlaying()}, {"volume", audio->volume}, {"time", audio->time()}};
+      j["audio"] = {{"playing", audio->isPlaying()}, {"volume", audio->volume}, {"pitch", audio->pitch},
+                    {"time", audio->time()}};
     } else if (auto* renderer = dynamic_cast<const MeshRenderer*>(c.get())) {
       JsonEvent materials = JsonEvent::array();
       for (const auto& m : renderer->sharedMaterials) materials.push_back(m ? rgba(m->color) : JsonEvent(nullptr));

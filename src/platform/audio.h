@@ -17,6 +17,8 @@ class AudioSource : public Component {
   bool loop = false;
   /// 0..1.
   float volume = 1.0f;
+  /// Playback speed and pitch together; 1 as recorded.
+  float pitch = 1.0f;
 
   /// Starts from the beginning (a playing source restarts).
   void play();

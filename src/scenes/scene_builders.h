@@ -6,5 +6,6 @@ namespace cd::scenes {
 void buildBoot();
 void buildLoader();
 void buildMenu();
+void buildProvingGround();
 
 }  // namespace cd::scenes

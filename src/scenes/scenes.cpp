@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/engine.h"
+#include "scenes/car_templates.h"
 #include "scenes/scene_builders.h"
 
 namespace cd::scenes {
@@ -14,16 +15,18 @@ struct SceneEntry {
   void (*build)();
 };
 
-constexpr std::array<SceneEntry, 3> scenes{{
+constexpr std::array<SceneEntry, 4> scenes{{
     {firstScene, buildBoot},
     {"loader", buildLoader},
     {"menu", buildMenu},
+    {"proving_ground", buildProvingGround},
 }};
 
 }  // namespace
 
 void registerAll() {
   for (const SceneEntry& s : scenes) SceneManager::registerScene(s.name, s.build);
+  registerCarTemplates();
 }
 
 bool isScene(std::string_view name) {

@@ -1,0 +1,22 @@
+#include "platform/vehicle.h"
+
+namespace cd {
+
+void Wheel::worldPose(Vector3& position, Quaternion& rotation) const {
+  GameObject mount = gameObject();
+  position = mount.transformPoint({0.0f, -drop_, 0.0f});
+  rotation = mount.rotation() * Quaternion::angleAxis(steer_, Vector3::up()) *
+             Quaternion::angleAxis(spinAngle_, Vector3::right());
+}
+
+void Wheel::describe(FieldWriter& out) const {
+  out.boolean("grounded", grounded_);
+  out.number("sidewaysSlip", sidewaysSlip_);
+  out.number("forwardSlip", forwardSlip_);
+  out.number("startSlip", startSlip);
+  out.number("compression", compression_);
+  out.number("load", load_);
+  out.number("spin", spin_);
+}
+
+}  // namespace cd

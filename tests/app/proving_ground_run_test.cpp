@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "program_runner.h"
+
+namespace cd {
+namespace {
+
+/// The first object named `name` in the tree under `objects`, or null.
+const nlohmann::json* findObject(const nlohmann::json& objects, const std::string& name) {
+  for (const auto& o : objects) {
+    if (o["name"] == name) return &o;
+    if (const nlohmann::json* found = findObject(o["children"], name)) return found;
+  }
+  return nullptr;
+}
+
+TEST(ProvingGroundRun, AHandbrakeTurnOnKeysShowsTheRearWheelsSlidingInTheDump) {
+  const auto dir = test::freshTestFolder("proving");
+  const auto script = dir / "script.txt";
+  std::ofstream(script) << "axis Vertical 1\n"
+                           "wait 3\n"
+                           "key down Space\n"
+                           "axis Horizontal 1\n"
+                           "wait 0.5\n"
+                           "dump\n";
+  const test::ProgramResult r = test::runProgramApart("--headless --scene proving_ground --data-dir " +
+                                                      (dir / "data").string() + " --script " + script.string());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json dump = nlohmann::json::parse(r.out);
+  const nlohmann::json& objects = dump["scenes"][0]["objects"];
+  const nlohmann::json* car = findObject(objects, "Car");
+  ASSERT_NE(car, nullptr) << r.out;
+  EXPECT_GT((*car)["VehicleController"]["speed"].get<double>(), 5.0);
+  // Turning right, the outer rear wheel slides the most; both are well past the start slip.
+  double most = 0.0;
+  for (const char* name : {"Wheel_RL", "Wheel_RR"}) {
+    const nlohmann::json* wheel = findObject(objects, name);
+    ASSERT_NE(wheel, nullptr) << name;
+    const double slip = (*wheel)["Wheel"]["sidewaysSlip"].get<double>();
+    EXPECT_GT(slip, 0.4) << name;
+    EXPECT_EQ((*wheel)["Wheel"]["startSlip"].get<double>(), 0.25) << name;
+    most = std::max(most, slip);
+  }
+  EXPECT_GT(most, 0.5);
+  for (const char* name : {"Wheel_FL", "Wheel_FR", "Chassis", "Body", "EngineOnThrottle", "EngineOffThrottle",
+                           "MainCamera", "SkidMarks", "Ramp", "Wall", "Sun"}) {
+    EXPECT_NE(findObject(objects, name), nullptr) << name;
+  }
+  EXPECT_EQ((*findObject(objects, "CoinCollider"))["tag"], "carCoinCollider");
+  EXPECT_GT((*findObject(objects, "SkidMarks"))["SkidMarks"]["segments"].get<int>(), 0);
+}
+
+}  // namespace
+}  // namespace cd

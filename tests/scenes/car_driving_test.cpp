@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "car_fixture.h"
+
+namespace cd::test {
+namespace {
+
+float rearSidewaysSlip(const VehicleController& c) {
+  return 0.5f * (c.wheel(WheelPlace::RearLeft)->sidewaysSlip() + c.wheel(WheelPlace::RearRight)->sidewaysSlip());
+}
+
+float largestSlip(const VehicleController& c) {
+  float most = 0.0f;
+  for (WheelPlace p : allWheels) most = std::max({most, c.wheel(p)->sidewaysSlip(), c.wheel(p)->forwardSlip()});
+  return most;
+}
+
+TEST_F(CarTest, AcceleratesStraightOnFlatGround) {
+  VehicleController& c = car();
+  drive(c, {}, 1.0f);
+  drive(c, {.throttle = 1.0f}, 8.0f);
+  EXPECT_GT(c.forwardSpeed(), 25.0f);
+  EXPECT_GE(c.gear(), 3);
+  EXPECT_LT(std::fabs(heading(c)), 10.0f);
+}
+
+TEST_F(CarTest, BrakesToAStopAndStaysStopped) {
+  VehicleController& c = car();
+  cruiseUpTo(c, 20.0f);
+  c.command = {.brake = 1.0f};
+  for (int i = 0; i < stepsIn(10.0f) && c.forwardSpeed() > 0.05f; ++i) steps(1);
+  EXPECT_LT(c.speed(), 0.3f);
+  drive(c, {}, 1.0f);
+  const Vector3 stopped = c.gameObject().position();
+  drive(c, {}, 3.0f);
+  EXPECT_LT(Vector3::distance(c.gameObject().position(), stopped), 0.05f);
+  EXPECT_LT(c.speed(), 0.05f);
+}
+
+TEST_F(CarTest, TurnsWhereItIsSteered) {
+  struct Case {
+    float steer;
+    float sign;
+  };
+  for (Case k : {Case{0.5f, 1.0f}, Case{-0.5f, -1.0f}}) {
+    VehicleController& c = car({k.steer * 40.0f, 0.0f, 0.0f});
+    cruiseUpTo(c, 10.0f);
+    const float before = heading(c);
+    drive(c, {.throttle = 0.3f, .steer = k.steer}, 2.0f);
+    EXPECT_GT((heading(c) - before) * k.sign, 30.0f) << "steer " << k.steer;
+    GameObject::destroy(c.gameObject());
+    steps(1);
+  }
+}
+
+TEST_F(CarTest, HandbrakeAtFifteenMetresPerSecondSlidesTheRearForASecond) {
+  VehicleController& c = car();
+  cruiseUpTo(c, 15.0f);
+  int run = 0;
+  int longest = 0;
+  c.command = {.handbrake = 1.0f, .steer = 1.0f};
+  for (int k = 0; k < stepsIn(3.0f); ++k) {
+    steps(1);
+    run = rearSidewaysSlip(c) > 0.5f ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  EXPECT_GE(static_cast<float>(longest) * VehicleController::physicsStep, 1.0f);
+}
+
+TEST_F(CarTest, CruisingStraightKeepsEverySlipBelowTheStart) {
+  VehicleController& c = car();
+  drive(c, {}, 1.0f);
+  float most = 0.0f;
+  c.command = {.throttle = 0.4f};
+  for (int k = 0; k < stepsIn(8.0f); ++k) {
+    steps(1);
+    most = std::max(most, largestSlip(c));
+  }
+  EXPECT_GT(c.forwardSpeed(), 10.0f);
+  EXPECT_LT(most, Wheel::defaultStartSlip);
+}
+
+TEST_F(CarTest, AWheelInTheAirHasNoSlip) {
+  VehicleController& c = car({0.0f, 3.0f, 0.0f});
+  c.gameObject().getComponent<Rigidbody>()->setVelocity({2.0f, 0.0f, 5.0f});
+  c.command = {.throttle = 1.0f, .steer = 1.0f};
+  for (int k = 0; k < 10; ++k) {
+    steps(1);
+    for (WheelPlace p : allWheels) {
+      const Wheel& w = wheelAt(c, p);
+      EXPECT_FALSE(w.grounded());
+      EXPECT_EQ(w.sidewaysSlip(), 0.0f);
+      EXPECT_EQ(w.forwardSlip(), 0.0f);
+    }
+  }
+  EXPECT_GT(wheelAt(c, WheelPlace::RearLeft).spin(), 0.0f) << "the driven wheels spin up in the air";
+}
+
+TEST_F(CarTest, UpsideDownItIsBackOnItsWheelsThreeSecondsLater) {
+  VehicleController& c = car();
+  c.gameObject().setPosition({0.0f, 1.5f, 0.0f});
+  c.gameObject().setRotation(Quaternion::euler(0.0f, 30.0f, 180.0f));
+  drive(c, {}, 2.5f);
+  EXPECT_LT(uprightness(c), -0.9f);
+  EXPECT_GT(c.upsideDownTime(), 2.0f);
+  drive(c, {}, 1.5f);
+  EXPECT_GT(uprightness(c), 0.99f);
+  for (WheelPlace p : allWheels) EXPECT_TRUE(wheelAt(c, p).grounded());
+  EXPECT_NEAR(heading(c), 30.0f, 1.0f) << "it keeps its heading";
+  EXPECT_EQ(c.upsideDownTime(), 0.0f);
+}
+
+TEST_F(CarTest, ResettingTheRecoveryTimerPutsTheRecoveryOff) {
+  VehicleController& c = car();
+  c.gameObject().setPosition({0.0f, 1.5f, 0.0f});
+  c.gameObject().setRotation(Quaternion::euler(0.0f, 0.0f, 180.0f));
+  drive(c, {}, 2.0f);
+  c.resetRecoveryTimer();
+  drive(c, {}, 2.0f);
+  EXPECT_LT(uprightness(c), -0.9f) << "still on its roof";
+}
+
+TEST_F(CarTest, FullLockSlalomAtTwentyMetresPerSecondDoesNotRollOver) {
+  VehicleController& c = car();
+  cruiseUpTo(c, 20.0f);
+  float leastUpright = 1.0f;
+  for (int turn = 0; turn < 8; ++turn) {
+    c.command = {.throttle = 1.0f, .steer = turn % 2 == 0 ? 1.0f : -1.0f};
+    for (int k = 0; k < stepsIn(1.0f); ++k) {
+      steps(1);
+      leastUpright = std::min(leastUpright, uprightness(c));
+    }
+  }
+  EXPECT_GT(leastUpright, 0.9f);
+  EXPECT_EQ(c.upsideDownTime(), 0.0f);
+}
+
+}  // namespace
+}  // namespace cd::test

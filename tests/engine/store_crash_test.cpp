@@ -56,9 +56,11 @@ std::string onceKey(std::int32_t frame) { return "once" + std::to_string(frame);
 class FrameReports {
  public:
   explicit FrameReports(int fd) : fd_(fd) {}
-  /// Reads until the deadline (or the end of the pipe when deadline is nullopt).
-  void readUntil(std::optional<Clock::time_point> deadline) {
-    while (true) {
+  /// Reads until the deadline (or the end of the pipe when deadline is nullopt), or, with
+  /// untilReport, until a report arrives.
+  void readUntil(std::optional<Clock::time_point> deadline, bool untilReport = false) {
+    const std::int32_t before = last_;
+    while (!(untilReport && last_ != before)) {
       int waitMs = -1;
       if (deadline) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
@@ -154,6 +156,9 @@ TEST(StoreCrashTest, KilledProcessLeavesWholeFrames) {
 
     FrameReports reports(fds[0]);
     reports.setLast(saved);
+    // The delays count from the child's first frame, so that a slow start on a busy machine
+    // (opening the store) does not eat them up.
+    reports.readUntil(Clock::now() + std::chrono::seconds(10), true);
     reports.readUntil(Clock::now() + std::chrono::milliseconds(delayMs));
     kill(child, SIGKILL);
     int status = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/physics_convert.h"
+#include "engine/physics_ray_walk.h"
 #include "engine/physics_scene.h"
 
 namespace cd::engine {
@@ -99,7 +100,7 @@ bool PhysicsScene::raycast(Vector3 origin, Vector3 direction, float maxDistance,
   float length = 0.0f;
   if (layerMask == 0 || !rayEnds(origin, direction, maxDistance, from, to, length)) return false;
   RayCallback callback(layerMask, filter, nullptr);
-  bullet_.world().rayTest(from, to, callback);
+  castRay(bullet_.world(), from, to, callback);
   if (!callback.best.collider) return false;
   hit = hitOf(callback.best, from, to, length);
   return true;
@@ -114,7 +115,7 @@ int PhysicsScene::raycastAll(Vector3 origin, Vector3 direction, float maxDistanc
   if (layerMask == 0 || !rayEnds(origin, direction, maxDistance, from, to, length)) return 0;
   rayCandidates_.clear();
   RayCallback callback(layerMask, filter, &rayCandidates_);
-  bullet_.world().rayTest(from, to, callback);
+  castRay(bullet_.world(), from, to, callback);
   std::sort(rayCandidates_.begin(), rayCandidates_.end(), [](const RayCandidate& x, const RayCandidate& y) {
     return x.fraction != y.fraction ? x.fraction < y.fraction : x.collider->order < y.collider->order;
   });

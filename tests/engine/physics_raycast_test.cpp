@@ -142,5 +142,50 @@ TEST_F(PhysicsRaycast, RaysSeeABodyAndItsTriggersWhereTheyAreAfterTheStep) {
   EXPECT_NEAR(hit.point.y, 7.5f, 1e-3f);
 }
 
+/// A wheel's ray, straight down from half a metre above a static ground box, finds the top
+/// face wherever it starts, however large the box: near its centre and out towards its edges.
+class PhysicsGroundBox : public test::PhysicsTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(PhysicsGroundBox, EveryWheelRayHitsTheTopFace) {
+  const float size = GetParam();
+  GameObject groundBox = GameObject::create("Ground");
+  groundBox.addComponent<BoxCollider>(Vector3{size, 1.0f, size}, Vector3{0.0f, -0.5f, 0.0f});
+  GameObject car = box("Car", {0.0f, 3.0f, 0.0f}, {2.0f, 1.0f, 4.0f});
+  Rigidbody& carBody = body(car, 1000.0f);
+  carBody.setKinematic(true);
+  steps(1);
+  for (float across : {0.0f, 0.013f, -0.1f, 0.25f, -0.37f, 0.48f}) {
+    for (float along : {0.0f, 0.071f, -0.2f, 0.33f, -0.45f, 0.49f}) {
+      const Vector3 from{across * size, 0.5f, along * size};
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::raycast(from, -Vector3::up(), 1.0f, all, hit, {false, &carBody}))
+          << "from " << from.x << ", " << from.z;
+      EXPECT_EQ(hit.object, groundBox);
+      EXPECT_NEAR(hit.distance, 0.5f, 1e-3f) << "from " << from.x << ", " << from.z;
+      EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+      EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PhysicsGroundBox, ::testing::Values(10.0f, 200.0f, 1200.0f, 4000.0f, 20000.0f),
+                         [](const ::testing::TestParamInfo<float>& c) {
+                           return std::to_string(static_cast<int>(c.param)) + "m";
+                         });
+
+TEST_F(PhysicsRaycast, AHugeSphereIsHitExactlyAndARayFromInsideAShapeDoesNotHitIt) {
+  GameObject planet = GameObject::create("Planet");
+  planet.setPosition({0.0f, -5000.0f, -300.0f});
+  planet.addComponent<SphereCollider>(5000.0f);
+  steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0.0f, 0.5f, -300.0f}, -Vector3::up(), 1.0f, all, hit));
+  EXPECT_EQ(hit.object, planet);
+  EXPECT_NEAR(hit.distance, 0.5f, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+  EXPECT_FALSE(Physics::raycast({0.0f, -0.5f, -300.0f}, -Vector3::up(), 1.0f, all, hit));
+  EXPECT_FALSE(Physics::raycast({0.0f, -0.2f, 0.0f}, -Vector3::up(), 0.5f, all, hit));  // inside the ground
+}
+
 }  // namespace
 }  // namespace cd

@@ -1,0 +1,155 @@
+#include "engine/physics_ray_walk.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cd::engine {
+
+namespace {
+
+/// Where the segment from..to (as fractions of it) first enters the box of half extents
+/// half about t's origin, and the face it enters through.
+bool rayBox(const btVector3& half, const btTransform& t, const btVector3& from, const btVector3& to,
+            btScalar& fraction, btVector3& normal) {
+  const btVector3 p = t.invXform(from);
+  const btVector3 d = t.invXform(to) - p;
+  btScalar enter = -BT_LARGE_FLOAT;
+  btScalar leave = BT_LARGE_FLOAT;
+  int face = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == btScalar(0)) {
+      if (std::fabs(p[i]) > half[i]) return false;
+      continue;
+    }
+    const btScalar a = (-half[i] - p[i]) / d[i];
+    const btScalar b = (half[i] - p[i]) / d[i];
+    const btScalar near = std::min(a, b);
+    if (near > enter) {
+      enter = near;
+      face = i;
+    }
+    leave = std::min(leave, std::max(a, b));
+  }
+  if (face < 0 || enter < btScalar(0) || enter > btScalar(1) || enter > leave) return false;
+  btVector3 local(0, 0, 0);
+  local[face] = d[face] > btScalar(0) ? btScalar(-1) : btScalar(1);
+  fraction = enter;
+  normal = t.getBasis() * local;
+  return true;
+}
+
+bool raySphere(btScalar radius, const btVector3& centre, const btVector3& from, const btVector3& to,
+               btScalar& fraction, btVector3& normal) {
+  const btVector3 m = from - centre;
+  const btVector3 d = to - from;
+  const btScalar a = d.length2();
+  const btScalar b = m.dot(d);
+  const btScalar c = m.length2() - radius * radius;
+  if (c < btScalar(0) || b > btScalar(0)) return false;  // starts inside, or heads away
+  const btScalar discriminant = b * b - a * c;
+  if (discriminant < btScalar(0)) return false;
+  const btScalar t = (-b - std::sqrt(discriminant)) / a;  // 0 or more: it starts outside, heading in
+  if (t > btScalar(1)) return false;
+  fraction = t;
+  normal = (m + d * fraction).normalized();
+  return true;
+}
+
+/// Gives the child's index to hits Bullet finds in a compound's child.
+class ChildHits final : public btCollisionWorld::RayResultCallback {
+ public:
+  ChildHits(btCollisionWorld::RayResultCallback& outer, int child) : outer_(outer) {
+    info_.m_shapePart = -1;
+    info_.m_triangleIndex = child;
+    m_closestHitFraction = outer.m_closestHitFraction;
+    m_flags = outer.m_flags;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    if (!r.m_localShapeInfo) r.m_localShapeInfo = &info_;
+    const btScalar result = outer_.addSingleResult(r, normalInWorldSpace);
+    m_closestHitFraction = outer_.m_closestHitFraction;
+    return result;
+  }
+
+ private:
+  btCollisionWorld::RayResultCallback& outer_;
+  btCollisionWorld::LocalShapeInfo info_;
+};
+
+void testShape(btCollisionObject* object, const btCollisionShape* shape, const btTransform& t, int child,
+               const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback) {
+  btScalar fraction = 0;
+  btVector3 normal(0, 0, 0);
+  bool hit = false;
+  switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+      hit = rayBox(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, from, to, fraction, normal);
+      break;
+    case SPHERE_SHAPE_PROXYTYPE:
+      hit = raySphere(static_cast<const btSphereShape*>(shape)->getRadius(), t.getOrigin(), from, to, fraction, normal);
+      break;
+    case COMPOUND_SHAPE_PROXYTYPE: {
+      const auto* compound = static_cast<const btCompoundShape*>(shape);
+      for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        testShape(object, compound->getChildShape(i), t * compound->getChildTransform(i), i, from, to, callback);
+      }
+      return;
+    }
+    default: {
+      const btTransform rayFrom(btQuaternion::getIdentity(), from);
+      const btTransform rayTo(btQuaternion::getIdentity(), to);
+      if (child < 0) {
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, object, shape, t, callback);
+      } else {
+        ChildHits hits(callback, child);
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, object, shape, t, hits);
+      }
+      return;
+    }
+  }
+  if (!hit || fraction >= callback.m_closestHitFraction) return;
+  btCollisionWorld::LocalShapeInfo info;
+  info.m_shapePart = -1;
+  info.m_triangleIndex = child;
+  btCollisionWorld::LocalRayResult result(object, child < 0 ? nullptr : &info, normal, fraction);
+  callback.addSingleResult(result, true);
+}
+
+/// The broadphase's visit of the objects whose boxes the ray passes through.
+class RayWalk final : public btBroadphaseRayCallback {
+ public:
+  RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback)
+      : from_(from), to_(to), callback_(callback) {
+    const btVector3 direction = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+      m_signs[i] = m_rayDirectionInverse[i] < btScalar(0) ? 1u : 0u;
+    }
+    m_lambda_max = direction.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (callback_.m_closestHitFraction == btScalar(0)) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (callback_.needsCollision(object->getBroadphaseHandle())) {
+      testShape(object, object->getCollisionShape(), object->getWorldTransform(), -1, from_, to_, callback_);
+    }
+    return true;
+  }
+
+ private:
+  btVector3 from_;
+  btVector3 to_;
+  btCollisionWorld::RayResultCallback& callback_;
+};
+
+}  // namespace
+
+void castRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& callback) {
+  RayWalk walk(from, to, callback);
+  world.getBroadphase()->rayTest(from, to, walk);
+}
+
+}  // namespace cd::engine

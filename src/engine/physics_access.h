@@ -17,6 +17,8 @@ class PhysicsAccess {
   static detail::PhysicsHost*& host(Rigidbody& b) { return b.host_; }
   static std::uint32_t& slot(Rigidbody& b) { return b.slot_; }
   static std::uint32_t revision(const Rigidbody& b) { return b.revision_; }
+  static bool inertiaSet(const Rigidbody& b) { return b.inertiaSet_; }
+  static void setComputedInertia(Rigidbody& b, Vector3 inertia) { b.computedInertia_ = inertia; }
 
   /// What the body was told since the last step, handed over once.
   struct Pending {

@@ -117,14 +117,16 @@ void PhysicsScene::updateMass(BodyProxy& b) {
   btCollisionShape* shape = &compound;
   if (b.solids.size() == 1 && atCentre(compound.getChildTransform(0))) shape = b.solids.front()->shape.shape.get();
   useShape(b, shape);
+  Rigidbody& rb = *b.component;
+  const float mass = rb.mass();
+  btVector3 inertia(mass / 6.0f, mass / 6.0f, mass / 6.0f);  // a metre cube's, for a body without solids
+  if (!b.solids.empty()) shape->calculateLocalInertia(mass, inertia);
+  PhysicsAccess::setComputedInertia(rb, fromBullet(inertia));
   btRigidBody& r = *b.rigid;
   if (b.motion == Motion::Kinematic) {
     r.setMassProps(0.0f, btVector3(0, 0, 0));
   } else {
-    const float mass = b.component->mass();
-    btVector3 inertia(mass / 6.0f, mass / 6.0f, mass / 6.0f);  // a metre cube's, for a body without solids
-    if (!b.solids.empty()) shape->calculateLocalInertia(mass, inertia);
-    r.setMassProps(mass, inertia);
+    r.setMassProps(mass, PhysicsAccess::inertiaSet(rb) ? toBullet(rb.inertia()) : inertia);
   }
   r.updateInertiaTensor();
   if (b.present) {

@@ -63,6 +63,22 @@ void Rigidbody::setCentreOfMass(Vector3 local) {
   ++revision_;
 }
 
+void Rigidbody::setInertia(Vector3 diagonal) {
+  if (!(finite(diagonal) && diagonal.x > 0.0f && diagonal.y > 0.0f && diagonal.z > 0.0f)) {
+    refuse(*this, "a rigid body's inertia must be above 0 kg·m² about each axis; it is not changed");
+    return;
+  }
+  inertia_ = diagonal;
+  inertiaSet_ = true;
+  ++revision_;
+}
+
+void Rigidbody::resetInertia() {
+  if (!inertiaSet_) return;
+  inertiaSet_ = false;
+  ++revision_;
+}
+
 Vector3 Rigidbody::worldCentreOfMass() const {
   const GameObject object = gameObject();
   return object.position() + object.rotation() * centreOfMass_;

@@ -16,6 +16,21 @@ namespace {
 /// Bullet runs on the main thread only, so the lists need no lock.
 class BlockLists {
  public:
+  /// Fills the lists before the first world steps: a pile of cars brings more pairs at once
+  /// than any moment before it, and each new pair's blocks would otherwise come from the heap
+  /// in the middle of a step. Like Bullet's own pools, the reserve is never given back.
+  void reserve() {
+    for (std::size_t list = 0; list < sizes.size(); ++list) {
+      const std::size_t stride = header + sizes[list];
+      auto* slab = static_cast<std::byte*>(::operator new(stride * reserved[list]));
+      for (std::size_t i = 0; i < reserved[list]; ++i) {
+        std::byte* block = slab + i * stride;
+        std::memcpy(block, &heads_[list], sizeof block);
+        heads_[list] = block;
+      }
+    }
+  }
+
   void* allocate(std::size_t size) {
     const std::size_t list = listFor(size);
     std::byte* block = nullptr;
@@ -45,6 +60,8 @@ class BlockLists {
  private:
   static constexpr std::size_t header = 16;  // the list's number; keeps the block 16-byte aligned
   static constexpr std::array<std::size_t, 7> sizes{32, 64, 128, 256, 512, 1024, 2048};
+  // Blocks of each size held by a world of a few hundred touching pairs, with room to spare: 0.3 MB.
+  static constexpr std::array<std::size_t, 7> reserved{1024, 256, 512, 64, 64, 64, 16};
 
   static std::size_t listFor(std::size_t size) {
     std::size_t list = 0;
@@ -64,18 +81,28 @@ void bulletFree(void* block) { blocks.release(block); }
 void routeBulletAllocations() {
   // Before Bullet's first allocation, so that no block is freed by a function it did not come from.
   static const bool routed = [] {
+    blocks.reserve();
     btAlignedAllocSetCustom(bulletAllocate, bulletFree);
     return true;
   }();
   (void)routed;
 }
 
+/// Room in its list of manifolds for every one its configuration's pool holds: a new manifold
+/// never grows the list in the middle of a step.
+class Dispatcher final : public btCollisionDispatcher {
+ public:
+  explicit Dispatcher(btDefaultCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+    m_manifoldsPtr.reserve(btDefaultCollisionConstructionInfo().m_defaultMaxPersistentManifoldPoolSize);
+  }
+};
+
 }  // namespace
 
 BulletWorld::BulletWorld() {
   routeBulletAllocations();
   configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+  dispatcher_ = std::make_unique<Dispatcher>(configuration_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),

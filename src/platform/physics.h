@@ -88,6 +88,14 @@ class Rigidbody : public Component {
   Vector3 centreOfMass() const { return centreOfMass_; }
   void setCentreOfMass(Vector3 local);
   Vector3 worldCentreOfMass() const;
+  /// Moments of inertia, kg·m², about the body's principal axes: its object's axes through the
+  /// centre of mass. Worked out from the mass and colliders whenever they change (zero before
+  /// the body's first step); one set stays through such changes until resetInertia.
+  Vector3 inertia() const { return inertiaSet_ ? inertia_ : computedInertia_; }
+  /// Each component above 0 (other values are refused with a warning).
+  void setInertia(Vector3 diagonal);
+  /// Back to the inertia worked out from the mass and colliders.
+  void resetInertia();
   /// A kinematic body is moved only through its object's transform; it pushes dynamic
   /// bodies and is not pushed back.
   bool isKinematic() const { return kinematic_; }
@@ -122,6 +130,9 @@ class Rigidbody : public Component {
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
   Vector3 centreOfMass_;
+  Vector3 inertia_;          // as set
+  Vector3 computedInertia_;  // by the world, as of the last step
+  bool inertiaSet_ = false;
   bool kinematic_ = false;
   bool useGravity_ = true;
   bool sleeping_ = false;

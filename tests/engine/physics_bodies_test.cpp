@@ -148,6 +148,50 @@ TEST_F(PhysicsBodies, ATorqueOverAStepGivesDtOfWhatTheSameImpulseGives) {
   EXPECT_NEAR(a.angularVelocity().y, b.angularVelocity().y * dt, 1e-5f);
 }
 
+struct InertiaCase {
+  const char* name;
+  Vector3 set;       // before the first step; zero: not set
+  bool reset;        // after the first step
+  float newMass;     // after the first step; 0: kept
+  float yaw;         // degrees
+  Vector3 torque;    // world frame, over the third step
+  Vector3 inertia;   // read after the second step
+  Vector3 spinRate;  // the angular acceleration the torque gives
+};
+
+class PhysicsInertia : public PhysicsBodies, public ::testing::WithParamInterface<InertiaCase> {};
+
+// A 12 kg box of 2 x 1 x 4 m: m/12 (b² + c²) about each axis is (17, 20, 5) kg·m².
+TEST_P(PhysicsInertia, ATorqueGivesTheAngularAccelerationTheInertiaSays) {
+  const InertiaCase& k = GetParam();
+  GameObject o = box("Spinner", {0.0f, 10.0f, 0.0f}, {2.0f, 1.0f, 4.0f});
+  o.setRotation(Quaternion::euler(0.0f, k.yaw, 0.0f));
+  Rigidbody& rb = body(o, 12.0f);
+  rb.setUseGravity(false);
+  rb.setAngularDrag(0.0f);
+  if (k.set != Vector3::zero()) rb.setInertia(k.set);
+  steps(1);
+  if (k.reset) rb.resetInertia();
+  if (k.newMass > 0.0f) rb.setMass(k.newMass);
+  steps(1);
+  expectNear(rb.inertia(), k.inertia, 1e-3f);
+  rb.addTorque(k.torque);
+  steps(1);
+  expectNear(rb.angularVelocity(), k.spinRate * dt, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inertias, PhysicsInertia,
+    ::testing::Values(
+        InertiaCase{"WorkedOutFromTheBox", {}, false, 0.0f, 0.0f, {17, 20, 5}, {17, 20, 5}, {1, 1, 1}},
+        InertiaCase{"WorkedOutAgainForANewMass", {}, false, 24.0f, 0.0f, {17, 20, 5}, {34, 40, 10}, {0.5f, 0.5f, 0.5f}},
+        InertiaCase{"AsSet", {2, 8, 0.5f}, false, 0.0f, 0.0f, {4, 4, 4}, {2, 8, 0.5f}, {2, 0.5f, 8}},
+        InertiaCase{"AsSetThroughANewMass", {2, 8, 0.5f}, false, 24.0f, 0.0f, {4, 4, 4}, {2, 8, 0.5f}, {2, 0.5f, 8}},
+        // Turned a quarter about y, its z axis lies along world x.
+        InertiaCase{"AboutTheBodysOwnAxes", {2, 8, 0.5f}, false, 0.0f, 90.0f, {4, 0, 0}, {2, 8, 0.5f}, {8, 0, 0}},
+        InertiaCase{"WorkedOutAgainAfterAReset", {2, 8, 0.5f}, true, 0.0f, 0.0f, {17, 20, 5}, {17, 20, 5}, {1, 1, 1}}),
+    [](const ::testing::TestParamInfo<InertiaCase>& c) { return std::string(c.param.name); });
+
 TEST_F(PhysicsBodies, AForceOffTheCentreOfMassAlsoTurnsTheBodyAndPointsMoveWithIt) {
   Rigidbody& rb = floating(1.0f);
   const Vector3 centre = rb.gameObject().position();
@@ -415,6 +459,7 @@ TEST_P(PhysicsBadInput, GetsOneLineAndChangesNothing) {
   steps(100);
   EXPECT_THAT(logs, ::testing::ElementsAre(::testing::HasSubstr(GetParam().warning)));
   EXPECT_EQ(rb.mass(), 4.0f);
+  expectNear(rb.inertia(), Vector3::one() * (4.0f / 6.0f), 1e-5f);  // a metre cube's
   EXPECT_NEAR(o.position().y, 0.5f, 0.01f);
 }
 
@@ -429,6 +474,16 @@ INSTANTIATE_TEST_SUITE_P(
                                  o.getComponent<Rigidbody>()->addForce({nan, 0, 0});
                                },
                                "a force must be finite"},
+                      BadInput{"ZeroInertia",
+                               [](GameObject o) {
+                                 o.getComponent<Rigidbody>()->setInertia({1.0f, 0.0f, 1.0f});
+                               },
+                               "inertia must be above 0 kg·m² about each axis"},
+                      BadInput{"NanInertia",
+                               [](GameObject o) {
+                                 o.getComponent<Rigidbody>()->setInertia({nan, 1.0f, 1.0f});
+                               },
+                               "inertia must be above 0 kg·m² about each axis"},
                       BadInput{"NegativeDrag", [](GameObject o) { o.getComponent<Rigidbody>()->setDrag(-1.0f); },
                                "drag must be 0 or more"},
                       BadInput{"Layer40", [](GameObject o) { o.getComponent<BoxCollider>()->setLayer(40); },

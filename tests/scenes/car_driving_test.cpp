@@ -7,9 +7,7 @@
 namespace cd::test {
 namespace {
 
-float rearSidewaysSlip(const VehicleController& c) {
-  return 0.5f * (c.wheel(WheelPlace::RearLeft)->sidewaysSlip() + c.wheel(WheelPlace::RearRight)->sidewaysSlip());
-}
+constexpr WheelPlace rearWheels[] = {WheelPlace::RearLeft, WheelPlace::RearRight};
 
 float largestSlip(const VehicleController& c) {
   float most = 0.0f;
@@ -55,18 +53,22 @@ TEST_F(CarTest, TurnsWhereItIsSteered) {
   }
 }
 
-TEST_F(CarTest, HandbrakeAtFifteenMetresPerSecondSlidesTheRearForASecond) {
+TEST_F(CarTest, HandbrakeAtFifteenMetresPerSecondSlidesEachRearWheelForASecond) {
   VehicleController& c = car();
   cruiseUpTo(c, 15.0f);
-  int run = 0;
-  int longest = 0;
+  int run[2] = {};
+  int longest[2] = {};
   c.command = {.handbrake = 1.0f, .steer = 1.0f};
   for (int k = 0; k < stepsIn(3.0f); ++k) {
     steps(1);
-    run = rearSidewaysSlip(c) > 0.5f ? run + 1 : 0;
-    longest = std::max(longest, run);
+    for (std::size_t i = 0; i < 2; ++i) {
+      run[i] = c.wheel(rearWheels[i])->sidewaysSlip() > 0.5f ? run[i] + 1 : 0;
+      longest[i] = std::max(longest[i], run[i]);
+    }
   }
-  EXPECT_GE(static_cast<float>(longest) * VehicleController::physicsStep, 1.0f);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_GE(static_cast<float>(longest[i]) * VehicleController::physicsStep, 1.0f) << "rear wheel " << i;
+  }
 }
 
 TEST_F(CarTest, CruisingStraightKeepsEverySlipBelowTheStart) {

@@ -37,6 +37,38 @@ TEST_F(CarTest, BrakesToAStopAndStaysStopped) {
   EXPECT_LT(c.speed(), 0.05f);
 }
 
+TEST_F(CarTest, BrakedToAStopOnATenPercentSlopeItStaysWhileTheBrakeIsHeld) {
+  // Rising toward +z from the ground at z = 0.
+  GameObject::create("Slope").addComponent<MeshCollider>(
+      std::vector<Vector3>{{-10.0f, 0.0f, 0.0f}, {-10.0f, 6.0f, 60.0f}, {10.0f, 6.0f, 60.0f}, {10.0f, 0.0f, 0.0f}},
+      std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3});
+  VehicleController& c = car({0.0f, 0.0f, -10.0f});
+  c.command = {.throttle = 0.5f};
+  for (int i = 0; i < stepsIn(20.0f) && c.gameObject().position().z < 15.0f; ++i) steps(1);
+  ASSERT_GT(c.forwardSpeed(), 3.0f) << "it drove up onto the slope";
+  c.command = {.brake = 1.0f};
+  for (int i = 0; i < stepsIn(10.0f) && c.forwardSpeed() > 0.05f; ++i) steps(1);
+  drive(c, {.brake = 1.0f}, 1.0f);
+  const Vector3 stopped = c.gameObject().position();
+  drive(c, {.brake = 1.0f}, 5.0f);
+  EXPECT_GT(stopped.y, 1.0f) << "it stopped on the slope";
+  EXPECT_LT(Vector3::distance(c.gameObject().position(), stopped), 0.01f);
+  EXPECT_EQ(c.gear(), 1);
+}
+
+TEST_F(CarTest, AtAStandstillTheBrakeReleasedAndPressedAgainBacksUp) {
+  VehicleController& c = car();
+  cruiseUpTo(c, 10.0f);
+  c.command = {.brake = 1.0f};
+  for (int i = 0; i < stepsIn(10.0f) && c.forwardSpeed() > 0.05f; ++i) steps(1);
+  drive(c, {.brake = 1.0f}, 2.0f);
+  EXPECT_EQ(c.gear(), 1) << "the brake held through the stop only brakes";
+  drive(c, {}, 0.1f);
+  drive(c, {.brake = 1.0f}, 3.0f);
+  EXPECT_EQ(c.gear(), -1);
+  EXPECT_LT(c.forwardSpeed(), -2.0f);
+}
+
 TEST_F(CarTest, TurnsWhereItIsSteered) {
   struct Case {
     float steer;

@@ -83,12 +83,15 @@ class Wheel : public Behaviour {
 struct VehicleTuning {
   float mass = 1200.0f;          ///< kg
   float peakTorque = 320.0f;     ///< N m of the engine at its peak
-  float frontGrip = 1.35f;       ///< peak friction coefficient of the front tyres
+  /// Peak friction coefficient of the front tyres: well above the rear's, so full lock on the
+  /// handbrake swings the rear out within half a second.
+  float frontGrip = 1.9f;
   float rearGrip = 1.1f;
   float wheelRadius = 0.32f;     ///< m
   float suspensionTravel = 0.15f;  ///< m
-  /// Of the root, local; kept low so the car stays on its wheels.
-  Vector3 centreOfMass{0.0f, 0.4f, 0.0f};
+  /// Of the root, local; kept low so the car stays on its wheels, a little behind the middle
+  /// so the rear steps out readily. Further back the springs pitch the body enough to creep.
+  Vector3 centreOfMass{0.0f, 0.4f, -0.2f};
 };
 
 /// What the car is asked to do in a step: pedals 0..1, steer -1..1 positive right.

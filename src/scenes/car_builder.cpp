@@ -14,6 +14,9 @@ constexpr float frontAxle = 1.35f;  // m ahead of the centre
 constexpr float rearAxle = 1.2f;    // m behind it
 // The mounts sit where a resting car's springs hold them: wheel radius plus the travel left.
 constexpr float mountHeight = 0.42f;
+// Damps the body's spin, which grows with the rate: a handbrake slide still steps out at once
+// but holds its angle for a second instead of spinning the car round.
+constexpr float spinDrag = 0.5f;
 
 struct WheelSpot {
   const char* name;
@@ -42,7 +45,7 @@ void sound(GameObject car, const std::string& name, const std::string& clip) {
 
 GameObject buildCar(Color paint, const VehicleTuning& tuning, const CarParts& parts) {
   GameObject car = GameObject::create("Car");
-  car.addComponent<Rigidbody>(tuning.mass);
+  car.addComponent<Rigidbody>(tuning.mass).setAngularDrag(spinDrag);
 
   GameObject chassis = childOf(car, "Chassis", {0.0f, chassisHeight, 0.0f});
   chassis.addComponent<BoxCollider>(chassisSize);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,17 +37,13 @@ TEST(ProvingGroundRun, AHandbrakeTurnOnKeysShowsTheRearWheelsSlidingInTheDump) {
   const nlohmann::json* car = findObject(objects, "Car");
   ASSERT_NE(car, nullptr) << r.out;
   EXPECT_GT((*car)["VehicleController"]["speed"].get<double>(), 5.0);
-  // Turning right, the outer rear wheel slides the most; both are well past the start slip.
-  double most = 0.0;
+  // Half a second into the turn both rear wheels slide at more than 30 degrees.
   for (const char* name : {"Wheel_RL", "Wheel_RR"}) {
     const nlohmann::json* wheel = findObject(objects, name);
     ASSERT_NE(wheel, nullptr) << name;
-    const double slip = (*wheel)["Wheel"]["sidewaysSlip"].get<double>();
-    EXPECT_GT(slip, 0.4) << name;
+    EXPECT_GT((*wheel)["Wheel"]["sidewaysSlip"].get<double>(), 0.5) << name;
     EXPECT_EQ((*wheel)["Wheel"]["startSlip"].get<double>(), 0.25) << name;
-    most = std::max(most, slip);
   }
-  EXPECT_GT(most, 0.5);
   for (const char* name : {"Wheel_FL", "Wheel_FR", "Chassis", "Body", "EngineOnThrottle", "EngineOffThrottle",
                            "MainCamera", "SkidMarks", "Ramp", "Wall", "Sun"}) {
     EXPECT_NE(findObject(objects, name), nullptr) << name;

@@ -7,9 +7,7 @@
 namespace cd::test {
 namespace {
 
-float rearSidewaysSlip(const VehicleController& c) {
-  return 0.5f * (c.wheel(WheelPlace::RearLeft)->sidewaysSlip() + c.wheel(WheelPlace::RearRight)->sidewaysSlip());
-}
+constexpr WheelPlace rearWheels[] = {WheelPlace::RearLeft, WheelPlace::RearRight};
 
 float largestSlip(const VehicleController& c) {
   float most = 0.0f;
@@ -39,6 +37,38 @@ TEST_F(CarTest, BrakesToAStopAndStaysStopped) {
   EXPECT_LT(c.speed(), 0.05f);
 }
 
+TEST_F(CarTest, BrakedToAStopOnATenPercentSlopeItStaysWhileTheBrakeIsHeld) {
+  // Rising toward +z from the ground at z = 0.
+  GameObject::create("Slope").addComponent<MeshCollider>(
+      std::vector<Vector3>{{-10.0f, 0.0f, 0.0f}, {-10.0f, 6.0f, 60.0f}, {10.0f, 6.0f, 60.0f}, {10.0f, 0.0f, 0.0f}},
+      std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3});
+  VehicleController& c = car({0.0f, 0.0f, -10.0f});
+  c.command = {.throttle = 0.5f};
+  for (int i = 0; i < stepsIn(20.0f) && c.gameObject().position().z < 15.0f; ++i) steps(1);
+  ASSERT_GT(c.forwardSpeed(), 3.0f) << "it drove up onto the slope";
+  c.command = {.brake = 1.0f};
+  for (int i = 0; i < stepsIn(10.0f) && c.forwardSpeed() > 0.05f; ++i) steps(1);
+  drive(c, {.brake = 1.0f}, 1.0f);
+  const Vector3 stopped = c.gameObject().position();
+  drive(c, {.brake = 1.0f}, 5.0f);
+  EXPECT_GT(stopped.y, 1.0f) << "it stopped on the slope";
+  EXPECT_LT(Vector3::distance(c.gameObject().position(), stopped), 0.01f);
+  EXPECT_EQ(c.gear(), 1);
+}
+
+TEST_F(CarTest, AtAStandstillTheBrakeReleasedAndPressedAgainBacksUp) {
+  VehicleController& c = car();
+  cruiseUpTo(c, 10.0f);
+  c.command = {.brake = 1.0f};
+  for (int i = 0; i < stepsIn(10.0f) && c.forwardSpeed() > 0.05f; ++i) steps(1);
+  drive(c, {.brake = 1.0f}, 2.0f);
+  EXPECT_EQ(c.gear(), 1) << "the brake held through the stop only brakes";
+  drive(c, {}, 0.1f);
+  drive(c, {.brake = 1.0f}, 3.0f);
+  EXPECT_EQ(c.gear(), -1);
+  EXPECT_LT(c.forwardSpeed(), -2.0f);
+}
+
 TEST_F(CarTest, TurnsWhereItIsSteered) {
   struct Case {
     float steer;
@@ -55,18 +85,22 @@ TEST_F(CarTest, TurnsWhereItIsSteered) {
   }
 }
 
-TEST_F(CarTest, HandbrakeAtFifteenMetresPerSecondSlidesTheRearForASecond) {
+TEST_F(CarTest, HandbrakeAtFifteenMetresPerSecondSlidesEachRearWheelForASecond) {
   VehicleController& c = car();
   cruiseUpTo(c, 15.0f);
-  int run = 0;
-  int longest = 0;
+  int run[2] = {};
+  int longest[2] = {};
   c.command = {.handbrake = 1.0f, .steer = 1.0f};
   for (int k = 0; k < stepsIn(3.0f); ++k) {
     steps(1);
-    run = rearSidewaysSlip(c) > 0.5f ? run + 1 : 0;
-    longest = std::max(longest, run);
+    for (std::size_t i = 0; i < 2; ++i) {
+      run[i] = c.wheel(rearWheels[i])->sidewaysSlip() > 0.5f ? run[i] + 1 : 0;
+      longest[i] = std::max(longest[i], run[i]);
+    }
   }
-  EXPECT_GE(static_cast<float>(longest) * VehicleController::physicsStep, 1.0f);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_GE(static_cast<float>(longest[i]) * VehicleController::physicsStep, 1.0f) << "rear wheel " << i;
+  }
 }
 
 TEST_F(CarTest, CruisingStraightKeepsEverySlipBelowTheStart) {

@@ -26,7 +26,9 @@ Pedals AutomaticGearbox::update(float dt, Pedals driver, float forwardSpeed, flo
   const bool inReverse = gear_ == reverseGear;
   const bool wantsOtherWay =
       inReverse ? driver.throttle > held && driver.brake <= held : driver.brake > held && driver.throttle <= held;
-  if (wantsOtherWay && std::fabs(forwardSpeed) < settings_.standstillSpeed) {
+  const bool stopped = std::fabs(forwardSpeed) < settings_.standstillSpeed;
+  brakePressedWhileMoving_ = !inReverse && wantsOtherWay && (brakePressedWhileMoving_ || !stopped);
+  if (wantsOtherWay && stopped && !brakePressedWhileMoving_) {
     standstillHeld_ += dt;
   } else {
     standstillHeld_ = 0.0f;

@@ -1,9 +1,11 @@
 #pragma once
 // The automatic gearbox: shifts by rpm with the clutch open for a moment, and one pedal
-// for brake and reverse. Brake to a standstill and keep the brake held: after a short
-// pause reverse engages, and then the brake pedal drives backwards while the throttle
-// brakes; the throttle held at a standstill brings first gear back the same way. The
-// pause lets a car braked to a stop stay stopped instead of lurching back at once.
+// for brake and reverse. A brake pressed while the car moves only brakes, for as long as it
+// is held, so a car braked to a stop on a slope stays there. Pressed at a standstill (from
+// rest, or released and pressed again once stopped) and held for a short pause, it engages
+// reverse; then the brake pedal drives backwards while the throttle brakes, and the throttle
+// held at a standstill brings first gear back after the same pause, however it was pressed:
+// going forward never rolls the car down the slope it was held on.
 
 #include "engine/vehicle/vehicle_settings.h"
 
@@ -41,6 +43,7 @@ class AutomaticGearbox {
   int gear_ = 1;
   float shiftLeft_ = 0.0f;
   float standstillHeld_ = 0.0f;
+  bool brakePressedWhileMoving_ = false;  // the brake has been held since the car moved
 };
 
 }  // namespace cd::engine::vehicle

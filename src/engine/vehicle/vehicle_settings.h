@@ -67,7 +67,7 @@ struct GearboxSettings {
   float shiftDownRpm = 4200.0f;      ///< shifts down when the next lower gear would turn at or below this
   float shiftTime = 0.15f;           ///< s with the clutch open
   float standstillSpeed = 0.5f;      ///< m/s under which the car counts as stopped
-  float reverseDelay = 0.5f;         ///< s of brake held at a standstill before reverse engages
+  float reverseDelay = 0.5f;         ///< s of a brake pressed at a standstill before reverse engages
 };
 
 enum class DifferentialType { Open, Locked, LimitedSlip };

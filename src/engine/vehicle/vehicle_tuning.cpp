@@ -36,9 +36,9 @@ VehicleSettings settingsFor(const VehicleTuning& tuning, const Vector3 (&mounts)
   s.engine.peakTorque = tuning.peakTorque;
   s.engine.idleTorque *= torqueScale;
   s.engine.redlineTorque *= torqueScale;
-  // A keyboard car needs its lock quickly: the driver's input reaches full lock in an eighth of
-  // a second, so a handbrake turn swings the rear out before the speed is gone.
-  s.steering.steerRate = 8.0f;
+  // A keyboard car needs its lock quickly: the driver's input reaches full lock in a twentieth
+  // of a second, so a handbrake turn swings the rear out before the speed is gone.
+  s.steering.steerRate = 20.0f;
   s.steering.returnRate = 8.0f;
   // Front tyres that hold their grip to a wider angle turn the car in hard at full lock, which
   // is what swings the rear out on the handbrake.

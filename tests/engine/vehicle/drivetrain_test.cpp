@@ -160,6 +160,20 @@ TEST(GearboxTest, BrakeHeldAtAStandstillEngagesReverseAndSwapsThePedals) {
   }
 }
 
+TEST(GearboxTest, ABrakePressedWhileMovingNeverEngagesReverse) {
+  const GearboxSettings settings;
+  AutomaticGearbox box(settings);
+  const int pause = static_cast<int>(std::ceil(settings.reverseDelay / 0.02f));
+  std::vector<float> stopping;
+  for (int i = 50; i >= 0; --i) stopping.push_back(0.1f * static_cast<float>(i));
+  gearsOver(box, stopping, {0.0f, 1.0f});
+  EXPECT_EQ(gearsOver(box, std::vector<float>(static_cast<std::size_t>(10 * pause), 0.0f), {0.0f, 1.0f}).back(), 1);
+  box.update(0.02f, {}, 0.0f, radius);
+  EXPECT_EQ(gearsOver(box, std::vector<float>(static_cast<std::size_t>(pause), 0.0f), {0.0f, 1.0f}).back(),
+            AutomaticGearbox::reverseGear)
+      << "released and pressed again";
+}
+
 TEST(GearboxTest, ThrottleHeldAtAStandstillInReverseBringsFirstBack) {
   const GearboxSettings settings;
   AutomaticGearbox box(settings);

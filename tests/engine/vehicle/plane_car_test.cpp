@@ -60,7 +60,7 @@ TEST_P(PlaneCarTest, BrakesToAStopAndStaysStopped) {
   EXPECT_GT(distance, 20.0f);
   EXPECT_LT(distance, 30.0f);
 
-  // The car rocks back once on its tyres, then stands; the pause before reverse engages.
+  // The car rocks back once on its tyres, then stands in first: the brake held through the stop only brakes.
   float rockBack = 0.0f;
   for (int k = 0; k < stepsIn(0.4f, dt); ++k) {
     car.step(dt, {.brake = 1.0f});

@@ -67,6 +67,9 @@ constexpr int carCount = 12;
 constexpr int buildingCount = 400;
 constexpr float step = VehicleController::physicsStep;
 constexpr int settleSteps = 300;
+// A fixed count, so every run times the same stretch of driving: left to the timer, a faster
+// build would drive further, into other situations.
+constexpr int timedSteps = 3000;
 
 float buildingX(int i) { return -190.0f + 19.0f * static_cast<float>(i % 20); }
 float buildingZ(int i) { return 100.0f + 4.5f * static_cast<float>(i / 20); }
@@ -223,13 +226,13 @@ void BM_ProvingGroundThroughTheEngine(benchmark::State& state) {
   EngineWorld w;
   measure(state, w);
 }
-BENCHMARK(BM_ProvingGroundThroughTheEngine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProvingGroundThroughTheEngine)->Unit(benchmark::kMicrosecond)->Iterations(timedSteps);
 
 void BM_ProvingGroundInBulletAlone(benchmark::State& state) {
   BulletWorld w;
   measure(state, w);
 }
-BENCHMARK(BM_ProvingGroundInBulletAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProvingGroundInBulletAlone)->Unit(benchmark::kMicrosecond)->Iterations(timedSteps);
 
 }  // namespace
 

@@ -34,24 +34,30 @@ void ContactPatch::begin(const TyreContact& contact, float substep) {
   gain_ = (x > 1e-4f ? -std::expm1(-x) / x : 1.0f - 0.5f * x) * substep / sigma;
   const float fade = 1.0f - math::clamp01(speed_ / tyre_.lowSpeed);
   const float friction = frictionCoefficient(tyre_, contact.load, contact.surfaceFriction);
+  grip_ = friction * contact.load;
+  rolling_ = speed_ >= tyre_.lowSpeed;
   dampingX_ = fade * dampingTime(tyre_.longitudinal, friction, sigma, tyre_.lowSpeedDampingRatio);
   dampingY_ = fade * dampingTime(tyre_.lateral, friction, sigma, tyre_.lowSpeedDampingRatio);
 }
 
 ContactPatch::Slips ContactPatch::relaxed(float surfaceSpeed) const {
-  Slips s{slipX_ * decay_ + (surfaceSpeed - contact_.forwardSpeed) * gain_,
-          slipY_ * decay_ + contact_.lateralSpeed * gain_};
+  Slips s{slips_.x * decay_ + (surfaceSpeed - contact_.forwardSpeed) * gain_,
+          slips_.y * decay_ + contact_.lateralSpeed * gain_};
   // Past the plateau's start a longer memory would only slow the recovery from a slide. With
   // the tread neither rolling nor sliding the slips are its deflection, kept well short of
   // the peak: more would be braking force stored at the stop that throws the car back.
-  const float slip = surfaceSpeed - contact_.forwardSpeed;
-  const float sliding = std::sqrt(slip * slip + contact_.lateralSpeed * contact_.lateralSpeed);
-  const float moving = math::clamp01(std::max(speed_, sliding) / tyre_.lowSpeed);
+  float moving = 1.0f;
+  if (!rolling_) {
+    const float slip = surfaceSpeed - contact_.forwardSpeed;
+    const float sliding = std::sqrt(slip * slip + contact_.lateralSpeed * contact_.lateralSpeed);
+    moving = math::clamp01(std::max(speed_, sliding) / tyre_.lowSpeed);
+  }
   const float maxSlip = restSlip + (slideSlip_ - restSlip) * moving;
   const float nx = s.x / tyre_.longitudinal.peakSlip;
   const float ny = s.y / tyre_.lateral.peakSlip;
-  const float rho = std::sqrt(nx * nx + ny * ny);
-  if (rho > maxSlip) {
+  const float rhoSquared = nx * nx + ny * ny;
+  if (rhoSquared > maxSlip * maxSlip) {
+    const float rho = std::sqrt(rhoSquared);
     s.x *= maxSlip / rho;
     s.y *= maxSlip / rho;
   }
@@ -64,22 +70,14 @@ ContactPatch::Sample ContactPatch::sample(float surfaceSpeed) const {
   const float rateX = (surfaceSpeed - contact_.forwardSpeed - speed_ * s.x) / sigma;
   const float rateY = (contact_.lateralSpeed - speed_ * s.y) / sigma;
   Sample out;
-  out.force = tyreForce(tyre_, contact_.load, contact_.surfaceFriction, s.x + dampingX_ * rateX,
-                        s.y + dampingY_ * rateY);
+  out.force = tyreForceAtGrip(tyre_, grip_, s.x + dampingX_ * rateX, s.y + dampingY_ * rateY);
   // The used slip moves with the tread speed through the carried slip and through its rate.
   out.surfaceSpeedStiffness = out.force.longitudinalStiffness * (gain_ + dampingX_ * decay_ / sigma);
   return out;
 }
 
-void ContactPatch::advance(float surfaceSpeed) {
-  const Slips s = relaxed(surfaceSpeed);
-  slipX_ = s.x;
-  slipY_ = s.y;
-}
+void ContactPatch::advance(float surfaceSpeed) { slips_ = relaxed(surfaceSpeed); }
 
-void ContactPatch::reset() {
-  slipX_ = 0.0f;
-  slipY_ = 0.0f;
-}
+void ContactPatch::reset() { slips_ = {0.0f, 0.0f}; }
 
 }  // namespace cd::engine::vehicle

@@ -36,7 +36,9 @@ class ContactPatch {
   void reset();
 
  private:
-  struct Slips {
+  // Read back right after it is written each sub-step: as one aligned pair the read takes the
+  // write's value at once instead of waiting for it to reach the cache.
+  struct alignas(8) Slips {
     float x;
     float y;
   };
@@ -50,8 +52,9 @@ class ContactPatch {
   float gain_ = 0.0f;         // slip per m/s of slip velocity over one sub-step
   float dampingX_ = 0.0f;     // s the slip used for the force leads the carried one by
   float dampingY_ = 0.0f;
-  float slipX_ = 0.0f;
-  float slipY_ = 0.0f;
+  float grip_ = 0.0f;         // N: friction coefficient × load
+  bool rolling_ = false;      // fast enough that the slips may reach the plateau whatever the tread does
+  Slips slips_{0.0f, 0.0f};
 };
 
 }  // namespace cd::engine::vehicle

@@ -28,6 +28,16 @@ float FrictionCurve::slopeAtNormalized(float x) const {
   return -peak * (1.0f - plateau) * 6.0f * u * (1.0f - u) / (end - 1.0f);
 }
 
+FrictionCurve::Point FrictionCurve::pointAtNormalized(float x) const {
+  x = std::fabs(x);
+  if (x <= 1.0f) return {peak * x * (riseSlope - 0.5f * x * x), peak * riseSlope * (1.0f - x * x)};
+  const float end = normalizedSlideSlip();
+  if (x >= end) return {peak * plateau, 0.0f};
+  const float u = (x - 1.0f) / (end - 1.0f);
+  return {peak * (1.0f - (1.0f - plateau) * u * u * (3.0f - 2.0f * u)),
+          -peak * (1.0f - plateau) * 6.0f * u * (1.0f - u) / (end - 1.0f)};
+}
+
 float FrictionCurve::at(float slip) const {
   const float force = atNormalized(slip / peakSlip);
   return slip < 0.0f ? -force : force;

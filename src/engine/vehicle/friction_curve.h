@@ -14,6 +14,12 @@ struct FrictionCurve {
   float atNormalized(float normalizedSlip) const;
   /// Its derivative over the normalised slip.
   float slopeAtNormalized(float normalizedSlip) const;
+  struct Point {
+    float value;
+    float slope;
+  };
+  /// Both of the above, sharing the work.
+  Point pointAtNormalized(float normalizedSlip) const;
   /// Signed force fraction at a signed slip.
   float at(float slip) const;
   /// Where the plateau starts, in normalised slip.

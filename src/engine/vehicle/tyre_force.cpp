@@ -9,11 +9,6 @@ namespace {
 constexpr float newtonsPerKilonewton = 1000.0f;
 // Below this normalised slip the curves are taken as their slope at zero.
 constexpr float tinySlip = 1e-6f;
-
-// Force fraction over normalised slip: the curve's secant, its slope at zero near zero.
-float secant(const FrictionCurve& curve, float rho) {
-  return rho > tinySlip ? curve.atNormalized(rho) / rho : curve.slopeAtNormalized(0.0f);
-}
 }  // namespace
 
 float frictionCoefficient(const TyreSettings& tyre, float load, float surfaceFriction) {
@@ -31,21 +26,40 @@ float frictionCoefficient(const TyreSettings& tyre, float load, float surfaceFri
 TyreForce tyreForce(const TyreSettings& tyre, float load, float surfaceFriction, float longitudinalSlip,
                     float lateralSlip) {
   if (!(load > 0.0f)) return {};
-  const float grip = frictionCoefficient(tyre, load, surfaceFriction) * load;
+  return tyreForceAtGrip(tyre, frictionCoefficient(tyre, load, surfaceFriction) * load, longitudinalSlip,
+                         lateralSlip);
+}
+
+TyreForce tyreForceAtGrip(const TyreSettings& tyre, float grip, float longitudinalSlip, float lateralSlip) {
   const FrictionCurve& cx = tyre.longitudinal;
   const FrictionCurve& cy = tyre.lateral;
   const float nx = longitudinalSlip / cx.peakSlip;
   const float ny = lateralSlip / cy.peakSlip;
   const float rho = std::sqrt(nx * nx + ny * ny);
-  const float secantX = secant(cx, rho);
+  // The curves' secants (force fraction over normalised slip), their slopes at zero near zero.
+  float secantX;
+  float secantY;
+  float slopeX;
+  float alongShare;
+  if (rho > tinySlip) {
+    const FrictionCurve::Point x = cx.pointAtNormalized(rho);
+    secantX = x.value / rho;
+    secantY = cy.atNormalized(rho) / rho;
+    slopeX = x.slope;
+    alongShare = (nx * nx) / (rho * rho);
+  } else {
+    secantX = cx.slopeAtNormalized(0.0f);
+    secantY = cy.slopeAtNormalized(0.0f);
+    slopeX = cx.slopeAtNormalized(rho);
+    alongShare = 1.0f;
+  }
 
   TyreForce force;
   force.longitudinal = grip * secantX * nx;
-  force.lateral = -grip * secant(cy, rho) * ny;
+  force.lateral = -grip * secantY * ny;
   // dFx/dslip: along the slip vector the curve's own slope, across it the secant.
-  const float alongShare = rho > tinySlip ? (nx * nx) / (rho * rho) : 1.0f;
-  const float slope = std::max(cx.slopeAtNormalized(rho), 0.0f);
-  force.longitudinalStiffness = grip / cx.peakSlip * (slope * alongShare + secantX * (1.0f - alongShare));
+  force.longitudinalStiffness =
+      grip / cx.peakSlip * (std::max(slopeX, 0.0f) * alongShare + secantX * (1.0f - alongShare));
   return force;
 }
 

@@ -23,4 +23,7 @@ float frictionCoefficient(const TyreSettings& tyre, float load, float surfaceFri
 TyreForce tyreForce(const TyreSettings& tyre, float load, float surfaceFriction, float longitudinalSlip,
                     float lateralSlip);
 
+/// tyreForce for a grip (frictionCoefficient × load, N, above 0) worked out once for many slips.
+TyreForce tyreForceAtGrip(const TyreSettings& tyre, float grip, float longitudinalSlip, float lateralSlip);
+
 }  // namespace cd::engine::vehicle

@@ -154,6 +154,8 @@ void VehicleController::fixedUpdate() {
     r.load_ = loads.right;
   }
 
+  // Both front wheels turn alike and the rear ones not at all: one rotation serves them all.
+  const Vector3 steeredForward = Quaternion::angleAxis(vm.steerAngle(), up) * forward;
   std::array<engine::vehicle::WheelContact, wheelCount> contacts{};
   Vector3 along[wheelCount];
   Vector3 across[wheelCount];
@@ -161,7 +163,7 @@ void VehicleController::fixedUpdate() {
     const Wheel& w = *wheels[i];
     if (!w.grounded_) continue;
     const Vector3 n = w.hit_.normal;
-    const Vector3 heading = Quaternion::angleAxis(w.steer_, up) * forward;
+    const Vector3 heading = i < 2 ? steeredForward : forward;
     along[i] = (heading - n * Vector3::dot(heading, n)).normalized();
     across[i] = Vector3::cross(n, along[i]);
     Vector3 patch = rb->getPointVelocity(w.hit_.point);
@@ -172,6 +174,7 @@ void VehicleController::fixedUpdate() {
   const std::array<engine::vehicle::WheelForce, wheelCount> forces = vm.stepWheels(dt, contacts);
 
   const Vector3 centre = rb->worldCentreOfMass();
+  const Quaternion steeredModel = Quaternion::angleAxis(vm.steerAngle(), Vector3::up());
   for (std::size_t i = 0; i < wheelCount; ++i) {
     Wheel& w = *wheels[i];
     const engine::vehicle::WheelState& state = vm.wheel(static_cast<engine::vehicle::WheelPosition>(i));
@@ -187,8 +190,8 @@ void VehicleController::fixedUpdate() {
     }
     if (GameObject shown = w.gameObject().child(0)) {
       shown.setLocalPosition({0.0f, -w.drop_, 0.0f});
-      shown.setLocalRotation(Quaternion::angleAxis(w.steer_, Vector3::up()) *
-                             Quaternion::angleAxis(w.spinAngle_, Vector3::right()));
+      const Quaternion spun = Quaternion::angleAxis(w.spinAngle_, Vector3::right());
+      shown.setLocalRotation(i < 2 ? steeredModel * spun : spun);
     }
     layMarks(w);
   }

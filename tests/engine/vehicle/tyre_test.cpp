@@ -37,6 +37,10 @@ TEST(FrictionCurveTest, IsContinuousAndItsSlopeIsItsDerivative) {
     EXPECT_LT(std::fabs(curve.atNormalized(x + h) - curve.atNormalized(x)), 0.01f) << "jump at " << x;
     const float numeric = (curve.atNormalized(x + h) - curve.atNormalized(x - h)) / (2.0f * h);
     EXPECT_NEAR(curve.slopeAtNormalized(x), numeric, 0.02f) << "at normalised slip " << x;
+    // The tyre's sub-steps read both at once.
+    const FrictionCurve::Point p = curve.pointAtNormalized(x);
+    EXPECT_EQ(p.value, curve.atNormalized(x)) << "at normalised slip " << x;
+    EXPECT_EQ(p.slope, curve.slopeAtNormalized(x)) << "at normalised slip " << x;
   }
 }
 

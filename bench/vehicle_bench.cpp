@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/counting_new.h"
 #include "engine/physics_system.h"
 #include "engine/runtime.h"
 #include "platform/engine.h"
@@ -27,37 +28,11 @@
 
 namespace {
 
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size, std::size_t alignment) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (size == 0) size = 1;
-  void* p = alignment <= alignof(std::max_align_t)
-                ? std::malloc(size)
-                : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-
 // Bullet aligns within the blocks it is given.
-void* bulletAlloc(std::size_t size) { return allocate(size, 0); }
+void* bulletAlloc(std::size_t size) { return cd::test::countedAllocate(size, 0); }
 void bulletFree(void* p) { std::free(p); }
 
 }  // namespace
-
-void* operator new(std::size_t size) { return allocate(size, 0); }
-void* operator new[](std::size_t size) { return allocate(size, 0); }
-void* operator new(std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -210,12 +185,14 @@ struct BulletWorld {
 template <class World>
 void measure(benchmark::State& state, World& w) {
   for (int i = 0; i < settleSteps; ++i) w.stepOnce();
-  allocations.store(0);
-  counting.store(true);
   constexpr int counted = 200;
-  for (int i = 0; i < counted; ++i) w.stepOnce();
-  counting.store(false);
-  const double perStep = static_cast<double>(allocations.load()) / counted;
+  long made = 0;
+  {
+    test::AllocationCount count;
+    for (int i = 0; i < counted; ++i) w.stepOnce();
+    made = count.count();
+  }
+  const double perStep = static_cast<double>(made) / counted;
   for (auto _ : state) w.stepOnce();
   state.counters["allocs_per_step"] = perStep;
   // The cars are driving, not parked or fallen off the world.

@@ -1,18 +1,16 @@
 // Counts heap allocations of the steady-state menu frame. Global operator new is replaced
-// for this whole test program, so it counts only while `counting` is set.
+// for this whole test program, so it counts only while an AllocationCount is open.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <numeric>
 
 #include "engine/audio_system.h"
 #include "engine/input_state.h"
 #include "engine/local_game_services.h"
+#include "engine/physics_system.h"
 #include "engine/render_system.h"
 #include "engine/runtime.h"
 #include "engine/sandbox_ads.h"
@@ -20,66 +18,14 @@
 #include "engine/ui_system.h"
 #include "platform/engine.h"
 #include "scenes/scenes.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size, std::size_t alignment) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (size == 0) size = 1;
-  void* p = alignment <= alignof(std::max_align_t)
-                ? std::malloc(size)
-                : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-
-}  // namespace
-
-// Every form, so that no allocation bypasses the count and every block goes back the way it came.
-void* operator new(std::size_t size) { return allocate(size, 0); }
-void* operator new[](std::size_t size) { return allocate(size, 0); }
-void* operator new(std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(size, 0);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(size, static_cast<std::size_t>(a));
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t& t) noexcept {
-  return operator new(size, a, t);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+#include "support/counting_new.h"
 
 namespace cd {
 namespace {
 
 /// The program's headless run (app.cpp's play) up to the idle menu: boot, then the menu,
-/// with rendering data, input, UI, audio, the ad sandbox, the game-services stand-in and a
-/// SQLite store.
+/// with rendering data, physics, input, UI, audio, the ad sandbox, the game-services
+/// stand-in and a SQLite store.
 class IdleMenu : public ::testing::Test {
  protected:
   IdleMenu() {
@@ -96,6 +42,7 @@ class IdleMenu : public ::testing::Test {
   bool adLoaded = false;
   engine::Runtime runtime;
   engine::RenderSystem render;
+  engine::PhysicsSystem physics;
   engine::InputState input;
   engine::UiSystem ui;
   engine::AudioSystem audio;
@@ -114,11 +61,9 @@ class IdleMenu : public ::testing::Test {
     constexpr int frames = 600;
     std::array<long, frames> perFrame{};
     for (int i = 0; i < frames; ++i) {
-      allocations.store(0);
-      counting.store(true);
+      test::AllocationCount count;
       frame();
-      counting.store(false);
-      perFrame[static_cast<std::size_t>(i)] = allocations.load();
+      perFrame[static_cast<std::size_t>(i)] = count.count();
     }
     const long total = std::accumulate(perFrame.begin(), perFrame.end(), 0L);
     const auto first = std::find_if(perFrame.begin(), perFrame.end(), [](long n) { return n > 0; });

@@ -32,6 +32,7 @@ Runtime::Runtime(RuntimeConfig config)
       scheduler_(std::make_unique<Scheduler>(*clock_)),
       scenes_(std::make_unique<SceneRegistry>(*this)),
       store_(std::make_unique<MemorySettingsStore>()),
+      random_(config.seed),
       previous_(currentRuntime) {
   world_->behaviourGone = [this](Id behaviour) { scheduler_->dropOwner(behaviour); };
   currentRuntime = this;

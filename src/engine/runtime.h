@@ -15,6 +15,7 @@
 //   7. end of frame: objects marked for destruction go, a requested scene load happens,
 //      the settings store commits the frame's changes.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/random_generator.h"
 #include "platform/log.h"
 #include "platform/settings_store.h"
 
@@ -59,6 +61,7 @@ class Subsystem {
 
 struct RuntimeConfig {
   bool headless = true;
+  std::uint64_t seed = 0;  ///< of the shared random generator
   int screenWidth = 1280;
   int screenHeight = 720;
   float dpi = 96.0f;
@@ -116,6 +119,7 @@ class Runtime {
   Clock& clock() { return *clock_; }
   Scheduler& scheduler() { return *scheduler_; }
   SceneRegistry& scenes() { return *scenes_; }
+  RandomGenerator& random() { return random_; }
 
  private:
   void endFrame();
@@ -126,6 +130,7 @@ class Runtime {
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<SceneRegistry> scenes_;
   std::unique_ptr<PersistentStore> store_;
+  RandomGenerator random_;
   std::vector<Subsystem*> subsystems_;
   std::function<void(const JsonEvent&)> eventSink_;
   std::function<void(LogLevel, std::string_view)> logSink_;

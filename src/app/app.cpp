@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -44,6 +46,9 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   config.screenWidth = o.screenWidth;
   config.screenHeight = o.screenHeight;
   config.dpi = o.dpi;
+  // The one place a run reads the OS clock: a seed nobody chose; the stream records it.
+  config.seed = o.seed.value_or(
+      static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   engine::Runtime runtime(config);
   // Visibility comes before UI events in the frame, so this system is added first.
   engine::RenderSystem render;
@@ -59,6 +64,7 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
     runner.noteLog(text);
   });
   if (events) runtime.setEventSink([events](const engine::JsonEvent& e) { events->write(e); });
+  runtime.emit({{"event", "run"}, {"seed", config.seed}});
   runtime.setUrlHandler([](const std::string& address) {
     if (!engine::openWithSystemHandler(address)) Log::warning("could not start the system's handler for an address");
   });

@@ -54,7 +54,7 @@ std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 /// The raw texts of the options; checked once CLI11 has sorted out which is which.
 struct Raw {
   bool headless = false;
-  std::string dt, frames, seconds, screen, dpi, events, script, scene, ads, services;
+  std::string dt, frames, seconds, screen, dpi, events, script, scene, seed, ads, services;
   std::string dataDir, subDataDir;
   bool yes = false;
 };
@@ -80,6 +80,7 @@ class Parser {
     events_ = option("--events", raw_.events, "FILE", "write the event stream, one JSON object a line (- for standard output)");
     script_ = option("--script", raw_.script, "FILE", "drive a headless run from a script, one command a line");
     scene_ = option("--scene", raw_.scene, "NAME", "start in this scene instead of the start-up (a test track, say)");
+    seed_ = option("--seed", raw_.seed, "N", "seed of the shared random generator, to replay a run (default: from the clock)");
     ads_ = option("--ads", raw_.ads, "MODE", "the sandbox ad network: ok, nofill, offline, skip, noinit, empty, showfail");
     services_ = option("--services", raw_.services, "MODE", "the local game services' sign-in: ok or fail");
     dataDir_ = addDataDir(app_, raw_.dataDir);
@@ -257,6 +258,16 @@ class Parser {
       }
       o.scene = raw_.scene;
     }
+    if (given(seed_)) {
+      std::uint64_t seed = 0;
+      const char* end = raw_.seed.data() + raw_.seed.size();
+      const auto [ptr, ec] = std::from_chars(raw_.seed.data(), end, seed);
+      if (ec != std::errc() || ptr != end) {
+        fail("--seed needs a whole number from 0 to 18446744073709551615, not " + inQuotes(raw_.seed));
+        return;
+      }
+      o.seed = seed;
+    }
     if (given(ads_)) {
       const auto mode = engine::parseAdsMode(raw_.ads);
       if (!mode) {
@@ -286,6 +297,7 @@ class Parser {
   CLI::Option* events_ = nullptr;
   CLI::Option* script_ = nullptr;
   CLI::Option* scene_ = nullptr;
+  CLI::Option* seed_ = nullptr;
   CLI::Option* ads_ = nullptr;
   CLI::Option* services_ = nullptr;
   CLI::Option* dataDir_ = nullptr;

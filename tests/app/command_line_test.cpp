@@ -22,7 +22,7 @@ std::vector<std::string> split(const std::string& line) {
 
 TEST(CommandLine, GoodLines) {
   auto o = parseCommandLine(split("--headless --dt 0.02 --frames 10 --seconds=2.5 --data-dir /tmp/x "
-                                  "--screen 1920x1080 --dpi 440 --events - --scene menu"));
+                                  "--screen 1920x1080 --dpi 440 --events - --scene menu --seed 18446744073709551615"));
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.options.command, Command::Play);
   EXPECT_TRUE(o.options.headless);
@@ -35,6 +35,7 @@ TEST(CommandLine, GoodLines) {
   EXPECT_FLOAT_EQ(o.options.dpi, 440.0f);
   EXPECT_EQ(o.options.eventsPath, "-");
   EXPECT_EQ(o.options.scene, "menu");
+  EXPECT_EQ(o.options.seed, 18446744073709551615ULL);
 
   auto defaults = parseCommandLine({});
   EXPECT_EQ(defaults.error, "");
@@ -129,6 +130,9 @@ TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
       {{"--events", ""}, "--events needs a file name or -"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--scene", ""}, "--scene needs a scene name"},
+      {{"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615, not \"-1\""},
+      {{"--seed", "18446744073709551616"},
+       "--seed needs a whole number from 0 to 18446744073709551615, not \"18446744073709551616\""},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--fly"}, "unknown argument: --fly (see --help)"},
       {{"fly"}, "unknown argument: fly (see --help)"},

@@ -34,8 +34,13 @@ TEST_F(ProgramTest, HeadlessRunExitsCleanlyAndStreamsEvents) {
   std::ifstream in(events);
   std::string first;
   ASSERT_TRUE(std::getline(in, first));
-  const auto e = nlohmann::json::parse(first);
   EXPECT_EQ(first.rfind("{\"frame\":0,\"time\":0", 0), 0u) << first;  // frame and time lead every line
+  // The run's seed comes first, even when nobody chose it; then the first scene.
+  EXPECT_EQ(nlohmann::json::parse(first)["event"], "run");
+  EXPECT_TRUE(nlohmann::json::parse(first)["seed"].is_number_unsigned()) << first;
+  std::string second;
+  ASSERT_TRUE(std::getline(in, second));
+  const auto e = nlohmann::json::parse(second);
   EXPECT_EQ(e["event"], "scene");
   EXPECT_EQ(e["scene"], "boot");
 }

@@ -71,9 +71,11 @@ TEST_F(ScriptedRun, BootShowsTheMenuAfterTwoAndAHalfSeconds) {
     if (e["event"] == "scene" && e["scene"] == "menu") menuAt = e["time"].get<double>();
   }
   EXPECT_NEAR(menuAt, 2.5, 0.02);
-  EXPECT_EQ(r.events.front()["event"], "scene");
-  EXPECT_EQ(r.events.front()["scene"], "boot");
-  EXPECT_EQ(r.events.front()["frame"], 0);
+  ASSERT_GE(r.events.size(), 2u);
+  EXPECT_EQ(r.events[0]["event"], "run");  // the seed comes first, to replay the run with
+  EXPECT_EQ(r.events[1]["event"], "scene");
+  EXPECT_EQ(r.events[1]["scene"], "boot");
+  EXPECT_EQ(r.events[1]["frame"], 0);
 }
 
 TEST_F(ScriptedRun, ALinesOutcomeAndTheEventsItCausedShareOneFrameAndTime) {
@@ -174,11 +176,13 @@ TEST_F(ScriptedRun, FailedExpectationSaysWhichLineAndWhat) {
 
 TEST_F(ScriptedRun, IdenticalRunsGiveIdenticalEventStreams) {
   const std::string script = "until-scene menu\nclick Button_RateMe\nwait 3\n";
-  const RunResult a = run(script, "--ads ok");
+  const RunResult a = run(script, "--ads ok --seed 7");
   fs::remove_all(dir / "data");
-  const RunResult b = run(script, "--ads ok");
+  const RunResult b = run(script, "--ads ok --seed 7");
   ASSERT_EQ(a.exitCode, 0) << a.out;
   EXPECT_EQ(a.events, b.events);
+  ASSERT_FALSE(a.events.empty());
+  EXPECT_EQ(a.events.front(), (nlohmann::json{{"frame", 0}, {"time", 0.0}, {"event", "run"}, {"seed", 7}}));
 }
 
 TEST_F(ScriptedRun, OfflineAdsRetryEveryOneAndAHalfSecondsAndNothingBreaks) {

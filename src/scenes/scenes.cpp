@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "scenes/car_templates.h"
 #include "scenes/scene_builders.h"
+#include "scenes/traffic_templates.h"
 
 namespace cd::scenes {
 
@@ -27,6 +28,7 @@ constexpr std::array<SceneEntry, 4> scenes{{
 void registerAll() {
   for (const SceneEntry& s : scenes) SceneManager::registerScene(s.name, s.build);
   registerCarTemplates();
+  registerTrafficTemplates();
 }
 
 bool isScene(std::string_view name) {

@@ -34,7 +34,7 @@ Ref<DrivingButton> drivingButton(const std::string& name, Vector2 position, cons
 }  // namespace
 
 void buildProvingGround() {
-  // Triangles rather than one huge box: rays against a box hundreds of metres wide miss now and then.
+  // One flat quad of two triangles, with a plane model over it for the eye.
   constexpr float half = 200.0f;
   GameObject ground = GameObject::create("Ground");
   ground.addComponent<MeshCollider>(

@@ -14,7 +14,7 @@ namespace cd::test {
 class CarTest : public PhysicsTest {
  protected:
   CarTest() {
-    // Room for a car at speed for half a minute, as triangles: rays miss huge boxes now and then.
+    // Room for a car at speed for half a minute: one flat quad of two triangles.
     constexpr float h = 1500.0f;
     GameObject::create("Ground").addComponent<MeshCollider>(
         std::vector<Vector3>{{-h, 0.0f, -h}, {-h, 0.0f, h}, {h, 0.0f, h}, {h, 0.0f, -h}},

@@ -25,7 +25,7 @@ class BlockLists {
       auto* slab = static_cast<std::byte*>(::operator new(stride * reserved[list]));
       for (std::size_t i = 0; i < reserved[list]; ++i) {
         std::byte* block = slab + i * stride;
-        std::memcpy(block, &heads_[list], sizeof block);
+        std::memcpy(block, &heads_[list], sizeof heads_[list]);
         heads_[list] = block;
       }
     }
@@ -36,7 +36,7 @@ class BlockLists {
     std::byte* block = nullptr;
     if (list < sizes.size() && heads_[list]) {
       block = heads_[list];
-      std::memcpy(&heads_[list], block, sizeof block);
+      std::memcpy(&heads_[list], block, sizeof heads_[list]);
     } else {
       block = static_cast<std::byte*>(::operator new(header + (list < sizes.size() ? sizes[list] : size)));
     }
@@ -53,7 +53,7 @@ class BlockLists {
       ::operator delete(block);
       return;
     }
-    std::memcpy(block, &heads_[list], sizeof block);
+    std::memcpy(block, &heads_[list], sizeof heads_[list]);
     heads_[list] = block;
   }
 

@@ -2,11 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "app/control_escape.h"
+#include "app/number_text.h"
 
 namespace cd::app {
 
@@ -19,18 +19,6 @@ constexpr int maxScreenSide = 65535;
 // Frame counts stay well inside 64 bits, so a budget and a frame number never overflow.
 constexpr double maxFrames = 9.0e18;
 
-bool parseNumber(const std::string& text, double& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
-}
-
-bool parseInteger(const std::string& text, std::int64_t& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
-}
-
 /// The double as the float it becomes, when it is within the float range.
 std::optional<float> asFloat(double value) {
   if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
@@ -42,14 +30,12 @@ bool parseScreen(const std::string& text, int& width, int& height) {
   if (x == std::string::npos) return false;
   std::int64_t w = 0;
   std::int64_t h = 0;
-  if (!parseInteger(text.substr(0, x), w) || !parseInteger(text.substr(x + 1), h)) return false;
+  if (!parseWhole(text.substr(0, x), w) || !parseWhole(text.substr(x + 1), h)) return false;
   if (w <= 0 || h <= 0 || w > maxScreenSide || h > maxScreenSide) return false;
   width = static_cast<int>(w);
   height = static_cast<int>(h);
   return true;
 }
-
-std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
 /// The raw texts of the options; checked once CLI11 has sorted out which is which.
 struct Raw {
@@ -197,7 +183,7 @@ class Parser {
     o.headless = raw_.headless;
     if (given(dt_)) {
       double dt = 0;
-      const std::optional<float> f = parseNumber(raw_.dt, dt) ? asFloat(dt) : std::nullopt;
+      const std::optional<float> f = parseFinite(raw_.dt, dt) ? asFloat(dt) : std::nullopt;
       if (!f || !(*f >= minDt) || !(*f <= maxDt)) {
         fail("--dt needs a frame time from 0.0001 to 0.333 seconds, not " + inQuotes(raw_.dt));
         return;
@@ -206,7 +192,7 @@ class Parser {
     }
     if (given(frames_)) {
       std::int64_t n = 0;
-      if (!parseInteger(raw_.frames, n) || n < 0) {
+      if (!parseWhole(raw_.frames, n) || n < 0) {
         fail("--frames needs a whole number of frames, not " + inQuotes(raw_.frames));
         return;
       }
@@ -214,7 +200,7 @@ class Parser {
     }
     if (given(seconds_)) {
       double s = 0;
-      if (!parseNumber(raw_.seconds, s) || s < 0.0) {
+      if (!parseFinite(raw_.seconds, s) || s < 0.0) {
         fail("--seconds needs a number of seconds, not " + inQuotes(raw_.seconds));
         return;
       }
@@ -230,7 +216,7 @@ class Parser {
     }
     if (given(dpi_)) {
       double dpi = 0;
-      const std::optional<float> f = parseNumber(raw_.dpi, dpi) ? asFloat(dpi) : std::nullopt;
+      const std::optional<float> f = parseFinite(raw_.dpi, dpi) ? asFloat(dpi) : std::nullopt;
       if (!f || !(*f > 0.0f) || !(*f <= maxDpi)) {
         fail("--dpi needs a positive number of dots per inch up to 10000, not " + inQuotes(raw_.dpi));
         return;
@@ -260,9 +246,7 @@ class Parser {
     }
     if (given(seed_)) {
       std::uint64_t seed = 0;
-      const char* end = raw_.seed.data() + raw_.seed.size();
-      const auto [ptr, ec] = std::from_chars(raw_.seed.data(), end, seed);
-      if (ec != std::errc() || ptr != end) {
+      if (!parseWhole(raw_.seed, seed)) {
         fail("--seed needs a whole number from 0 to 18446744073709551615, not " + inQuotes(raw_.seed));
         return;
       }

@@ -2,13 +2,16 @@
 
 namespace cd::app {
 
-std::string escapeControls(std::string_view text) {
+namespace {
+
+template <class Keep>
+std::string escapeUnless(std::string_view text, Keep keep) {
   static constexpr char hex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x20 && c != 0x7F) {
+    if (keep(c)) {
       out += ch;
     } else {
       out += "\\x";
@@ -18,5 +21,17 @@ std::string escapeControls(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string escapeControls(std::string_view text) {
+  return escapeUnless(text, [](unsigned char c) { return c >= 0x20 && c != 0x7F; });
+}
+
+std::string escapeForDisplay(std::string_view text) {
+  return escapeUnless(text, [](unsigned char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+std::string inQuotes(std::string_view text) { return "\"" + escapeControls(text) + "\""; }
 
 }  // namespace cd::app

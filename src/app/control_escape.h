@@ -1,6 +1,6 @@
 #pragma once
-// Texts from outside (arguments, script lines) echoed in messages without letting control
-// characters reach the terminal.
+// Texts from outside (arguments, script lines, stored values) echoed in messages and
+// listings without letting control characters reach the terminal.
 
 #include <string>
 #include <string_view>
@@ -9,5 +9,9 @@ namespace cd::app {
 
 /// Control characters (below 0x20, and 0x7F) as \xNN; every other byte as it is.
 std::string escapeControls(std::string_view text);
+/// Every byte outside printable ASCII (tabs, newlines and UTF-8 among them) as \xNN.
+std::string escapeForDisplay(std::string_view text);
+/// The text in double quotes, its control characters escaped.
+std::string inQuotes(std::string_view text);
 
 }  // namespace cd::app

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/save_command.h"
+#include "app/control_escape.h"
 #include "engine/services_database.h"
 #include "services/game_services_ids.h"
 

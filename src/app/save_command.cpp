@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 
+#include "app/control_escape.h"
 #include "engine/sqlite_settings_store.h"
 #include "state/save_constants.h"
 #include "state/string_encryptor.h"
@@ -39,21 +40,6 @@ SaveReport describeSave(const std::vector<std::pair<std::string, std::string>>& 
     if (!claimed.contains(entry.first)) ++report.unknown;
   }
   return report;
-}
-
-std::string escapeForDisplay(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 0xF];
-    }
-  }
-  return out;
 }
 
 namespace {

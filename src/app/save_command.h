@@ -24,9 +24,6 @@ struct SaveReport {
 /// game knows.
 SaveReport describeSave(const std::vector<std::pair<std::string, std::string>>& physical);
 
-/// Bytes outside printable ASCII (tabs and newlines among them) as \xNN.
-std::string escapeForDisplay(const std::string& text);
-
 /// `citydrift save show`: prints the report of the store in folder, which it only reads.
 /// 1, after one line on standard error, when the store cannot be read or is not ours.
 int saveShow(const std::string& folder, std::FILE* out);

@@ -1,11 +1,11 @@
 #include "app/script.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
 
 #include "app/control_escape.h"
+#include "app/number_text.h"
 #include "app/script_tokens.h"
 #include "platform/input.h"
 
@@ -18,19 +18,11 @@ constexpr double maxCount = std::numeric_limits<std::int32_t>::max();
 constexpr double maxSeconds = 86400.0;
 constexpr double maxFloat = std::numeric_limits<float>::max();
 
-bool number(const std::string& s, double& out) {
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc() && p == end && std::isfinite(out);
-}
-
 std::optional<bool> truth(const std::string& s) {
   if (s == "true") return true;
   if (s == "false") return false;
   return std::nullopt;
 }
-
-std::string quote(const std::string& s) { return "\"" + escapeControls(s) + "\""; }
 
 class LineParser {
  public:
@@ -60,7 +52,7 @@ class LineParser {
     else if (name == "expect-text") ok = op(ScriptOp::ExpectText) && atLeast(1) && word(1) && text(2, words_.size());
     else if (name == "dump") ok = op(ScriptOp::Dump) && count(0);
     else {
-      error = "unknown command " + quote(name);
+      error = "unknown command " + inQuotes(name);
       return std::nullopt;
     }
     if (!ok) {
@@ -109,38 +101,38 @@ class LineParser {
   bool floats(int from, int to) {
     for (int i = from; i <= to; ++i) {
       double v = 0;
-      if (!number(at(i), v)) return fail(quote(at(i)) + " is not a number");
-      if (std::fabs(v) > maxFloat) return fail(quote(at(i)) + " is too large for a 32-bit float");
+      if (!parseFinite(at(i), v)) return fail(inQuotes(at(i)) + " is not a number");
+      if (std::fabs(v) > maxFloat) return fail(inQuotes(at(i)) + " is too large for a 32-bit float");
       cmd_.numbers.push_back(v);
     }
     return true;
   }
   bool whole(int i, const char* what) {
     double v = 0;
-    if (!number(at(i), v) || v < 0 || v > maxCount || v != std::floor(v)) {
-      return fail(std::string("needs ") + what + " from 0 to 2147483647, not " + quote(at(i)));
+    if (!parseFinite(at(i), v) || v < 0 || v > maxCount || v != std::floor(v)) {
+      return fail(std::string("needs ") + what + " from 0 to 2147483647, not " + inQuotes(at(i)));
     }
     cmd_.numbers.push_back(v);
     return true;
   }
   bool seconds(int i) {
     double v = 0;
-    if (!number(at(i), v) || v < 0 || v > maxSeconds) return fail("needs a number of seconds from 0 to 86400, not " + quote(at(i)));
+    if (!parseFinite(at(i), v) || v < 0 || v > maxSeconds) return fail("needs a number of seconds from 0 to 86400, not " + inQuotes(at(i)));
     cmd_.numbers.push_back(v);
     return true;
   }
   bool timeout(int i) {
     if (i > args()) return true;
     double v = 0;
-    if (!number(at(i), v) || v <= 0 || v > maxSeconds) {
-      return fail("needs a time limit in seconds above 0 and at most 86400, not " + quote(at(i)));
+    if (!parseFinite(at(i), v) || v <= 0 || v > maxSeconds) {
+      return fail("needs a time limit in seconds above 0 and at most 86400, not " + inQuotes(at(i)));
     }
     cmd_.timeout = v;
     return true;
   }
   bool boolean(int i) {
     auto b = truth(at(i));
-    if (!b) return fail("needs true or false, not " + quote(at(i)));
+    if (!b) return fail("needs true or false, not " + inQuotes(at(i)));
     cmd_.flag = *b;
     return true;
   }
@@ -151,11 +143,11 @@ class LineParser {
         return true;
       }
     }
-    return fail("unknown phase " + quote(at(1)));
+    return fail("unknown phase " + inQuotes(at(1)));
   }
   bool keyLine() {
     if (!phase({"tap", "down", "up"})) return false;
-    if (!keyFromName(at(2))) return fail("unknown key " + quote(at(2)));
+    if (!keyFromName(at(2))) return fail("unknown key " + inQuotes(at(2)));
     cmd_.words.push_back(at(2));
     return true;
   }
@@ -170,7 +162,7 @@ class LineParser {
     if (!atLeast(1)) return false;
     const std::size_t last = words_.size() - 1;
     double v = 0;
-    if (args() >= 2 && !words_[last].quoted && number(words_[last].text, v)) {
+    if (args() >= 2 && !words_[last].quoted && parseFinite(words_[last].text, v)) {
       return text(1, last) && timeout(static_cast<int>(last));
     }
     return text(1, words_.size());

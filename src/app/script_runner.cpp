@@ -12,7 +12,6 @@ namespace cd::app {
 
 namespace {
 
-std::string inQuotes(const std::string& s) { return "\"" + escapeControls(s) + "\""; }
 const char* truth(bool b) { return b ? "true" : "false"; }
 
 std::string fmtSeconds(double s) {

@@ -1,7 +1,7 @@
 #pragma once
 // The game's rewarded-video path on a headless engine with the sandbox ad network: a boot
 // scene with the start-up host and the pump, and scenes whose controller is paid.
-// Build one per fresh process (see fresh_process.h).
+// Build one per fresh process (see support/fresh_process.h).
 
 #include <cstdint>
 #include <functional>

@@ -7,7 +7,7 @@
 
 #include "ad_game.h"
 #include "engine/scheduler.h"
-#include "fresh_process.h"
+#include "support/fresh_process.h"
 #include "platform/build_config.h"
 #include "services/my_video_ad_manager.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ad_game.h"
-#include "fresh_process.h"
+#include "support/fresh_process.h"
 
 namespace cd {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "services/fresh_process.h"
+#include "support/fresh_process.h"
 
 namespace cd::test {
 

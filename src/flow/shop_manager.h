@@ -3,6 +3,8 @@
 // watch button is enabled only while a video can be shown; while none can, the panel asks
 // every 2 s.
 
+#include <cstdint>
+
 #include "flow/garage_dialogs.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -12,8 +14,8 @@ namespace cd {
 class ShopManager : public Behaviour {
  public:
   static constexpr std::int32_t videoReward = 500;
-  static constexpr float checkInterval = 2.0f;  ///< seconds of game time between checks
-  static constexpr float checkAfterWatch = 0.5f;
+  static constexpr float checkInterval = 2.0f;    ///< seconds of game time between checks
+  static constexpr float checkAfterWatch = 0.5f;  ///< seconds from a press to its first check
 
   // Set by the scene.
   Ref<Button> watchVideoButton;

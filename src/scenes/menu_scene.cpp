@@ -32,7 +32,8 @@ void buildLevelList(MenuManager& menu, GameObject levels) {
   constexpr Vector2 pageSize{560.0f, 200.0f};
   GameObject list = place("LevelList", levels, {0.0f, 40.0f});
   list.addComponent<Widget>().size = pageSize;
-  list.addComponent<ScrollSnap>().spacing = dialogSize.x;
+  // Further apart than half a wide screen and half a page: only the centred page shows.
+  list.addComponent<ScrollSnap>().spacing = 1024.0f;
   list.addComponent<ControlLevelSelect>();
   for (int i = 1; i <= pageCount; ++i) {
     const std::string number = std::to_string(i);

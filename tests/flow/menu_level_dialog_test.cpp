@@ -71,7 +71,7 @@ TEST_F(MenuLevels, DraggingThePagesMovesTheLitDot) {
   const Step steps[] = {
       {250.0f, -350.0f, "LevelPage2", {false, true, false, false}},
       {250.0f, -350.0f, "LevelPage3", {false, false, true, false}},
-      {-200.0f, 200.0f, "LevelPage2", {false, true, false, false}},  // back
+      {-250.0f, 300.0f, "LevelPage2", {false, true, false, false}},  // back
       {250.0f, 230.0f, "LevelPage2", {false, true, false, false}},   // too short: it snaps back
   };
   for (const Step& s : steps) {

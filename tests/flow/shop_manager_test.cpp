@@ -149,6 +149,7 @@ class ShopReward : public ::testing::Test {
     runtime.start("shop");
     frame();
   }
+  ~ShopReward() override { Globals::totalMoney = 0; }
   void frame() { runtime.step(1.0f / 60.0f); }
 
   ShopScene shop;

@@ -1,6 +1,7 @@
 #include "flow/control_level_select.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace cd {

@@ -1,0 +1,37 @@
+#pragma once
+// The builders of the city scene's parts, each for one layer of the plan in city_layout.h.
+
+#include "platform/object.h"
+#include "platform/vehicle.h"
+#include "scenes/city/city_look.h"
+
+namespace cd {
+class GameManager;
+}
+
+namespace cd::scenes::city {
+
+/// One static collider under the whole city, the street and pavement models over it.
+void buildGround(const CityLook& look);
+/// The buildings of every block and the walls round the city: "combo_breaker" boxes.
+void buildBuildings(const CityLook& look);
+/// Lamp posts, cones, bins and fences: "breakable", static until the race loosens them.
+void buildProps(const CityLook& look);
+/// Coin and clock spawn points under "COIN_SPAWN_POINTS" and "CLOCK_SPAWN_POINTS", and the
+/// traffic's under "TRAFFIC_SPAWN_POINTS".
+void buildSpawnPoints();
+
+/// The vehicle package's on-screen controls, as the race shows them.
+struct DrivingButtons {
+  Ref<DrivingButton> steerLeft;
+  Ref<DrivingButton> steerRight;
+  Ref<DrivingButton> throttle;
+  Ref<DrivingButton> brake;
+  Ref<DrivingButton> handbrake;
+};
+
+/// The HUD, notices, tutorial and the race's menus, bound to race and set on its fields;
+/// gives the driving buttons it put on the HUD.
+DrivingButtons buildRaceInterface(GameManager& race);
+
+}  // namespace cd::scenes::city

@@ -231,6 +231,30 @@ TEST_F(CityScene, SpawnPointsMakePickupsOnOpenStreetWhereTheCarsTriggerPassesThe
   EXPECT_EQ(clockCount, clocks.childCount());
 }
 
+TEST_F(CityScene, TheCarCollectsACoinAndAClockItDrivesThrough) {
+  city.frames(2);
+  GameObject coin;
+  GameObject clock;
+  city.eachObject([&](GameObject o) {
+    if (!coin && o.getComponent<CoinController>()) coin = o;
+    if (!clock && o.getComponent<ClockController>()) clock = o;
+  });
+  ASSERT_TRUE(coin && clock);
+  GameManager& race = *city.race;
+  for (GameObject pickup : {coin, clock}) {
+    SCOPED_TRACE(pickup.name());
+    const float timeBefore = race.timeLeft;
+    race.ourCar.setPosition({pickup.position().x, 0.0f, pickup.position().z});
+    city.frames(3);
+    EXPECT_FALSE(pickup);
+    if (pickup == coin) {
+      EXPECT_EQ(race.coinsEarned, 25);
+    } else {
+      EXPECT_NEAR(race.timeLeft, timeBefore + 5.0f, 0.1f);
+    }
+  }
+}
+
 TEST_F(CityScene, ThePlazaAroundTheStartAndTheResetPointAreOpenGround) {
   city.frames(2);
   const Vector3 start = GameManager::carStart;

@@ -28,11 +28,12 @@ GameObject pickup(const char* name, const std::shared_ptr<const Mesh>& mesh, con
 
 GameObject hand(GameObject clock, const char* name, Vector3 size, float turnDegrees,
                 const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<Material>& look) {
+  const Quaternion turn = Quaternion::euler(0.0f, 0.0f, turnDegrees);
   GameObject o = GameObject::create(name);
   o.setParent(clock, false);
-  o.setLocalRotation(Quaternion::euler(0.0f, 0.0f, turnDegrees));
-  // Pivot at the face's centre; deeper than the face, so it shows on both sides.
-  o.setLocalPosition(Quaternion::euler(0.0f, 0.0f, turnDegrees) * Vector3{0.0f, size.y * 0.5f, 0.0f});
+  o.setLocalRotation(turn);
+  // Turning about the face's centre; deeper than the face, so it shows on both sides.
+  o.setLocalPosition(turn * Vector3{0.0f, size.y * 0.5f, 0.0f});
   o.setLocalScale(size);
   o.addComponent<MeshRenderer>(mesh, look);
   return o;

@@ -26,14 +26,9 @@ void buildCity() {
   view.addComponent<VehicleCamera>();
 
   GameManager& race = GameObject::create("GameManager").addComponent<GameManager>();
-  const city::DrivingButtons buttons = city::buildRaceInterface(race);
-  // Starts after the race manager has made the car.
+  // Its start comes after the race manager's set-up, which makes the car.
   DrivingOptions& options = GameObject::create("DrivingOptions").addComponent<DrivingOptions>();
-  options.steerLeftButton = buttons.steerLeft;
-  options.steerRightButton = buttons.steerRight;
-  options.throttleButton = buttons.throttle;
-  options.brakeButton = buttons.brake;
-  options.handbrakeButton = buttons.handbrake;
+  city::buildRaceInterface(race, options);
 }
 
 }  // namespace cd::scenes

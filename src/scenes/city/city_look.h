@@ -4,7 +4,9 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
+#include "platform/object.h"
 #include "platform/render.h"
 #include "scenes/city/city_layout.h"
 

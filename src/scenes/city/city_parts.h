@@ -1,11 +1,10 @@
 #pragma once
 // The builders of the city scene's parts, each for one layer of the plan in city_layout.h.
 
-#include "platform/object.h"
-#include "platform/vehicle.h"
 #include "scenes/city/city_look.h"
 
 namespace cd {
+class DrivingOptions;
 class GameManager;
 }
 
@@ -21,17 +20,8 @@ void buildProps(const CityLook& look);
 /// traffic's under "TRAFFIC_SPAWN_POINTS".
 void buildSpawnPoints();
 
-/// The vehicle package's on-screen controls, as the race shows them.
-struct DrivingButtons {
-  Ref<DrivingButton> steerLeft;
-  Ref<DrivingButton> steerRight;
-  Ref<DrivingButton> throttle;
-  Ref<DrivingButton> brake;
-  Ref<DrivingButton> handbrake;
-};
-
-/// The HUD, notices, tutorial and the race's menus, bound to race and set on its fields;
-/// gives the driving buttons it put on the HUD.
-DrivingButtons buildRaceInterface(GameManager& race);
+/// The HUD, notices, tutorial and the race's menus, bound to race and set on its fields; the
+/// vehicle package's on-screen driving buttons on the HUD, set on options.
+void buildRaceInterface(GameManager& race, DrivingOptions& options);
 
 }  // namespace cd::scenes::city

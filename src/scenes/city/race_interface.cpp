@@ -1,6 +1,7 @@
 #include <functional>
 #include <string>
 
+#include "controls/driving_options.h"
 #include "platform/audio.h"
 #include "race/game_manager.h"
 #include "scenes/city/city_parts.h"
@@ -36,7 +37,7 @@ Ref<DrivingButton> drivingButton(const std::string& name, GameObject hud, Vector
 
 }  // namespace
 
-DrivingButtons buildRaceInterface(GameManager& race) {
+void buildRaceInterface(GameManager& race, DrivingOptions& options) {
   GameObject hud = place("InGameHUD", {}, {0.0f, 0.0f});
   race.labelTimeLeft = label("Label_TimeLeft", hud, {0.0f, 340.0f}, "60.0", 48.0f);
   race.labelScore = label("Label_Score", hud, {-480.0f, 340.0f}, "SCORE: 0", 32.0f);
@@ -47,12 +48,11 @@ DrivingButtons buildRaceInterface(GameManager& race) {
   button("Button_Pause", hud, {620.0f, 340.0f}, "II", bind(race, &GameManager::pausePressed), {80.0f, 64.0f});
   button("Button_ResetCar", hud, {600.0f, 250.0f}, "RESET", bind(race, &GameManager::resetCarPressed),
          {120.0f, 64.0f});
-  DrivingButtons driving;
-  driving.steerLeft = drivingButton("Button_SteerLeft", hud, {-560.0f, -280.0f}, "<");
-  driving.steerRight = drivingButton("Button_SteerRight", hud, {-420.0f, -280.0f}, ">");
-  driving.brake = drivingButton("Button_Brake", hud, {300.0f, -280.0f}, "BRAKE");
-  driving.handbrake = drivingButton("Button_Handbrake", hud, {430.0f, -280.0f}, "HAND");
-  driving.throttle = drivingButton("Button_Throttle", hud, {560.0f, -280.0f}, "GAS");
+  options.steerLeftButton = drivingButton("Button_SteerLeft", hud, {-560.0f, -280.0f}, "<");
+  options.steerRightButton = drivingButton("Button_SteerRight", hud, {-420.0f, -280.0f}, ">");
+  options.brakeButton = drivingButton("Button_Brake", hud, {300.0f, -280.0f}, "BRAKE");
+  options.handbrakeButton = drivingButton("Button_Handbrake", hud, {430.0f, -280.0f}, "HAND");
+  options.throttleButton = drivingButton("Button_Throttle", hud, {560.0f, -280.0f}, "GAS");
 
   // Above the screen's top; the race slides it down and back up once at the start.
   label("Label_Tutorial", {}, {0.0f, 720.0f}, "DRIFT FOR POINTS, GRAB COINS AND CLOCKS!", 36.0f);
@@ -82,7 +82,6 @@ DrivingButtons buildRaceInterface(GameManager& race) {
   GameObject crowd = GameObject::create("CrowdSound");
   race.crowdAudioSource = crowd.addComponent<AudioSource>();
   race.crowdSounds = {"crowd_cheer", "crowd_applause", "crowd_whistle"};
-  return driving;
 }
 
 }  // namespace cd::scenes::city

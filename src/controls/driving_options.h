@@ -33,10 +33,10 @@ class DrivingOptions : public Behaviour {
   Ref<DrivingButton> handbrakeButton;
 
   void start() override;
-  /// The buttons and the setup go to car; the steering buttons show or hide as the setup says.
-  void apply(VehicleController& car, const DrivingSetup& setup) const;
 
  private:
+  /// The buttons and the setup go to car; the steering buttons show or hide as the setup says.
+  void apply(VehicleController& car, const DrivingSetup& setup) const;
   void showSteeringButtons(bool shown) const;
 };
 

@@ -94,6 +94,7 @@ class RaceTest : public PhysicsTest {
     Templates::registerTemplate(path, [this, path] {
       made.push_back(path);
       GameObject pickup = GameObject::create(path);
+      pickup.setTag("Pickup");
       pickup.addComponent<SphereCollider>(0.7f).setTrigger(true);
       pickup.addComponent<MeshRenderer>(Mesh::box(), std::make_shared<Material>());
       pickup.addComponent<Controller>();

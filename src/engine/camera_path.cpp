@@ -80,16 +80,23 @@ Vector3 CameraPath::pointAt(float position) const {
   if (points_.empty()) return Vector3::zero();
   if (spans_.empty() || length_ <= 0.0f) return points_[0];
   const float target = math::clamp01(position) * length_;
-  // The sample interval that holds the target length, then the span parameter within it.
+  // The sample interval that holds the target length, then the span parameter within it
+  // whose chord from the interval's start is the length still wanted. Halving the interval
+  // keeps the spacing even where the curve turns sharply or slows to a stop.
   const auto upper = std::upper_bound(lengths_.begin() + 1, lengths_.end() - 1, target);
   const auto k = static_cast<std::size_t>(upper - lengths_.begin());
-  const float before = lengths_[k - 1];
-  const float gap = lengths_[k] - before;
-  const float fraction = gap > 0.0f ? math::clamp01((target - before) / gap) : 0.0f;
-  const float sample = static_cast<float>(k - 1) + fraction;
   const std::size_t span = std::min((k - 1) / samplesPerSpan, spans_.size() - 1);
-  const float u = (sample - static_cast<float>(span * samplesPerSpan)) / static_cast<float>(samplesPerSpan);
-  return spans_[span].at(u);
+  const Span& curve = spans_[span];
+  const float step = 1.0f / static_cast<float>(samplesPerSpan);
+  float lo = static_cast<float>(k - 1 - span * samplesPerSpan) * step;
+  float hi = lo + step;
+  const Vector3 start = curve.at(lo);
+  const float wanted = target - lengths_[k - 1];
+  for (int i = 0; i < 16; ++i) {
+    const float mid = (lo + hi) * 0.5f;
+    (Vector3::distance(start, curve.at(mid)) < wanted ? lo : hi) = mid;
+  }
+  return curve.at((lo + hi) * 0.5f);
 }
 
 void CameraPath::start() { place(); }

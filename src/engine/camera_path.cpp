@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
+#include "platform/log.h"
 #include "platform/path.h"
 
 namespace cd {
@@ -15,6 +17,12 @@ float knotInterval(Vector3 from, Vector3 to) { return std::max(std::sqrt(Vector3
 }  // namespace
 
 void CameraPath::setPoints(std::vector<Vector3> points) {
+  for (const Vector3& p : points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+      Log::error("camera path \"" + gameObject().name() + "\": a point is not a finite position; points not changed");
+      return;
+    }
+  }
   points_ = std::move(points);
   spans_.clear();
   lengths_.clear();

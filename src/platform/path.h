@@ -21,10 +21,15 @@ namespace cd {
 /// is placed (world position and rotation) whenever the position or the points change, and
 /// again every after-all step, so it follows a moving look-at object. With no points nothing
 /// is placed; with one point the camera sits on it.
+///
+/// The path keeps its own copy of the points and its tables for as long as it lives. The
+/// camera and look-at objects are handles: the path does not own them, and either may be
+/// destroyed first.
 class CameraPath : public Behaviour {
  public:
   /// Control points in world space, metres, in the order the curve visits them. Builds the
   /// curve and its length table here, once (this allocates); moving along it later does not.
+  /// Points that are not all finite are refused with an error line, keeping the old ones.
   void setPoints(std::vector<Vector3> points);
   const std::vector<Vector3>& points() const { return points_; }
 
@@ -33,7 +38,8 @@ class CameraPath : public Behaviour {
   void setCameraObject(GameObject camera);
   GameObject cameraObject() const;
 
-  /// Faces the camera toward a fixed world point (metres). The default target is the origin.
+  /// Faces the camera toward a fixed world point (metres), in place of any object. The
+  /// default target is the origin.
   void setLookAt(Vector3 worldPoint);
   /// Faces the camera toward this object's world position while it exists, and toward the
   /// last point set with setLookAt once it is gone.

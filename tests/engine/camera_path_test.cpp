@@ -137,7 +137,7 @@ TEST_F(CameraPathTest, CameraFacesItsTargetAPointOrAnObjectWhileItExists) {
   EXPECT_GT(facing({2, 0, 4}), 0.9999f);
 }
 
-TEST_F(CameraPathTest, FewOrRepeatedPointsNeverPlaceTheCameraAtNonsense) {
+TEST_F(CameraPathTest, FewRepeatedOrBadPointsNeverPlaceTheCameraAtNonsense) {
   camera.setPosition({7, 7, 7});
   path.setPosition(0.5f);
   EXPECT_EQ(camera.position(), (Vector3{7, 7, 7})) << "no points: the camera is left alone";
@@ -151,6 +151,12 @@ TEST_F(CameraPathTest, FewOrRepeatedPointsNeverPlaceTheCameraAtNonsense) {
     ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "at step " << s;
   }
   EXPECT_GT(path.length(), 8.0f);
+
+  logs.clear();
+  path.setPoints({{0, 0, 0}, {std::numeric_limits<float>::quiet_NaN(), 0, 0}, {2, 0, 2}});
+  EXPECT_EQ(path.points().size(), 5u) << "refused: the old points stay";
+  EXPECT_EQ(logs, (std::vector<std::string>{
+                      "error: camera path \"Camera\": a point is not a finite position; points not changed"}));
 }
 
 TEST_F(CameraPathTest, MovingAlongThePathAllocatesNothing) {

@@ -1,7 +1,7 @@
 #include "garage/color_picker_field.h"
 
-#include "garage/ui_viewport.h"
 #include "platform/system.h"
+#include "platform/ui.h"
 
 namespace cd {
 
@@ -31,7 +31,7 @@ Color sampleUnderThumb(const Texture* texture, GameObject thumb, FieldSize field
 void placeThumbUnderPointer(GameObject thumb, FieldSize field, Vector2 screenPixels) {
   const Vector3 viewport{viewportCoordinate(screenPixels.x, Screen::width()),
                          viewportCoordinate(screenPixels.y, Screen::height()), 0.0f};
-  thumb.setPosition(uiViewportToWorldPoint(viewport));
+  thumb.setPosition(UiCamera::viewportToWorldPoint(viewport));
   const Vector3 local = thumb.localPosition();
   const float halfW = static_cast<float>(field.w) / 2.0f;
   const float halfH = static_cast<float>(field.h) / 2.0f;

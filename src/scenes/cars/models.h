@@ -1,0 +1,15 @@
+#pragma once
+// The six player cars' models, one builder each, from the modest starter up.
+
+#include "scenes/car_model.h"
+
+namespace cd::scenes::cars {
+
+CarModel hatchback();  ///< car 0
+CarModel coupe();      ///< car 1
+CarModel pickup();     ///< car 2
+CarModel muscleCar();  ///< car 3
+CarModel sportsCar();  ///< car 4
+CarModel rallyCar();   ///< car 5
+
+}  // namespace cd::scenes::cars

@@ -13,9 +13,6 @@ namespace {
 // How far the springs are pressed where the mounts sit; a resting car sinks about a
 // centimetre further, the same for every car as the springs stiffen with the mass.
 constexpr float restCompression = 0.05f;  // m
-// Damps the body's spin, which grows with the rate: a handbrake slide still steps out at once
-// but holds its angle for a second instead of spinning the car round.
-constexpr float spinDrag = 0.5f;
 // Few sides keep a car's four wheels under 200 triangles.
 constexpr int tyreSides = 12;
 
@@ -74,7 +71,7 @@ GameObject buildCar(const CarModel& model, Color paint, CarPhysics physics, cons
   const bool drivable = physics == CarPhysics::On;
   const VehicleTuning& tuning = model.tuning;
   GameObject car = GameObject::create("Car");
-  if (drivable) car.addComponent<Rigidbody>(tuning.mass).setAngularDrag(spinDrag);
+  if (drivable) car.addComponent<Rigidbody>(tuning.mass).setAngularDrag(model.spinDrag);
 
   GameObject chassis = childOf(car, "Chassis", {0.0f, model.bodyHeight, 0.0f});
   if (drivable) chassis.addComponent<BoxCollider>(model.bodySize);

@@ -32,6 +32,9 @@ struct CarModel {
   float frontAxle = 1.35f;               ///< m ahead of the centre
   float rearAxle = 1.2f;                 ///< m behind it
   float tyreWidth = 0.22f;               ///< m
+  /// The Rigidbody's angular drag: it damps the body's spin, which grows with the rate, so a
+  /// handbrake slide steps out at once but holds its angle instead of spinning the car round.
+  float spinDrag = 0.5f;
   std::vector<BodyPiece> pieces;
 };
 

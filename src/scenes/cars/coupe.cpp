@@ -6,6 +6,7 @@ namespace cd::scenes::cars {
 // Longer and lower than the starter, with a short cabin and a boot lip.
 CarModel coupe() {
   CarModel m;
+  m.spinDrag = playerSpinDrag;
   m.tuning.mass = 1200.0f;
   m.tuning.peakTorque = 320.0f;
   m.tuning.frontGrip = 1.9f;

@@ -6,6 +6,7 @@ namespace cd::scenes::cars {
 // The starter: short and light, with a small engine and the least grip.
 CarModel hatchback() {
   CarModel m;
+  m.spinDrag = playerSpinDrag;
   m.tuning.mass = 1100.0f;
   m.tuning.peakTorque = 250.0f;
   m.tuning.frontGrip = 1.8f;

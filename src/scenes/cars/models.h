@@ -5,6 +5,10 @@
 
 namespace cd::scenes::cars {
 
+/// Measured on the proving ground: at 0.5 every car spun round on a keyboard handbrake turn
+/// (a digital full lock); from 4 up each holds its slide at under 50 degrees.
+inline constexpr float playerSpinDrag = 5.0f;
+
 CarModel hatchback();  ///< car 0
 CarModel coupe();      ///< car 1
 CarModel pickup();     ///< car 2

@@ -6,6 +6,7 @@ namespace cd::scenes::cars {
 // Wide and long with a big engine under a scooped bonnet, lightly gripped at the rear.
 CarModel muscleCar() {
   CarModel m;
+  m.spinDrag = playerSpinDrag;
   m.tuning.mass = 1500.0f;
   m.tuning.peakTorque = 540.0f;
   m.tuning.frontGrip = 1.95f;

@@ -7,6 +7,7 @@ namespace cd::scenes::cars {
 // spoiler and a bar of lamps.
 CarModel rallyCar() {
   CarModel m;
+  m.spinDrag = playerSpinDrag;
   m.tuning.mass = 1350.0f;
   m.tuning.peakTorque = 620.0f;
   m.tuning.frontGrip = 2.2f;

@@ -6,6 +6,7 @@ namespace cd::scenes::cars {
 // Low and wide with a rear wing: strong, light and the grippiest on the road.
 CarModel sportsCar() {
   CarModel m;
+  m.spinDrag = playerSpinDrag;
   m.tuning.mass = 1250.0f;
   m.tuning.peakTorque = 500.0f;
   m.tuning.frontGrip = 2.1f;

@@ -17,10 +17,11 @@ struct SceneEntry {
   void (*build)();
 };
 
-constexpr std::array<SceneEntry, 5> scenes{{
+constexpr std::array<SceneEntry, 6> scenes{{
     {firstScene, buildBoot},
     {"loader", buildLoader},
     {"menu", buildMenu},
+    {"garage", buildGarage},
     {"city", buildCity},
     {"proving_ground", buildProvingGround},
 }};

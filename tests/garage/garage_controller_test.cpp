@@ -97,6 +97,19 @@ TEST_F(GarageTest, BuyingWithExactlyThePriceUnlocksButOneCoinLessOnlyOpensTheSho
   }
 }
 
+TEST_F(GarageTest, ACarListedBeyondTheUnlockFlagsCannotBeBought) {
+  openGarage();
+  CarProperty& extra = GameObject::create("CarProperty6").addComponent<CarProperty>();
+  extra.carID = 6;
+  extra.carPrice = 10;
+  garage->carProperties.emplace_back(extra);
+  garage->curCarNo = 6;
+  Globals::totalMoney = 100;
+  garage->buyCar();
+  EXPECT_EQ(Globals::totalMoney, 100);
+  EXPECT_FALSE(SaveHelper::HasKey(SaveConstants::totalMoney));
+}
+
 TEST_F(GarageTest, ALockedCarShowsLockAndPriceHidesThePickerAndIsStillPaintedFromItsStoredPosition) {
   const Vector3 stored{30, 10, 0};
   SaveManager::saveCarCustomColor(2, stored);

@@ -34,12 +34,6 @@ void buildPicker() {
 
 }  // namespace
 
-std::function<void()> LateController::operator()(Operation operation) const {
-  return [controller = controller_, operation] {
-    if (GarageController* c = controller->get()) (c->*operation)();
-  };
-}
-
 GarageInterface buildInterface(const LateController& controller) {
   GarageInterface ui;
   ui.totalMoney = label("Label_Total_Money", {}, {-540.0f, 340.0f}, "0", 36.0f);

@@ -2,7 +2,6 @@
 // The builders of the garage scene's parts: the showroom, the cars, the camera's path and the
 // interface, bound to a controller that is created after them.
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <vector>

@@ -4,6 +4,12 @@
 
 namespace cd::scenes {
 
+std::function<void()> garage::LateController::operator()(Operation operation) const {
+  return [controller = controller_, operation] {
+    if (GarageController* c = controller->get()) (c->*operation)();
+  };
+}
+
 void buildGarage() {
   garage::StandWheels wheels;
   GameObject stand = garage::buildShowroom(wheels);

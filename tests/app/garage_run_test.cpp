@@ -150,7 +150,8 @@ TEST_F(GarageRunTest, ACarBoughtWithTheRateMeRewardIsPaintedRacedAndShownOnTheWa
 }
 
 TEST_F(GarageRunTest, TheShopsVideoPaysFiveHundredAndRateMeStaysOffOnTheNextLaunch) {
-  ASSERT_EQ(run("until-scene menu\nclick Button_Play\nuntil-scene garage\nclick Button_RateMe\nwait 0.6\n").exitCode, 0);
+  const GarageRun rated = run("until-scene menu\nclick Button_Play\nuntil-scene garage\nclick Button_RateMe\n");
+  ASSERT_EQ(rated.exitCode, 0) << rated.err;
 
   const GarageRun r = run(
       "until-scene menu\n"

@@ -50,8 +50,8 @@ GarageInterface buildInterface(const LateController& controller) {
   button("Button_Next", {}, {600.0f, 0.0f}, ">", controller(&GarageController::nextPressed), arrowSize);
   button("Button_Menu", {}, {-540.0f, 270.0f}, "MENU", controller(&GarageController::menuPressed));
   button("Button_Shop", {}, {540.0f, 340.0f}, "SHOP", controller(&GarageController::shopPressed));
-  ui.freeButton =
-      button("Button_Free", {}, {540.0f, 270.0f}, "FREE COINS", controller(&GarageController::freePressed)).gameObject();
+  Button& free = button("Button_Free", {}, {540.0f, 270.0f}, "FREE COINS", controller(&GarageController::freePressed));
+  ui.freeButton = free.gameObject();
   ui.rateMe = button("Button_RateMe", {}, {540.0f, 200.0f}, "RATE US", controller(&GarageController::RateMePressed));
   button("Button_Play", {}, {540.0f, -320.0f}, "PLAY", controller(&GarageController::playPressed), {260.0f, 80.0f});
 

@@ -54,10 +54,9 @@ GameObject buildShowroom(StandWheels& wheels) {
   light("Stand_Light_Front", {3.0f, 4.0f, 5.0f}, {}, LightType::Point, 1.2f);
   light("Stand_Light_Back", {-3.0f, 4.0f, -5.0f}, {}, LightType::Point, 0.8f);
 
-  // A disc of height 2 scaled to the stand's height; the cars stand on its top.
-  model("CarStand", {}, {0.0f, standHeight * 0.5f, 0.0f},
-                           {2.0f * standRadius, standHeight * 0.5f, 2.0f * standRadius}, Mesh::cylinder(48),
-                           paint(0.15f, 0.15f, 0.17f));
+  // The cylinder mesh is 2 m high and 1 m across; the cars stand on the disc's top.
+  model("CarStand", {}, {0.0f, standHeight * 0.5f, 0.0f}, {2.0f * standRadius, standHeight * 0.5f, 2.0f * standRadius},
+        Mesh::cylinder(48), paint(0.15f, 0.15f, 0.17f));
   GameObject top = GameObject::create("CarStand_Top");
   top.setPosition({0.0f, standHeight, 0.0f});
 

@@ -1,42 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "program_runner.h"
+#include "scripted_dumps.h"
 
 namespace cd {
 namespace {
 
 namespace fs = std::filesystem;
 
-const nlohmann::json* findObject(const nlohmann::json& objects, const std::string& name) {
-  for (const auto& o : objects) {
-    if (o["name"] == name) return &o;
-    if (const nlohmann::json* found = findObject(o["children"], name)) return found;
-  }
-  return nullptr;
-}
+using test::findObject;
 
-struct GarageRun {
-  int exitCode = -1;
-  std::string err;
-  std::vector<nlohmann::json> dumps;
-
-  /// The object of that name in dump `i`, searched in the first scene that holds it.
-  const nlohmann::json& object(std::size_t i, const std::string& name) const {
-    static const nlohmann::json none;
-    for (const auto& scene : dumps.at(i)["scenes"]) {
-      if (const nlohmann::json* o = findObject(scene["objects"], name)) return *o;
-    }
-    ADD_FAILURE() << "no " << name << " in dump " << i;
-    return none;
-  }
+struct GarageRun : test::DumpedRun {
   /// The paint of a car object's "Chassis/Body" in dump `i`.
   nlohmann::json bodyPaint(std::size_t i, const std::string& car) const {
     const nlohmann::json& root = object(i, car);
@@ -54,13 +32,7 @@ class GarageRunTest : public ::testing::Test {
 
   GarageRun run(const std::string& script, const std::string& extra = "") {
     const fs::path scriptFile = dir / ("script" + std::to_string(++runs) + ".txt");
-    std::ofstream(scriptFile) << script;
-    const test::ProgramResult p = test::runProgramApart("--headless --seed 3 --data-dir " + (dir / "data").string() +
-                                                        " --script " + scriptFile.string() + " " + extra);
-    GarageRun r{p.exitCode, p.err, {}};
-    std::istringstream lines(p.out);
-    for (std::string l; std::getline(lines, l);) r.dumps.push_back(nlohmann::json::parse(l));
-    return r;
+    return {test::runScripted(scriptFile, script, "--seed 3 --data-dir " + (dir / "data").string() + " " + extra)};
   }
 
   std::string saveShow() { return test::runProgram("save show --data-dir " + (dir / "data").string()).out; }

@@ -2,41 +2,27 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "program_runner.h"
+#include "scripted_dumps.h"
 
 namespace cd {
 namespace {
 
 namespace fs = std::filesystem;
 
-const nlohmann::json* findObject(const nlohmann::json& objects, const std::string& name) {
-  for (const auto& o : objects) {
-    if (o["name"] == name) return &o;
-    if (const nlohmann::json* found = findObject(o["children"], name)) return found;
-  }
-  return nullptr;
-}
-
-struct RaceRun {
-  int exitCode = -1;
-  std::string err;
-  std::vector<nlohmann::json> dumps;
+struct RaceRun : test::DumpedRun {
   std::string events;
 
   /// A field of the race manager in dump `i`.
   const nlohmann::json& race(std::size_t i, const std::string& field) const {
-    static const nlohmann::json none;
-    for (const auto& scene : dumps.at(i)["scenes"]) {
-      if (const nlohmann::json* o = findObject(scene["objects"], "GameManager")) return (*o)["GameManager"][field];
-    }
-    return none;
+    return object(i, "GameManager")["GameManager"][field];
   }
+  /// The text of the label on the object `name` in dump `i`.
+  std::string text(std::size_t i, const std::string& name) const { return object(i, name).value("text", ""); }
 };
 
 /// Headless races in the city, scripted, each in a fresh data folder.
@@ -44,20 +30,22 @@ class RaceRunTest : public ::testing::Test {
  protected:
   void SetUp() override { dir = test::freshTestFolder("race"); }
 
-  RaceRun run(const std::string& script, const std::string& extra = "") {
+  /// A run in the city from a fresh data folder; `extra` may start it elsewhere with --scene.
+  RaceRun run(const std::string& script, const std::string& extra = "", const std::string& scene = "--scene city") {
     const fs::path scriptFile = dir / ("script" + std::to_string(++runs) + ".txt");
     const fs::path eventsFile = dir / ("events" + std::to_string(runs) + ".jsonl");
     fs::remove_all(dir / "data");
-    std::ofstream(scriptFile) << script;
-    const test::ProgramResult p = test::runProgramApart(
-        "--headless --scene city --data-dir " + (dir / "data").string() + " --script " + scriptFile.string() +
-        " --events " + eventsFile.string() + " " + extra);
-    RaceRun r{p.exitCode, p.err, {}, {}};
-    std::istringstream lines(p.out);
-    for (std::string l; std::getline(lines, l);) r.dumps.push_back(nlohmann::json::parse(l));
+    RaceRun r{test::runScripted(scriptFile, script,
+                                scene + " --data-dir " + (dir / "data").string() + " --events " + eventsFile.string() +
+                                    " " + extra),
+              {}};
     std::ifstream in(eventsFile);
     r.events.assign(std::istreambuf_iterator<char>(in), {});
     return r;
+  }
+
+  std::string command(const std::string& subcommand) {
+    return test::runProgramApart(subcommand + " --data-dir " + (dir / "data").string()).out;
   }
 
   fs::path dir;

@@ -40,6 +40,11 @@ float Screen::dpi() {
   return runtime ? runtime->config().dpi : 96.0f;
 }
 
+void Screen::captureScreenshot(const std::string& path) {
+  // Every run is headless until the window build lands, so there is never a frame to read back.
+  Log::warning("screenshot " + path + " not written: a headless run renders no frames");
+}
+
 bool fileExists(const std::string& path) {
   std::error_code error;
   return std::filesystem::exists(path, error);

@@ -48,7 +48,8 @@ TEST(SpinTest, RotateTurnsPerFrameAboutTheWorldVerticalAndRotateRayPerScaledSeco
 
     for (int i = 0; i < c.framesPerSecond; ++i) runtime.step(1.0f / static_cast<float>(c.framesPerSecond));
 
-    expectSameRotation(spun.rotation(), Quaternion::angleAxis(c.rotateDegrees, Vector3::up()) * parentTurn * tilt, c.what);
+    expectSameRotation(spun.rotation(), Quaternion::angleAxis(c.rotateDegrees, Vector3::up()) * parentTurn * tilt,
+                       c.what);
     expectSameRotation(ray.rotation(), parentTurn * tilt * Quaternion::angleAxis(c.rayDegrees, Vector3::forward()),
                        c.what);
   }

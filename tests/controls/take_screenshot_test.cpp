@@ -38,7 +38,8 @@ class TakeScreenshotTest : public test::EngineTest {
     const std::string prefix = "warning: screenshot ";
     std::vector<std::string> names;
     for (const std::string& line : logs) {
-      if (line.starts_with(prefix)) names.push_back(line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size()));
+      if (!line.starts_with(prefix)) continue;
+      names.push_back(line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size()));
     }
     return names;
   }
@@ -109,8 +110,9 @@ TEST_F(TakeScreenshotTest, OnlyF9GoingDownTakesAShotAndHeadlessEachOneIsOneWarni
   frames(1);
   press(Key::F9);
 
-  EXPECT_THAT(logs, ElementsAreArray({"warning: screenshot screenshot1.png not written: a headless run renders no frames",
-                                      "warning: screenshot screenshot2.png not written: a headless run renders no frames"}));
+  const std::string why = " not written: a headless run renders no frames";
+  EXPECT_THAT(logs, ElementsAreArray({"warning: screenshot screenshot1.png" + why,
+                                      "warning: screenshot screenshot2.png" + why}));
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 

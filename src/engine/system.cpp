@@ -41,7 +41,7 @@ float Screen::dpi() {
 }
 
 void Screen::captureScreenshot(const std::string& path) {
-  // Every run is headless until the window build lands, so there is never a frame to read back.
+  // There is no window build yet: every run is headless and has no frame to read back.
   Log::warning("screenshot " + path + " not written: a headless run renders no frames");
 }
 

@@ -21,7 +21,7 @@ class Screen {
   /// Current size of the screen (or window) in pixels.
   static int width();
   static int height();
-  /// Dots per inch of the screen.
+  /// Dots per inch of the screen; 0 when the device reports none.
   static float dpi();
 };
 

@@ -14,13 +14,13 @@ bool InGameInputManager::IsPositionInJoystickSide(Vector2 position) const {
 void InGameInputManager::awake() {
   screenWidth = static_cast<float>(Screen::width());
   screenHeight = static_cast<float>(Screen::height());
-  if (Screen::dpi() > 0.0f) joystickSize = Screen::dpi() * joystickInches / static_cast<float>(Screen::height());
+  if (Screen::dpi() > 0.0f) joystickSize = Screen::dpi() * joystickInches / screenHeight;
 }
 
 void InGameInputManager::update() {
   bool joystickSeen = false;
   bool fireSeen = false;
-  if (Input::touchCount() > 0) readTouches(joystickSeen, fireSeen);
+  readTouches(joystickSeen, fireSeen);
 
   if (!joystickSeen) {
     screenJoystickTouched = false;
@@ -40,6 +40,7 @@ void InGameInputManager::update() {
 void InGameInputManager::readTouches(bool& joystickSeen, bool& fireSeen) {
   for (int i = 0; i < Input::touchCount(); ++i) {
     const Touch touch = Input::getTouch(i);
+    // A lifted finger holds nothing, on either side.
     if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) continue;
     if (!IsPositionInJoystickSide(touch.position)) {
       screenFireTouched = true;

@@ -1,4 +1,5 @@
 #include "controls/driving_options.h"
+#include "controls/in_game_input_manager.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
@@ -29,6 +30,8 @@ void buildCity() {
   // Its start comes after the race manager's set-up, which makes the car.
   DrivingOptions& options = GameObject::create("DrivingOptions").addComponent<DrivingOptions>();
   city::buildRaceInterface(race, options);
+
+  GameObject::create("InGameInputManager").addComponent<InGameInputManager>();
 }
 
 }  // namespace cd::scenes

@@ -1,0 +1,39 @@
+#pragma once
+// The autopilot's driving: cruise to drifting speed, kick the rear out, hold the slide on
+// throttle and counter-steer, straighten when a wall comes near, back away when stuck.
+
+#include "app/autopilot_sensing.h"
+
+namespace cd::app {
+
+/// One frame's controls, as a player gives them.
+struct DrivingInput {
+  float vertical = 0.0f;    ///< "Vertical" axis: up is throttle, down brake (reverse at rest)
+  float horizontal = 0.0f;  ///< "Horizontal" axis: steer, positive right
+  bool handbrake = false;   ///< the Space key
+};
+
+class DriftPlanner {
+ public:
+  enum class Mode { Cruise, Kick, Hold, Straighten, Reverse };
+
+  /// The controls for a frame of `dt` seconds.
+  DrivingInput decide(const CarState& car, const Clearance& around, float dt);
+  Mode mode() const { return mode_; }
+
+ private:
+  DrivingInput cruise(const CarState& car, const Clearance& around);
+  DrivingInput kick(const CarState& car, const Clearance& around);
+  DrivingInput hold(const CarState& car, const Clearance& around);
+  DrivingInput straighten(const CarState& car, const Clearance& around);
+  DrivingInput reverse(const CarState& car, const Clearance& around);
+  void enter(Mode mode);
+
+  Mode mode_ = Mode::Cruise;
+  float inMode_ = 0.0f;     // s in the current mode
+  float sinceDrift_ = 0.0f; // s since the last slide ended, so its points get banked
+  float stuck_ = 0.0f;      // s pushing forward without moving
+  float side_ = 1.0f;       // which way the slide turns: 1 right, -1 left
+};
+
+}  // namespace cd::app

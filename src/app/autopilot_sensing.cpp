@@ -1,0 +1,108 @@
+#include "app/autopilot_sensing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics.h"
+
+namespace cd::app {
+
+namespace {
+
+constexpr float eyeHeight = 0.7f;     // m above the car's origin: the chassis, above kerbs
+constexpr float groundLook = 8.0f;    // m ahead where the ground has to go on
+constexpr float movingSpeed = 2.0f;   // m/s from which travel, not heading, points the rays
+constexpr float floorNormal = 0.7f;   // hits this upright are ground or a slope, not a wall
+
+Vector3 flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
+
+/// Turns a horizontal direction `degrees` to the right about the vertical.
+Vector3 turned(Vector3 direction, float degrees) {
+  const float r = degrees * math::deg2Rad;
+  const float c = std::cos(r);
+  const float s = std::sin(r);
+  return {direction.x * c + direction.z * s, 0.0f, direction.z * c - direction.x * s};
+}
+
+float wallDistance(Vector3 origin, Vector3 direction, const RayFilter& filter) {
+  RaycastHit hit;
+  if (!Physics::raycast(origin, direction, clearanceRange, Physics::allLayers, hit, filter)) return clearanceRange;
+  return hit.normal.y > floorNormal ? clearanceRange : hit.distance;
+}
+
+bool groundAt(Vector3 point, const RayFilter& filter) {
+  RaycastHit hit;
+  return Physics::raycast(point + Vector3{0.0f, 3.0f, 0.0f}, -Vector3::up(), 8.0f, Physics::allLayers, hit, filter);
+}
+
+}  // namespace
+
+float Clearance::at(float degrees) const {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < clearanceFan.size(); ++i) {
+    if (std::fabs(clearanceFan[i] - degrees) < std::fabs(clearanceFan[best] - degrees)) best = i;
+  }
+  return distance[best];
+}
+
+float Clearance::nearest(float from, float to) const {
+  float least = clearanceRange;
+  for (std::size_t i = 0; i < clearanceFan.size(); ++i) {
+    if (clearanceFan[i] >= from && clearanceFan[i] <= to) least = std::min(least, distance[i]);
+  }
+  return least;
+}
+
+VehicleController* CarFinder::find() {
+  if (VehicleController* known = car_.get(); known && known->gameObject().activeInHierarchy()) return known;
+  car_ = {};
+  GameObject collider = GameObject::findWithTag("carCoinCollider");
+  if (!collider) return nullptr;
+  VehicleController* car = collider.root().getComponent<VehicleController>().get();
+  if (!car || !car->hasDriver || !car->rigidbody().alive()) return nullptr;
+  car_ = car;
+  return car;
+}
+
+CarState senseCar(const VehicleController& car) {
+  CarState s;
+  const Rigidbody* body = car.rigidbody().get();
+  if (!body) return s;
+  const GameObject o = car.gameObject();
+  const Vector3 forward = flat(o.forward()).normalized();
+  const Vector3 right = flat(o.right()).normalized();
+  const Vector3 v = flat(body->velocity());
+  s.speed = body->velocity().magnitude();
+  s.forwardSpeed = car.forwardSpeed();
+  if (v.magnitude() > 0.5f) s.slipAngle = std::atan2(Vector3::dot(v, right), Vector3::dot(v, forward)) * math::rad2Deg;
+  s.yawRate = body->angularVelocity().y;
+  for (WheelPlace p : {WheelPlace::FrontLeft, WheelPlace::FrontRight, WheelPlace::RearLeft, WheelPlace::RearRight}) {
+    const Wheel* w = car.wheel(p);
+    if (!w) continue;
+    s.grounded = s.grounded || w->grounded();
+    if (p == WheelPlace::RearLeft || p == WheelPlace::RearRight) s.rearSlip = std::max(s.rearSlip, w->sidewaysSlip());
+  }
+  return s;
+}
+
+Clearance senseClearance(const VehicleController& car) {
+  Clearance c;
+  const GameObject o = car.gameObject();
+  const Rigidbody* body = car.rigidbody().get();
+  const Vector3 v = body ? flat(body->velocity()) : Vector3::zero();
+  const Vector3 heading = flat(o.forward()).normalized();
+  // Backing up, the way ahead is still where the nose points: that is where it will go next.
+  const Vector3 travel = v.magnitude() > movingSpeed && Vector3::dot(v, heading) > 0.0f ? v.normalized() : heading;
+  RayFilter filter;
+  filter.ignoreBody = car.rigidbody();
+  const Vector3 eye = o.position() + Vector3{0.0f, eyeHeight, 0.0f};
+  for (std::size_t i = 0; i < clearanceFan.size(); ++i) {
+    const Vector3 direction = turned(travel, clearanceFan[i]);
+    float d = wallDistance(eye, direction, filter);
+    if (!groundAt(o.position() + direction * std::min(d, groundLook), filter)) d = std::min(d, groundLook);
+    c.distance[i] = d;
+  }
+  return c;
+}
+
+}  // namespace cd::app

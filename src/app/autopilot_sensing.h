@@ -1,0 +1,52 @@
+#pragma once
+// What the autopilot knows of the world each frame: the player's car, how it moves and
+// slides, and how far the way is clear around its direction of travel.
+
+#include <array>
+
+#include "platform/object.h"
+#include "platform/vehicle.h"
+
+namespace cd::app {
+
+/// Degrees from the direction of travel, positive right, of the rays that look for walls.
+inline constexpr std::array<float, 11> clearanceFan{-90.0f, -60.0f, -40.0f, -25.0f, -12.0f, 0.0f,
+                                                    12.0f,  25.0f,  40.0f,  60.0f,  90.0f};
+inline constexpr float clearanceRange = 40.0f;  ///< m; a ray that meets nothing reads this far
+
+struct CarState {
+  float speed = 0.0f;         ///< m/s over the ground
+  float forwardSpeed = 0.0f;  ///< m/s along the heading, negative backing up
+  /// Degrees between the heading and the velocity, positive when the car moves to the right of
+  /// where it points; 0 nearly at rest.
+  float slipAngle = 0.0f;
+  float yawRate = 0.0f;   ///< rad/s, positive turning right
+  float rearSlip = 0.0f;  ///< the larger sideways slip of the rear wheels
+  bool grounded = false;  ///< some wheel touches the ground
+};
+
+/// Metres to the nearest wall along each ray of clearanceFan; the edge of the ground counts
+/// as a wall.
+struct Clearance {
+  std::array<float, clearanceFan.size()> distance{};
+
+  /// The ray closest to `degrees` off the direction of travel.
+  float at(float degrees) const;
+  /// The nearest wall among the rays from `from` to `to` degrees.
+  float nearest(float from, float to) const;
+};
+
+/// The player's car: the root of the "carCoinCollider" object when it holds a controller
+/// read from the keys. Keeps the car found until it goes.
+class CarFinder {
+ public:
+  VehicleController* find();
+
+ private:
+  Ref<VehicleController> car_;
+};
+
+CarState senseCar(const VehicleController& car);
+Clearance senseClearance(const VehicleController& car);
+
+}  // namespace cd::app

@@ -1,20 +1,23 @@
 #include "app/autopilot_decision.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cd::app {
 
 namespace {
 
-constexpr float cruiseSpeed = 15.0f;   // m/s aimed for between slides
-constexpr float kickSpeed = 12.0f;     // m/s from which a slide may start
+constexpr float cruiseSpeed = 14.5f;   // m/s aimed for between slides
+constexpr float kickSpeed = 13.5f;     // m/s from which a slide may start
 constexpr float bankTime = 2.0f;       // s between slides: the race banks points after 1.7 s quiet
 constexpr float slideAngle = 38.0f;    // degrees of slip a slide holds: both rear tyres pay
+constexpr float slideSpeed = 9.5f;     // m/s a slide holds: fast enough to pay, slow enough to stay in
 constexpr float longestSlide = 6.0f;   // s, so a mistake late in a slide costs only this much
+constexpr float slideRadius = 10.0f;   // m: a held slide circles about this tight
 constexpr float roomAhead = 25.0f;     // m clear ahead to start a slide
-constexpr float roomToTurn = 18.0f;    // m clear on the side a slide turns toward
-constexpr float wallAhead = 11.0f;     // m: a slide ends when a wall is this close ahead
-constexpr float wallBeside = 7.0f;     // m: ... or this close on the side it swings toward
+constexpr float kickMargin = 4.0f;     // m clear beyond the circle to start a slide
+constexpr float holdMargin = 1.5f;     // m: a slide ends when a wall comes this close to its circle
+constexpr float wallAhead = 11.0f;     // m: ... or this close ahead
 constexpr float stuckTime = 1.0f;      // s pushing without moving before backing away
 constexpr float reverseTime = 1.6f;    // s backing away
 
@@ -23,6 +26,17 @@ float sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 /// The side with more room: 1 right, -1 left.
 float roomierSide(const Clearance& around) {
   return around.nearest(12.0f, 90.0f) >= around.nearest(-90.0f, -12.0f) ? 1.0f : -1.0f;
+}
+
+/// Whether the circle a slide toward `side` sweeps, tangent to the travel, is clear of walls
+/// by `margin`: a ray `a` degrees toward that side crosses the circle 2 r sin(a) away.
+bool circleClear(const Clearance& around, float side, float margin) {
+  for (std::size_t i = 0; i < clearanceFan.size(); ++i) {
+    const float a = clearanceFan[i] * side;
+    if (a <= 0.0f) continue;
+    if (around.distance[i] < 2.0f * slideRadius * std::sin(a * math::deg2Rad) + margin) return false;
+  }
+  return true;
 }
 
 /// Steer away from walls: each ray pushes the car from its side, harder the nearer the wall;
@@ -39,6 +53,13 @@ float avoidance(const Clearance& around) {
   const float ahead = math::clamp01(1.0f - around.at(0.0f) / 25.0f);
   steer += roomierSide(around) * ahead * 1.5f;
   return math::clamp(steer, -1.0f, 1.0f);
+}
+
+/// Steer along the car's travel, which catches a slide the car is not meant to be in; the
+/// yaw rate's part keeps the caught slide from snapping the other way.
+float alongTravel(const CarState& car) {
+  if (std::fabs(car.slipAngle) >= 90.0f) return 0.0f;
+  return math::clamp(car.slipAngle / 25.0f - 0.3f * car.yawRate, -1.0f, 1.0f);
 }
 
 }  // namespace
@@ -74,20 +95,23 @@ DrivingInput DriftPlanner::decide(const CarState& car, const Clearance& around, 
 }
 
 DrivingInput DriftPlanner::cruise(const CarState& car, const Clearance& around) {
-  const bool open = around.nearest(-12.0f, 12.0f) >= roomAhead;
-  const float side = roomierSide(around);
-  if (open && car.forwardSpeed >= kickSpeed && sinceDrift_ >= bankTime &&
-      around.nearest(side > 0.0f ? 12.0f : -60.0f, side > 0.0f ? 60.0f : -12.0f) >= roomToTurn) {
-    side_ = side;
-    enter(Mode::Kick);
-    return kick(car, around);
+  if (car.forwardSpeed >= kickSpeed && sinceDrift_ >= bankTime && around.nearest(-12.0f, 12.0f) >= roomAhead) {
+    const float roomier = roomierSide(around);
+    for (float side : {roomier, -roomier}) {
+      if (!circleClear(around, side, kickMargin)) continue;
+      side_ = side;
+      enter(Mode::Kick);
+      return kick(car, around);
+    }
   }
   DrivingInput in;
-  in.horizontal = avoidance(around);
+  in.horizontal = math::clamp(avoidance(around) + alongTravel(car), -1.0f, 1.0f);
   const float ahead = around.at(0.0f);
   // Slower the nearer the wall ahead, so a turn away fits.
   const float target = ahead < roomAhead ? cruiseSpeed * ahead / roomAhead : cruiseSpeed;
   in.vertical = math::clamp((target - car.forwardSpeed) * 0.3f + 0.3f, -1.0f, 1.0f);
+  // Power in a slide only spins the rear further out.
+  if (std::fabs(car.slipAngle) > 15.0f) in.vertical = std::min(in.vertical, 0.2f);
   return in;
 }
 
@@ -101,8 +125,7 @@ DrivingInput DriftPlanner::kick(const CarState& car, const Clearance& around) {
 
 DrivingInput DriftPlanner::hold(const CarState& car, const Clearance& around) {
   const float target = -side_ * slideAngle;
-  const bool wall = around.nearest(-12.0f, 12.0f) < wallAhead ||
-                    around.nearest(side_ > 0.0f ? 12.0f : -90.0f, side_ > 0.0f ? 90.0f : -12.0f) < wallBeside;
+  const bool wall = around.nearest(-12.0f, 12.0f) < wallAhead || !circleClear(around, side_, holdMargin);
   const bool died = inMode_ > 1.0f && std::fabs(car.slipAngle) < 8.0f;
   if (wall || died || inMode_ > longestSlide || car.speed < 6.0f || std::fabs(car.slipAngle) > 75.0f) {
     enter(Mode::Straighten);
@@ -111,9 +134,9 @@ DrivingInput DriftPlanner::hold(const CarState& car, const Clearance& around) {
   const float error = car.slipAngle - target;  // degrees; its sign says which way to steer
   DrivingInput in;
   in.horizontal = math::clamp(-side_ * 0.5f + error * 0.04f - 0.3f * (car.yawRate - side_ * 1.2f), -1.0f, 1.0f);
-  // Too little slip: more throttle spins the rear out again; too much: ease off.
-  in.vertical = math::clamp(0.7f + 0.03f * (slideAngle - std::fabs(car.slipAngle)) + 0.15f * (12.0f - car.speed),
-                            0.3f, 1.0f);
+  // Off the throttle the engine brakes the rear, whose grip goes and the car spins; so the
+  // throttle holds the speed and the steering the angle.
+  in.vertical = math::clamp(0.85f + 0.15f * (slideSpeed - car.speed), 0.6f, 1.0f);
   return in;
 }
 
@@ -122,9 +145,11 @@ DrivingInput DriftPlanner::straighten(const CarState& car, const Clearance& arou
     enter(Mode::Cruise);
     return cruise(car, around);
   }
+  // Deep in the slide only steering along the travel catches it, on the throttle that kept it.
+  const bool deep = std::fabs(car.slipAngle) > 20.0f;
   DrivingInput in;
-  in.horizontal = math::clamp(car.slipAngle / 20.0f + avoidance(around), -1.0f, 1.0f);
-  in.vertical = around.at(0.0f) < 6.0f && car.forwardSpeed > 4.0f ? -1.0f : 0.35f;
+  in.horizontal = math::clamp(alongTravel(car) + (deep ? 0.0f : avoidance(around)), -1.0f, 1.0f);
+  in.vertical = deep ? 0.8f : (around.at(0.0f) < 6.0f && car.forwardSpeed > 4.0f ? -1.0f : 0.5f);
   return in;
 }
 

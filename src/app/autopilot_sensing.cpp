@@ -9,8 +9,10 @@ namespace cd::app {
 
 namespace {
 
-constexpr float eyeHeight = 0.7f;     // m above the car's origin: the chassis, above kerbs
-constexpr float groundLook = 8.0f;    // m ahead where the ground has to go on
+// m above the car's origin: low for the ends of ramps, high for the bodies of other cars.
+constexpr float eyeHeights[] = {0.35f, 0.9f};
+// m along a ray where the ground has to go on; the edge counts as a wall just short of it.
+constexpr float groundProbes[] = {5.0f, 12.0f, 24.0f};
 constexpr float movingSpeed = 2.0f;   // m/s from which travel, not heading, points the rays
 constexpr float floorNormal = 0.7f;   // hits this upright are ground or a slope, not a wall
 
@@ -95,11 +97,17 @@ Clearance senseClearance(const VehicleController& car) {
   const Vector3 travel = v.magnitude() > movingSpeed && Vector3::dot(v, heading) > 0.0f ? v.normalized() : heading;
   RayFilter filter;
   filter.ignoreBody = car.rigidbody();
-  const Vector3 eye = o.position() + Vector3{0.0f, eyeHeight, 0.0f};
   for (std::size_t i = 0; i < clearanceFan.size(); ++i) {
     const Vector3 direction = turned(travel, clearanceFan[i]);
-    float d = wallDistance(eye, direction, filter);
-    if (!groundAt(o.position() + direction * std::min(d, groundLook), filter)) d = std::min(d, groundLook);
+    float d = clearanceRange;
+    for (float h : eyeHeights) d = std::min(d, wallDistance(o.position() + Vector3{0.0f, h, 0.0f}, direction, filter));
+    for (float probe : groundProbes) {
+      if (probe > d) break;
+      if (!groundAt(o.position() + direction * probe, filter)) {
+        d = probe;
+        break;
+      }
+    }
     c.distance[i] = d;
   }
   return c;

@@ -21,7 +21,6 @@ constexpr float wallAhead = 11.0f;     // m: ... or this close ahead
 constexpr float stuckTime = 1.0f;      // s pushing without moving before backing away
 constexpr float reverseTime = 1.6f;    // s backing away
 
-float sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
 /// The side with more room: 1 right, -1 left.
 float roomierSide(const Clearance& around) {
@@ -39,27 +38,38 @@ bool circleClear(const Clearance& around, float side, float margin) {
   return true;
 }
 
-/// Steer away from walls: each ray pushes the car from its side, harder the nearer the wall;
-/// a wall straight ahead turns it toward the roomier side.
-float avoidance(const Clearance& around) {
-  float steer = 0.0f;
-  for (std::size_t i = 0; i < clearanceFan.size(); ++i) {
-    const float a = clearanceFan[i];
-    if (a == 0.0f) continue;
-    const float reach = std::fabs(a) <= 25.0f ? 25.0f : (std::fabs(a) <= 40.0f ? 16.0f : 8.0f);
-    const float push = math::clamp01(1.0f - around.distance[i] / reach);
-    steer -= sign(a) * push * 0.6f;
+/// Steer toward the most open way, ahead unless it is blocked: the ray whose neighbourhood
+/// is clear the furthest (up to what is enough), less a little for each degree of turning;
+/// gently at speed, where full lock would spin the car.
+float avoidance(const Clearance& around, float speed) {
+  float best = -1.0e9f;
+  float toward = 0.0f;
+  const std::size_t n = clearanceFan.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const float width = std::min({around.distance[i], around.distance[i == 0 ? 0 : i - 1],
+                                  around.distance[i + 1 == n ? i : i + 1]});
+    const float score = std::min(width, roomAhead) - 0.08f * std::fabs(clearanceFan[i]);
+    if (score > best) {
+      best = score;
+      toward = clearanceFan[i];
+    }
   }
-  const float ahead = math::clamp01(1.0f - around.at(0.0f) / 25.0f);
-  steer += roomierSide(around) * ahead * 1.5f;
-  return math::clamp(steer, -1.0f, 1.0f);
+  return math::clamp(toward / 25.0f, -1.0f, 1.0f) * math::clamp(8.0f / std::max(speed, 0.1f), 0.4f, 1.0f);
 }
+
+/// m/s from which the car still stops before a wall `distance` metres ahead.
+float safeSpeed(float distance) { return std::sqrt(12.0f * std::max(distance - 4.0f, 0.0f)); }
 
 /// Steer along the car's travel, which catches a slide the car is not meant to be in; the
 /// yaw rate's part keeps the caught slide from snapping the other way.
 float alongTravel(const CarState& car) {
   if (std::fabs(car.slipAngle) >= 90.0f) return 0.0f;
   return math::clamp(car.slipAngle / 25.0f - 0.3f * car.yawRate, -1.0f, 1.0f);
+}
+
+/// Sliding forward, not rolling backward nor nearly at rest.
+bool sliding(const CarState& car) {
+  return std::fabs(car.slipAngle) > 15.0f && std::fabs(car.slipAngle) < 90.0f && car.speed > 3.0f;
 }
 
 }  // namespace
@@ -104,14 +114,14 @@ DrivingInput DriftPlanner::cruise(const CarState& car, const Clearance& around) 
       return kick(car, around);
     }
   }
+  if (sliding(car)) {
+    enter(Mode::Straighten);
+    return straighten(car, around);
+  }
   DrivingInput in;
-  in.horizontal = math::clamp(avoidance(around) + alongTravel(car), -1.0f, 1.0f);
-  const float ahead = around.at(0.0f);
-  // Slower the nearer the wall ahead, so a turn away fits.
-  const float target = ahead < roomAhead ? cruiseSpeed * ahead / roomAhead : cruiseSpeed;
+  in.horizontal = math::clamp(avoidance(around, car.speed) + alongTravel(car), -1.0f, 1.0f);
+  const float target = std::min(cruiseSpeed, safeSpeed(around.nearest(-12.0f, 12.0f)));
   in.vertical = math::clamp((target - car.forwardSpeed) * 0.3f + 0.3f, -1.0f, 1.0f);
-  // Power in a slide only spins the rear further out.
-  if (std::fabs(car.slipAngle) > 15.0f) in.vertical = std::min(in.vertical, 0.2f);
   return in;
 }
 
@@ -141,15 +151,15 @@ DrivingInput DriftPlanner::hold(const CarState& car, const Clearance& around) {
 }
 
 DrivingInput DriftPlanner::straighten(const CarState& car, const Clearance& around) {
-  if (std::fabs(car.slipAngle) < 8.0f && std::fabs(car.yawRate) < 0.5f) {
+  if (std::fabs(car.slipAngle) < 10.0f || !sliding(car)) {
     enter(Mode::Cruise);
     return cruise(car, around);
   }
   // Deep in the slide only steering along the travel catches it, on the throttle that kept it.
   const bool deep = std::fabs(car.slipAngle) > 20.0f;
   DrivingInput in;
-  in.horizontal = math::clamp(alongTravel(car) + (deep ? 0.0f : avoidance(around)), -1.0f, 1.0f);
-  in.vertical = deep ? 0.8f : (around.at(0.0f) < 6.0f && car.forwardSpeed > 4.0f ? -1.0f : 0.5f);
+  in.horizontal = math::clamp(alongTravel(car) + (deep ? 0.0f : avoidance(around, car.speed)), -1.0f, 1.0f);
+  in.vertical = deep ? 0.8f : (car.forwardSpeed > safeSpeed(around.nearest(-12.0f, 12.0f)) ? -1.0f : 0.5f);
   return in;
 }
 

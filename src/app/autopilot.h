@@ -19,7 +19,6 @@ class Autopilot final : public engine::Subsystem {
   Autopilot& operator=(const Autopilot&) = delete;
 
   void beginFrame() override;
-  const DriftPlanner& planner() const { return planner_; }
 
  private:
   /// Hands the controls back as it found them, once the car is gone.

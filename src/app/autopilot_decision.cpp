@@ -15,25 +15,53 @@ constexpr float slideSpeed = 9.5f;     // m/s a slide holds: fast enough to pay,
 constexpr float longestSlide = 6.0f;   // s, so a mistake late in a slide costs only this much
 constexpr float slideRadius = 10.0f;   // m: a held slide circles about this tight
 constexpr float roomAhead = 25.0f;     // m clear ahead to start a slide
-constexpr float kickMargin = 4.0f;     // m clear beyond the circle to start a slide
-constexpr float holdMargin = 1.5f;     // m: a slide ends when a wall comes this close to its circle
-constexpr float wallAhead = 11.0f;     // m: ... or this close ahead
+constexpr float kickLag = 5.0f;        // m a kicked car goes on before it circles
+constexpr float cornerExit = 10.0f;    // m of the cross street a slide round a corner needs
+constexpr float cornerTurn = 1.3f;     // rad a slide round a corner turns before it straightens
+constexpr float kickMargin = 4.5f;     // m clear of a slide's way to start it: the swinging tail
+constexpr float holdMargin = 3.0f;     // m: a slide ends when a wall comes this close to its way
+constexpr float wallAhead = 11.0f;     // m: a slide round a corner ends when a wall is this close ahead
+constexpr float exitRoom = 20.0f;      // m clear ahead for a slide in the open to end
+constexpr float wallClose = 2.5f;      // m: any slide ends with a wall this close
 constexpr float stuckTime = 1.0f;      // s pushing without moving before backing away
 constexpr float reverseTime = 1.6f;    // s backing away
-
 
 /// The side with more room: 1 right, -1 left.
 float roomierSide(const Clearance& around) {
   return around.nearest(12.0f, 90.0f) >= around.nearest(-90.0f, -12.0f) ? 1.0f : -1.0f;
 }
 
-/// Whether the circle a slide toward `side` sweeps, tangent to the travel, is clear of walls
-/// by `margin`: a ray `a` degrees toward that side crosses the circle 2 r sin(a) away.
-bool circleClear(const Clearance& around, float side, float margin) {
+/// Metres from `p` to the segment from `a` to `b`, in the plane (x, z).
+float toSegment(Vector2 p, Vector2 a, Vector2 b) {
+  const Vector2 ab{b.x - a.x, b.y - a.y};
+  const float length2 = ab.x * ab.x + ab.y * ab.y;
+  const float t = length2 > 0.0f ? math::clamp01(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / length2) : 0.0f;
+  return std::hypot(p.x - a.x - t * ab.x, p.y - a.y - t * ab.y);
+}
+
+/// Metres from `p` to the way a slide goes, in the frame of the travel (x toward the slide's
+/// side, y ahead): straight on for `lag` metres, then round a circle of slideRadius: all of
+/// it and everything inside for a slide in the open, a quarter and on out into the cross
+/// street for one round a corner.
+float toSlideWay(Vector2 p, Slide kind, float lag) {
+  const float r = slideRadius;
+  const float straight = toSegment(p, {0.0f, 0.0f}, {0.0f, lag});
+  const float fromCentre = std::hypot(p.x - r, p.y - lag);
+  if (kind == Slide::Open) return std::min(straight, std::max(fromCentre - r, 0.0f));
+  // The quarter's points lie left of the centre and ahead of it.
+  const float arc = p.x <= r && p.y >= lag ? std::fabs(fromCentre - r)
+                                           : std::min(std::hypot(p.x, p.y - lag), std::hypot(p.x - r, p.y - lag - r));
+  const float out = toSegment(p, {r, lag + r}, {r + cornerExit, lag + r});
+  return std::min({straight, arc, out});
+}
+
+/// Whether every wall the rays met stays `margin` clear of a slide's way toward `side`.
+bool wayClear(const Clearance& around, float side, Slide kind, float lag, float margin) {
   for (std::size_t i = 0; i < clearanceFan.size(); ++i) {
-    const float a = clearanceFan[i] * side;
-    if (a <= 0.0f) continue;
-    if (around.distance[i] < 2.0f * slideRadius * std::sin(a * math::deg2Rad) + margin) return false;
+    const float d = around.distance[i];
+    if (d >= clearanceRange) continue;
+    const float a = clearanceFan[i] * side * math::deg2Rad;
+    if (toSlideWay({d * std::sin(a), d * std::cos(a)}, kind, lag) < margin) return false;
   }
   return true;
 }
@@ -54,7 +82,9 @@ float avoidance(const Clearance& around, float speed) {
       toward = clearanceFan[i];
     }
   }
-  return math::clamp(toward / 25.0f, -1.0f, 1.0f) * math::clamp(8.0f / std::max(speed, 0.1f), 0.4f, 1.0f);
+  // Between walls, the middle of the street: room on both sides for a slide round a corner.
+  const float centring = math::clamp(0.03f * (around.nearest(35.0f, 90.0f) - around.nearest(-90.0f, -35.0f)), -0.3f, 0.3f);
+  return math::clamp(toward / 25.0f + centring, -1.0f, 1.0f) * math::clamp(8.0f / std::max(speed, 0.1f), 0.4f, 1.0f);
 }
 
 /// m/s from which the car still stops before a wall `distance` metres ahead.
@@ -83,6 +113,7 @@ void DriftPlanner::enter(Mode mode) {
 DrivingInput DriftPlanner::decide(const CarState& car, const Clearance& around, float dt) {
   inMode_ += dt;
   sinceDrift_ += dt;
+  turned_ += car.yawRate * dt;
   DrivingInput in;
   switch (mode_) {
     case Mode::Cruise: in = cruise(car, around); break;
@@ -107,11 +138,15 @@ DrivingInput DriftPlanner::decide(const CarState& car, const Clearance& around, 
 DrivingInput DriftPlanner::cruise(const CarState& car, const Clearance& around) {
   if (car.forwardSpeed >= kickSpeed && sinceDrift_ >= bankTime && around.nearest(-12.0f, 12.0f) >= roomAhead) {
     const float roomier = roomierSide(around);
-    for (float side : {roomier, -roomier}) {
-      if (!circleClear(around, side, kickMargin)) continue;
-      side_ = side;
-      enter(Mode::Kick);
-      return kick(car, around);
+    for (Slide kind : {Slide::Open, Slide::Corner}) {
+      for (float side : {roomier, -roomier}) {
+        if (!wayClear(around, side, kind, kickLag, kickMargin)) continue;
+        side_ = side;
+        slide_ = kind;
+        turned_ = 0.0f;
+        enter(Mode::Kick);
+        return kick(car, around);
+      }
     }
   }
   if (sliding(car)) {
@@ -135,9 +170,20 @@ DrivingInput DriftPlanner::kick(const CarState& car, const Clearance& around) {
 
 DrivingInput DriftPlanner::hold(const CarState& car, const Clearance& around) {
   const float target = -side_ * slideAngle;
-  const bool wall = around.nearest(-12.0f, 12.0f) < wallAhead || !circleClear(around, side_, holdMargin);
-  const bool died = inMode_ > 1.0f && std::fabs(car.slipAngle) < 8.0f;
-  if (wall || died || inMode_ > longestSlide || car.speed < 6.0f || std::fabs(car.slipAngle) > 75.0f) {
+  const float ahead = around.nearest(-12.0f, 12.0f);
+  const bool lost = (inMode_ > 1.0f && std::fabs(car.slipAngle) < 8.0f) || car.speed < 6.0f ||
+                    std::fabs(car.slipAngle) > 75.0f;
+  bool over = false;
+  if (slide_ == Slide::Corner) {
+    // Round a corner the circle runs into the buildings by design: only the way ahead counts.
+    over = ahead < wallAhead || std::fabs(turned_) > cornerTurn || inMode_ > longestSlide;
+  } else {
+    // Leaving the circle sends the car along its tangent: it waits for one that is clear, going
+    // round meanwhile, unless a wall is at the door.
+    const bool leaving = inMode_ > longestSlide || !wayClear(around, side_, Slide::Open, 0.0f, holdMargin);
+    over = (leaving && ahead >= exitRoom) || around.nearest(-90.0f, 90.0f) < wallClose || inMode_ > 2.0f * longestSlide;
+  }
+  if (lost || over) {
     enter(Mode::Straighten);
     return straighten(car, around);
   }

@@ -13,13 +13,15 @@ struct DrivingInput {
   bool handbrake = false;   ///< the Space key
 };
 
+/// Where a slide goes: round and round in the open, or a quarter turn round a corner.
+enum class Slide { Open, Corner };
+
 class DriftPlanner {
  public:
   enum class Mode { Cruise, Kick, Hold, Straighten, Reverse };
 
   /// The controls for a frame of `dt` seconds.
   DrivingInput decide(const CarState& car, const Clearance& around, float dt);
-  Mode mode() const { return mode_; }
 
  private:
   DrivingInput cruise(const CarState& car, const Clearance& around);
@@ -34,6 +36,8 @@ class DriftPlanner {
   float sinceDrift_ = 0.0f; // s since the last slide ended, so its points get banked
   float stuck_ = 0.0f;      // s pushing forward without moving
   float side_ = 1.0f;       // which way the slide turns: 1 right, -1 left
+  Slide slide_ = Slide::Open;
+  float turned_ = 0.0f;     // rad the car has turned since the slide began, positive right
 };
 
 }  // namespace cd::app

@@ -17,12 +17,12 @@ constexpr float slideRadius = 10.0f;   // m: a held slide circles about this tig
 constexpr float roomAhead = 25.0f;     // m clear ahead to start a slide
 constexpr float kickLag = 5.0f;        // m a kicked car goes on before it circles
 constexpr float cornerExit = 10.0f;    // m of the cross street a slide round a corner needs
-constexpr float cornerTurn = 1.3f;     // rad a slide round a corner turns before it straightens
+constexpr float cornerTurn = 1.4f;     // rad the travel turns in a slide round a corner
 constexpr float kickMargin = 4.5f;     // m clear of a slide's way to start it: the swinging tail
-constexpr float holdMargin = 3.0f;     // m: a slide ends when a wall comes this close to its way
+constexpr float holdMargin = 4.5f;     // m: a slide ends when a wall comes this close to its way
 constexpr float wallAhead = 11.0f;     // m: a slide round a corner ends when a wall is this close ahead
 constexpr float exitRoom = 20.0f;      // m clear ahead for a slide in the open to end
-constexpr float wallClose = 2.5f;      // m: any slide ends with a wall this close
+constexpr float wallClose = 3.0f;      // m: ... and at once when its way comes this close to a wall
 constexpr float stuckTime = 1.0f;      // s pushing without moving before backing away
 constexpr float reverseTime = 1.6f;    // s backing away
 
@@ -55,13 +55,32 @@ float toSlideWay(Vector2 p, Slide kind, float lag) {
   return std::min({straight, arc, out});
 }
 
-/// Whether every wall the rays met stays `margin` clear of a slide's way toward `side`.
+/// Whether every wall the rays met stays `margin` clear of a slide's way toward `side`. A wall
+/// may go on from where a ray met it to where the next ray passed by: the stretch between
+/// counts too, so a corner between two rays is not missed.
 bool wayClear(const Clearance& around, float side, Slide kind, float lag, float margin) {
-  for (std::size_t i = 0; i < clearanceFan.size(); ++i) {
+  const auto ray = [side](std::size_t i) {
+    const float a = clearanceFan[i] * side * math::deg2Rad;
+    return Vector2{std::sin(a), std::cos(a)};
+  };
+  const std::size_t n = clearanceFan.size();
+  for (std::size_t i = 0; i < n; ++i) {
     const float d = around.distance[i];
     if (d >= clearanceRange) continue;
-    const float a = clearanceFan[i] * side * math::deg2Rad;
-    if (toSlideWay({d * std::sin(a), d * std::cos(a)}, kind, lag) < margin) return false;
+    const Vector2 hit = ray(i) * d;
+    if (toSlideWay(hit, kind, lag) < margin) return false;
+    const Vector2 facing{around.normal[i].x * side, around.normal[i].y};
+    for (std::size_t j : {i - 1, i + 1}) {
+      if (j >= n) continue;
+      // Where the wall's line crosses the next ray, if that ray went on past it.
+      const Vector2 r = ray(j);
+      const float across = facing.x * r.x + facing.y * r.y;
+      if (across > -0.05f) continue;
+      const float reach = (facing.x * hit.x + facing.y * hit.y) / across;
+      if (reach <= 0.0f || reach >= around.distance[j]) continue;
+      const Vector2 end = r * reach;
+      if (toSlideWay(end, kind, lag) < margin || toSlideWay((hit + end) * 0.5f, kind, lag) < margin) return false;
+    }
   }
   return true;
 }
@@ -143,7 +162,7 @@ DrivingInput DriftPlanner::cruise(const CarState& car, const Clearance& around) 
         if (!wayClear(around, side, kind, kickLag, kickMargin)) continue;
         side_ = side;
         slide_ = kind;
-        turned_ = 0.0f;
+        turned_ = car.slipAngle * math::deg2Rad;
         enter(Mode::Kick);
         return kick(car, around);
       }
@@ -176,12 +195,15 @@ DrivingInput DriftPlanner::hold(const CarState& car, const Clearance& around) {
   bool over = false;
   if (slide_ == Slide::Corner) {
     // Round a corner the circle runs into the buildings by design: only the way ahead counts.
-    over = ahead < wallAhead || std::fabs(turned_) > cornerTurn || inMode_ > longestSlide;
+    // The way of travel has to come round, not just the nose: the slip angle is the difference.
+    const float travelTurned = turned_ + car.slipAngle * math::deg2Rad;
+    over = ahead < wallAhead || side_ * travelTurned > cornerTurn || inMode_ > longestSlide;
   } else {
     // Leaving the circle sends the car along its tangent: it waits for one that is clear, going
     // round meanwhile, unless a wall is at the door.
     const bool leaving = inMode_ > longestSlide || !wayClear(around, side_, Slide::Open, 0.0f, holdMargin);
-    over = (leaving && ahead >= exitRoom) || around.nearest(-90.0f, 90.0f) < wallClose || inMode_ > 2.0f * longestSlide;
+    const bool cornered = !wayClear(around, side_, Slide::Open, 0.0f, wallClose);
+    over = (leaving && ahead >= exitRoom) || cornered || inMode_ > 2.0f * longestSlide;
   }
   if (lost || over) {
     enter(Mode::Straighten);
@@ -201,11 +223,13 @@ DrivingInput DriftPlanner::straighten(const CarState& car, const Clearance& arou
     enter(Mode::Cruise);
     return cruise(car, around);
   }
-  // Deep in the slide only steering along the travel catches it, on the throttle that kept it.
+  // Deep in the slide only steering along the travel catches it, on the throttle that kept
+  // it; but a wall ahead comes first.
   const bool deep = std::fabs(car.slipAngle) > 20.0f;
+  const bool wall = car.speed > safeSpeed(around.nearest(-12.0f, 12.0f));
   DrivingInput in;
-  in.horizontal = math::clamp(alongTravel(car) + (deep ? 0.0f : avoidance(around, car.speed)), -1.0f, 1.0f);
-  in.vertical = deep ? 0.8f : (car.forwardSpeed > safeSpeed(around.nearest(-12.0f, 12.0f)) ? -1.0f : 0.5f);
+  in.horizontal = math::clamp(alongTravel(car) + (deep && !wall ? 0.0f : avoidance(around, car.speed)), -1.0f, 1.0f);
+  in.vertical = wall ? -1.0f : (deep ? 0.8f : 0.5f);
   return in;
 }
 

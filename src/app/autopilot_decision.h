@@ -37,7 +37,7 @@ class DriftPlanner {
   float stuck_ = 0.0f;      // s pushing forward without moving
   float side_ = 1.0f;       // which way the slide turns: 1 right, -1 left
   Slide slide_ = Slide::Open;
-  float turned_ = 0.0f;     // rad the car has turned since the slide began, positive right
+  float turned_ = 0.0f;     // rad the nose has turned since the slide began, less its slip then
 };
 
 }  // namespace cd::app

@@ -26,10 +26,13 @@ Vector3 turned(Vector3 direction, float degrees) {
   return {direction.x * c + direction.z * s, 0.0f, direction.z * c - direction.x * s};
 }
 
-float wallDistance(Vector3 origin, Vector3 direction, const RayFilter& filter) {
+/// The nearest wall along the ray, if nearer than `wall`: its distance and facing.
+void nearerWall(Vector3 origin, Vector3 direction, const RayFilter& filter, float& wall, Vector3& normal) {
   RaycastHit hit;
-  if (!Physics::raycast(origin, direction, clearanceRange, Physics::allLayers, hit, filter)) return clearanceRange;
-  return hit.normal.y > floorNormal ? clearanceRange : hit.distance;
+  if (!Physics::raycast(origin, direction, wall, Physics::allLayers, hit, filter)) return;
+  if (hit.normal.y > floorNormal) return;
+  wall = hit.distance;
+  normal = hit.normal;
 }
 
 bool groundAt(Vector3 point, const RayFilter& filter) {
@@ -100,7 +103,8 @@ Clearance senseClearance(const VehicleController& car) {
   for (std::size_t i = 0; i < clearanceFan.size(); ++i) {
     const Vector3 direction = turned(travel, clearanceFan[i]);
     float d = clearanceRange;
-    for (float h : eyeHeights) d = std::min(d, wallDistance(o.position() + Vector3{0.0f, h, 0.0f}, direction, filter));
+    Vector3 normal;
+    for (float h : eyeHeights) nearerWall(o.position() + Vector3{0.0f, h, 0.0f}, direction, filter, d, normal);
     for (float probe : groundProbes) {
       if (probe > d) break;
       if (!groundAt(o.position() + direction * probe, filter)) {
@@ -109,6 +113,8 @@ Clearance senseClearance(const VehicleController& car) {
       }
     }
     c.distance[i] = d;
+    const Vector3 side = turned(travel, 90.0f);
+    c.normal[i] = {Vector3::dot(normal, side), Vector3::dot(normal, travel)};
   }
   return c;
 }

@@ -32,6 +32,9 @@ struct CarState {
 /// as a wall.
 struct Clearance {
   std::array<float, clearanceFan.size()> distance{};
+  /// The wall's facing where a ray met one, in the frame of the travel (x right, y ahead); a
+  /// wall goes on across it, which tells where a corner between two rays may be.
+  std::array<Vector2, clearanceFan.size()> normal{};
 
   /// The ray closest to `degrees` off the direction of travel.
   float at(float degrees) const;

@@ -155,9 +155,11 @@ DrivingInput DriftPlanner::decide(const CarState& car, const Clearance& around, 
 }
 
 DrivingInput DriftPlanner::cruise(const CarState& car, const Clearance& around) {
-  if (car.forwardSpeed >= kickSpeed && sinceDrift_ >= bankTime && around.nearest(-12.0f, 12.0f) >= roomAhead) {
+  if (car.forwardSpeed >= kickSpeed && sinceDrift_ >= bankTime) {
     const float roomier = roomierSide(around);
     for (Slide kind : {Slide::Open, Slide::Corner}) {
+      // Round a corner the way itself says how much room ahead it needs: a T junction will do.
+      if (kind == Slide::Open && around.nearest(-12.0f, 12.0f) < roomAhead) continue;
       for (float side : {roomier, -roomier}) {
         if (!wayClear(around, side, kind, kickLag, kickMargin)) continue;
         side_ = side;

@@ -42,14 +42,6 @@ bool groundAt(Vector3 point, const RayFilter& filter) {
 
 }  // namespace
 
-float Clearance::at(float degrees) const {
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < clearanceFan.size(); ++i) {
-    if (std::fabs(clearanceFan[i] - degrees) < std::fabs(clearanceFan[best] - degrees)) best = i;
-  }
-  return distance[best];
-}
-
 float Clearance::nearest(float from, float to) const {
   float least = clearanceRange;
   for (std::size_t i = 0; i < clearanceFan.size(); ++i) {
@@ -81,12 +73,6 @@ CarState senseCar(const VehicleController& car) {
   s.forwardSpeed = car.forwardSpeed();
   if (v.magnitude() > 0.5f) s.slipAngle = std::atan2(Vector3::dot(v, right), Vector3::dot(v, forward)) * math::rad2Deg;
   s.yawRate = body->angularVelocity().y;
-  for (WheelPlace p : {WheelPlace::FrontLeft, WheelPlace::FrontRight, WheelPlace::RearLeft, WheelPlace::RearRight}) {
-    const Wheel* w = car.wheel(p);
-    if (!w) continue;
-    s.grounded = s.grounded || w->grounded();
-    if (p == WheelPlace::RearLeft || p == WheelPlace::RearRight) s.rearSlip = std::max(s.rearSlip, w->sidewaysSlip());
-  }
   return s;
 }
 
@@ -98,6 +84,7 @@ Clearance senseClearance(const VehicleController& car) {
   const Vector3 heading = flat(o.forward()).normalized();
   // Backing up, the way ahead is still where the nose points: that is where it will go next.
   const Vector3 travel = v.magnitude() > movingSpeed && Vector3::dot(v, heading) > 0.0f ? v.normalized() : heading;
+  const Vector3 side = turned(travel, 90.0f);
   RayFilter filter;
   filter.ignoreBody = car.rigidbody();
   for (std::size_t i = 0; i < clearanceFan.size(); ++i) {
@@ -113,7 +100,6 @@ Clearance senseClearance(const VehicleController& car) {
       }
     }
     c.distance[i] = d;
-    const Vector3 side = turned(travel, 90.0f);
     c.normal[i] = {Vector3::dot(normal, side), Vector3::dot(normal, travel)};
   }
   return c;

@@ -23,9 +23,7 @@ struct CarState {
   /// Degrees between the heading and the velocity, positive when the car moves to the right of
   /// where it points; 0 nearly at rest.
   float slipAngle = 0.0f;
-  float yawRate = 0.0f;   ///< rad/s, positive turning right
-  float rearSlip = 0.0f;  ///< the larger sideways slip of the rear wheels
-  bool grounded = false;  ///< some wheel touches the ground
+  float yawRate = 0.0f;  ///< rad/s, positive turning right
 };
 
 /// Metres to the nearest wall along each ray of clearanceFan; the edge of the ground counts
@@ -36,8 +34,6 @@ struct Clearance {
   /// wall goes on across it, which tells where a corner between two rays may be.
   std::array<Vector2, clearanceFan.size()> normal{};
 
-  /// The ray closest to `degrees` off the direction of travel.
-  float at(float degrees) const;
   /// The nearest wall among the rays from `from` to `to` degrees.
   float nearest(float from, float to) const;
 };

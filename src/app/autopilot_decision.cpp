@@ -101,8 +101,12 @@ float avoidance(const Clearance& around, float speed) {
       toward = clearanceFan[i];
     }
   }
-  // Between walls, the middle of the street: room on both sides for a slide round a corner.
-  const float centring = math::clamp(0.03f * (around.nearest(35.0f, 90.0f) - around.nearest(-90.0f, -35.0f)), -0.3f, 0.3f);
+  // Between walls, the middle of the street: room on both sides for a slide round a corner,
+  // and off the kerbs, where the posts are too thin for the rays. Not where a side opens
+  // into a cross street, which would pull the car toward it.
+  const float right = around.nearest(35.0f, 90.0f);
+  const float left = around.nearest(-90.0f, -35.0f);
+  const float centring = right < roomAhead && left < roomAhead ? math::clamp(0.03f * (right - left), -0.3f, 0.3f) : 0.0f;
   return math::clamp(toward / 25.0f + centring, -1.0f, 1.0f) * math::clamp(8.0f / std::max(speed, 0.1f), 0.4f, 1.0f);
 }
 

@@ -9,8 +9,14 @@ namespace cd::app {
 
 namespace {
 
-// m above the car's origin: low for the ends of ramps, high for the bodies of other cars.
-constexpr float eyeHeights[] = {0.35f, 0.9f};
+// Where each ray of the fan starts: metres to the right of the car's centre and above its
+// origin. Low for the ends of ramps and for posts, cones and bins, three abreast so that a
+// post between two rays of the fan is still met up close; high for the bodies of other cars.
+struct Eye {
+  float right;
+  float up;
+};
+constexpr Eye eyes[] = {{-0.6f, 0.35f}, {0.0f, 0.35f}, {0.6f, 0.35f}, {0.0f, 0.9f}};
 // m along a ray where the ground has to go on; the edge counts as a wall just short of it.
 constexpr float groundProbes[] = {5.0f, 12.0f, 24.0f};
 constexpr float movingSpeed = 2.0f;   // m/s from which travel, not heading, points the rays
@@ -91,7 +97,10 @@ Clearance senseClearance(const VehicleController& car) {
     const Vector3 direction = turned(travel, clearanceFan[i]);
     float d = clearanceRange;
     Vector3 normal;
-    for (float h : eyeHeights) nearerWall(o.position() + Vector3{0.0f, h, 0.0f}, direction, filter, d, normal);
+    const Vector3 across = turned(direction, 90.0f);
+    for (const Eye& e : eyes) {
+      nearerWall(o.position() + across * e.right + Vector3{0.0f, e.up, 0.0f}, direction, filter, d, normal);
+    }
     for (float probe : groundProbes) {
       if (probe > d) break;
       if (!groundAt(o.position() + direction * probe, filter)) {

@@ -14,17 +14,33 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "program_runner.h"
+#include "race/game_manager.h"
+#include "race/vehicle_hooks.h"
+#include "scenes/car_builder.h"
 #include "scenes/scenes.h"
+#include "state/globals.h"
 
 namespace cd::test {
 namespace {
 
 constexpr float dt = 0.02f;
 
+enum class CarKind { Plain, Race };
+
 /// A headless game with the autopilot on, stepped at 50 frames a second.
 struct AutopilotGame {
-  explicit AutopilotGame(const char* scene) {
+  explicit AutopilotGame(const char* scene, CarKind kind = CarKind::Plain) {
+    Globals::selectedCar = 0;
+    Globals::sceneToLoad.clear();
     scenes::registerAll();
+    if (kind == CarKind::Race) {
+      // The race's own car: its wheels pay for drifts and its body reports what it touches.
+      Templates::registerTemplate("cars/car0", [] {
+        return scenes::buildCar(Color::white(), {},
+                                {[](GameObject o) -> Wheel& { return o.addComponent<RaceWheel>(); },
+                                 [](GameObject o) -> VehicleController& { return o.addComponent<RaceVehicleController>(); }});
+      });
+    }
     runtime.start(scene);
   }
   void run(float seconds) {
@@ -116,6 +132,14 @@ TEST(Autopilot, TheSameRunTwiceEndsInTheSamePlace) {
   }
   EXPECT_EQ(ends[0].x, ends[1].x);
   EXPECT_EQ(ends[0].z, ends[1].z);
+}
+
+TEST(Autopilot, ScoresAMinuteOfRaceInTheCityWithoutHittingAnything) {
+  AutopilotGame game("city", CarKind::Race);
+  game.run(59.0f);
+  const GameManager& race = *GameObject::find("GameManager").getComponent<GameManager>();
+  EXPECT_GT(race.totalScore + race.lastScore, 5000);
+  EXPECT_EQ(game.car().damage(), 0.0f);
 }
 
 TEST(Autopilot, DrivesAScriptedRunOverTheScriptsOwnAxes) {

@@ -19,6 +19,9 @@ constexpr float kickLag = 5.0f;        // m a kicked car goes on before it circl
 constexpr float cornerExit = 10.0f;    // m of the cross street a slide round a corner needs
 constexpr float cornerTurn = 1.4f;     // rad the travel turns in a slide round a corner
 constexpr float kickMargin = 4.5f;     // m clear of a slide's way to start it: the swinging tail
+// m clear of the way round a corner, where a building's corner may stand behind a pavement
+// whose posts the rays may not have met yet.
+constexpr float cornerMargin = 6.5f;
 constexpr float holdMargin = 4.5f;     // m: a slide ends when a wall comes this close to its way
 constexpr float wallAhead = 11.0f;     // m: a slide round a corner ends when a wall is this close ahead
 constexpr float exitRoom = 20.0f;      // m clear ahead for a slide in the open to end
@@ -165,7 +168,7 @@ DrivingInput DriftPlanner::cruise(const CarState& car, const Clearance& around) 
       // Round a corner the way itself says how much room ahead it needs: a T junction will do.
       if (kind == Slide::Open && around.nearest(-12.0f, 12.0f) < roomAhead) continue;
       for (float side : {roomier, -roomier}) {
-        if (!wayClear(around, side, kind, kickLag, kickMargin)) continue;
+        if (!wayClear(around, side, kind, kickLag, kind == Slide::Open ? kickMargin : cornerMargin)) continue;
         side_ = side;
         slide_ = kind;
         turned_ = car.slipAngle * math::deg2Rad;

@@ -26,6 +26,9 @@ constexpr float holdMargin = 4.5f;     // m: a slide ends when a wall comes this
 constexpr float wallAhead = 11.0f;     // m: a slide round a corner ends when a wall is this close ahead
 constexpr float exitRoom = 20.0f;      // m clear ahead for a slide in the open to end
 constexpr float wallClose = 3.0f;      // m: ... and at once when its way comes this close to a wall
+constexpr float meetHorizon = 2.5f;    // s ahead the car looks for traffic crossing its way
+constexpr float meetReach = 3.0f;      // m from the car's centre to another's side that is a crash
+constexpr float brakeForTraffic = 2.0f;  // s: traffic this close in time brakes the car
 constexpr float stuckTime = 1.0f;      // s pushing without moving before backing away
 constexpr float reverseTime = 1.6f;    // s backing away
 
@@ -123,6 +126,20 @@ float alongTravel(const CarState& car) {
   return math::clamp(car.slipAngle / 25.0f - 0.3f * car.yawRate, -1.0f, 1.0f);
 }
 
+/// Seconds until a moving body comes within reach of the car, both keeping their courses;
+/// past the horizon when none does.
+float timeToMeet(const Movers& movers) {
+  float soonest = meetHorizon + 1.0f;
+  for (std::size_t i = 0; i < movers.count; ++i) {
+    const Vector2 r = movers.items[i].position;
+    const Vector2 u = movers.items[i].velocity;
+    const float closing = u.x * u.x + u.y * u.y;
+    const float t = closing > 0.01f ? math::clamp(-(r.x * u.x + r.y * u.y) / closing, 0.0f, meetHorizon) : 0.0f;
+    if (std::hypot(r.x + u.x * t, r.y + u.y * t) < meetReach) soonest = std::min(soonest, t);
+  }
+  return soonest;
+}
+
 /// Sliding forward, not rolling backward nor nearly at rest.
 bool sliding(const CarState& car) {
   return std::fabs(car.slipAngle) > 15.0f && std::fabs(car.slipAngle) < 90.0f && car.speed > 3.0f;
@@ -148,6 +165,11 @@ DrivingInput DriftPlanner::decide(const CarState& car, const Clearance& around, 
     case Mode::Straighten: in = straighten(car, around); break;
     case Mode::Reverse: in = reverse(car, around); break;
   }
+  // Traffic about to cross the way: brake (but not into reverse) unless in a slide, which
+  // ends below.
+  if ((mode_ == Mode::Cruise || mode_ == Mode::Straighten) && timeToMeet(around.movers) < brakeForTraffic) {
+    in.vertical = car.forwardSpeed > 1.0f ? -1.0f : 0.0f;
+  }
   if (mode_ != Mode::Reverse && in.vertical > 0.2f && car.speed < 1.0f) {
     stuck_ += dt;
     if (stuck_ > stuckTime) {
@@ -162,7 +184,7 @@ DrivingInput DriftPlanner::decide(const CarState& car, const Clearance& around, 
 }
 
 DrivingInput DriftPlanner::cruise(const CarState& car, const Clearance& around) {
-  if (car.forwardSpeed >= kickSpeed && sinceDrift_ >= bankTime) {
+  if (car.forwardSpeed >= kickSpeed && sinceDrift_ >= bankTime && timeToMeet(around.movers) > meetHorizon) {
     const float roomier = roomierSide(around);
     for (Slide kind : {Slide::Open, Slide::Corner}) {
       // Round a corner the way itself says how much room ahead it needs: a T junction will do.
@@ -214,7 +236,7 @@ DrivingInput DriftPlanner::hold(const CarState& car, const Clearance& around) {
     const bool cornered = !wayClear(around, side_, Slide::Open, 0.0f, wallClose);
     over = (leaving && ahead >= exitRoom) || cornered || inMode_ > 2.0f * longestSlide;
   }
-  if (lost || over) {
+  if (lost || over || timeToMeet(around.movers) < brakeForTraffic) {
     enter(Mode::Straighten);
     return straighten(car, around);
   }

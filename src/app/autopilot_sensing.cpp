@@ -32,18 +32,35 @@ Vector3 turned(Vector3 direction, float degrees) {
   return {direction.x * c + direction.z * s, 0.0f, direction.z * c - direction.x * s};
 }
 
-/// The nearest wall along the ray, if nearer than `wall`: its distance and facing.
-void nearerWall(Vector3 origin, Vector3 direction, const RayFilter& filter, float& wall, Vector3& normal) {
+/// The nearest wall along the ray, if nearer than `wall`: its distance, facing and body.
+void nearerWall(Vector3 origin, Vector3 direction, const RayFilter& filter, float& wall, Vector3& normal,
+                Ref<Rigidbody>& body) {
   RaycastHit hit;
   if (!Physics::raycast(origin, direction, wall, Physics::allLayers, hit, filter)) return;
   if (hit.normal.y > floorNormal) return;
   wall = hit.distance;
   normal = hit.normal;
+  body = hit.rigidbody;
 }
+
+constexpr float movingSpeed2 = 1.0f;  // (m/s)²: slower bodies count as standing
 
 bool groundAt(Vector3 point, const RayFilter& filter) {
   RaycastHit hit;
   return Physics::raycast(point + Vector3{0.0f, 3.0f, 0.0f}, -Vector3::up(), 8.0f, Physics::allLayers, hit, filter);
+}
+
+/// Adds the body met `offset` from the car to the movers, once, while there is room.
+void noteMover(Movers& movers, const Ref<Rigidbody>& ref, Vector3 offset, const Rigidbody& body, Vector3 ownVelocity,
+               Vector3 side, Vector3 travel, std::array<Ref<Rigidbody>, Movers::capacity>& seen) {
+  for (std::size_t i = 0; i < movers.count; ++i) {
+    if (seen[i] == ref) return;
+  }
+  if (movers.count == Movers::capacity) return;
+  const Vector3 u = flat(body.velocity()) - ownVelocity;
+  seen[movers.count] = ref;
+  movers.items[movers.count++] = {{Vector3::dot(offset, side), Vector3::dot(offset, travel)},
+                                  {Vector3::dot(u, side), Vector3::dot(u, travel)}};
 }
 
 }  // namespace
@@ -91,15 +108,20 @@ Clearance senseClearance(const VehicleController& car) {
   // Backing up, the way ahead is still where the nose points: that is where it will go next.
   const Vector3 travel = v.magnitude() > movingSpeed && Vector3::dot(v, heading) > 0.0f ? v.normalized() : heading;
   const Vector3 side = turned(travel, 90.0f);
+  std::array<Ref<Rigidbody>, Movers::capacity> moverBodies{};
   RayFilter filter;
   filter.ignoreBody = car.rigidbody();
   for (std::size_t i = 0; i < clearanceFan.size(); ++i) {
     const Vector3 direction = turned(travel, clearanceFan[i]);
     float d = clearanceRange;
     Vector3 normal;
+    Ref<Rigidbody> hitBody;
     const Vector3 across = turned(direction, 90.0f);
     for (const Eye& e : eyes) {
-      nearerWall(o.position() + across * e.right + Vector3{0.0f, e.up, 0.0f}, direction, filter, d, normal);
+      nearerWall(o.position() + across * e.right + Vector3{0.0f, e.up, 0.0f}, direction, filter, d, normal, hitBody);
+    }
+    if (const Rigidbody* other = hitBody.get(); other && flat(other->velocity()).sqrMagnitude() > movingSpeed2) {
+      noteMover(c.movers, hitBody, direction * d, *other, v, side, travel, moverBodies);
     }
     for (float probe : groundProbes) {
       if (probe > d) break;

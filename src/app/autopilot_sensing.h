@@ -26,6 +26,20 @@ struct CarState {
   float yawRate = 0.0f;  ///< rad/s, positive turning right
 };
 
+/// Another body the rays met that moves (traffic), in the frame of the travel (x right, y
+/// ahead): where it is and how fast it closes, both relative to the player's car.
+struct Mover {
+  Vector2 position;  ///< m
+  Vector2 velocity;  ///< m/s
+};
+
+/// The moving bodies around, each once; the nearest few.
+struct Movers {
+  static constexpr std::size_t capacity = 8;
+  std::array<Mover, capacity> items{};
+  std::size_t count = 0;
+};
+
 /// Metres to the nearest wall along each ray of clearanceFan; the edge of the ground counts
 /// as a wall.
 struct Clearance {
@@ -33,6 +47,7 @@ struct Clearance {
   /// The wall's facing where a ray met one, in the frame of the travel (x right, y ahead); a
   /// wall goes on across it, which tells where a corner between two rays may be.
   std::array<Vector2, clearanceFan.size()> normal{};
+  Movers movers;
 
   /// The nearest wall among the rays from `from` to `to` degrees.
   float nearest(float from, float to) const;

@@ -142,6 +142,31 @@ TEST(Autopilot, ScoresAMinuteOfRaceInTheCityWithoutHittingAnything) {
   EXPECT_EQ(game.car().damage(), 0.0f);
 }
 
+TEST(Autopilot, BrakesOnlyForTrafficAboutToCrossItsWay) {
+  struct Case {
+    const char* what;
+    app::Mover other;  // relative to the car, in the frame of its travel
+    bool brakes;
+  };
+  const Case cases[] = {
+      {"a car coming from the right to cross 15 m ahead", {{12.0f, 15.0f}, {-10.0f, -12.0f}}, true},
+      {"the same car, gone by and driving away", {{-12.0f, 15.0f}, {-10.0f, -12.0f}}, false},
+      {"a car in the next lane at the same speed", {{3.5f, 5.0f}, {0.0f, 0.0f}}, false},
+      {"a car stopped in the lane ahead", {{0.0f, 20.0f}, {0.0f, -12.0f}}, true},
+      {"a car in the lane ahead, faster", {{0.0f, 10.0f}, {0.0f, 3.0f}}, false},
+  };
+  for (const Case& c : cases) {
+    app::Clearance open;
+    open.distance.fill(app::clearanceRange);
+    open.movers.items[0] = c.other;
+    open.movers.count = 1;
+    app::DriftPlanner planner;
+    const app::DrivingInput in = planner.decide({.speed = 12.0f, .forwardSpeed = 12.0f}, open, 0.02f);
+    EXPECT_EQ(in.vertical < 0.0f, c.brakes) << c.what;
+    EXPECT_FALSE(in.handbrake) << c.what;
+  }
+}
+
 TEST(Autopilot, DrivesAScriptedRunOverTheScriptsOwnAxes) {
   const auto dir = freshTestFolder("autopilot");
   const auto script = dir / "script.txt";

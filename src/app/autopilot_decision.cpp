@@ -29,8 +29,11 @@ constexpr float wallClose = 3.0f;      // m: ... and at once when its way comes 
 constexpr float meetHorizon = 2.5f;    // s ahead the car looks for traffic crossing its way
 constexpr float meetReach = 3.0f;      // m from the car's centre to another's side that is a crash
 constexpr float brakeForTraffic = 2.0f;  // s: traffic this close in time brakes the car
+constexpr float homeReach = 25.0f;     // m from where the last slide in the open began: home
+constexpr float turnRoom = 4.5f;       // m ahead a slow car needs to turn away from a wall
 constexpr float stuckTime = 1.0f;      // s pushing without moving before backing away
 constexpr float reverseTime = 1.6f;    // s backing away
+constexpr float roomBehind = 3.0f;     // m behind the centre to back up: the tail is 2 m back
 
 /// The side with more room: 1 right, -1 left.
 float roomierSide(const Clearance& around) {
@@ -91,17 +94,18 @@ bool wayClear(const Clearance& around, float side, Slide kind, float lag, float 
   return true;
 }
 
-/// Steer toward the most open way, ahead unless it is blocked: the ray whose neighbourhood
-/// is clear the furthest (up to what is enough), less a little for each degree of turning;
-/// gently at speed, where full lock would spin the car.
-float avoidance(const Clearance& around, float speed) {
+/// Steer toward the most open way, the preferred one (degrees off the travel) unless it is
+/// blocked: the ray whose neighbourhood is clear the furthest (up to what is enough), less a
+/// little for each degree away from the preferred; gently at speed, where full lock would
+/// spin the car.
+float avoidance(const Clearance& around, float speed, float preferred) {
   float best = -1.0e9f;
   float toward = 0.0f;
   const std::size_t n = clearanceFan.size();
   for (std::size_t i = 0; i < n; ++i) {
     const float width = std::min({around.distance[i], around.distance[i == 0 ? 0 : i - 1],
                                   around.distance[i + 1 == n ? i : i + 1]});
-    const float score = std::min(width, roomAhead) - 0.08f * std::fabs(clearanceFan[i]);
+    const float score = std::min(width, roomAhead) - 0.08f * std::fabs(clearanceFan[i] - preferred);
     if (score > best) {
       best = score;
       toward = clearanceFan[i];
@@ -146,6 +150,15 @@ bool sliding(const CarState& car) {
 }
 
 }  // namespace
+
+float DriftPlanner::homeward(const CarState& car) const {
+  if (!home_) return 0.0f;
+  const Vector2 to{home_->x - car.position.x, home_->y - car.position.y};
+  if (std::hypot(to.x, to.y) < homeReach) return 0.0f;
+  const Vector2 right{car.travel.y, -car.travel.x};
+  const float bearing = std::atan2(to.x * right.x + to.y * right.y, to.x * car.travel.x + to.y * car.travel.y);
+  return math::clamp(bearing * math::rad2Deg, -90.0f, 90.0f);
+}
 
 void DriftPlanner::enter(Mode mode) {
   if (mode_ == Mode::Hold || mode_ == Mode::Kick) sinceDrift_ = 0.0f;
@@ -203,15 +216,26 @@ DrivingInput DriftPlanner::cruise(const CarState& car, const Clearance& around) 
     enter(Mode::Straighten);
     return straighten(car, around);
   }
+  // Too near a wall to turn away from it: back off first, if there is room behind.
+  if (car.forwardSpeed < 3.0f && around.nearest(-25.0f, 25.0f) < turnRoom && around.behind >= roomBehind) {
+    side_ = roomierSide(around);
+    enter(Mode::Reverse);
+    return reverse(car, around);
+  }
   DrivingInput in;
-  in.horizontal = math::clamp(avoidance(around, car.speed) + alongTravel(car), -1.0f, 1.0f);
+  in.horizontal = math::clamp(avoidance(around, car.speed, homeward(car)) + alongTravel(car), -1.0f, 1.0f);
   const float target = std::min(cruiseSpeed, safeSpeed(around.nearest(-12.0f, 12.0f)));
-  in.vertical = math::clamp((target - car.forwardSpeed) * 0.3f + 0.3f, -1.0f, 1.0f);
+  // Firm on the brake, gentle on the throttle: a wall does not wait.
+  const float over = car.forwardSpeed - target;
+  in.vertical = math::clamp(0.3f - over * (over > 0.0f ? 0.8f : 0.3f), -1.0f, 1.0f);
+  // At rest the brake backs up: that is the reverse mode's to do.
+  if (car.forwardSpeed < 1.0f) in.vertical = std::max(in.vertical, 0.0f);
   return in;
 }
 
 DrivingInput DriftPlanner::kick(const CarState& car, const Clearance& around) {
   if (std::fabs(car.slipAngle) > 0.3f * slideAngle || inMode_ > 0.7f) {
+    if (slide_ == Slide::Open) home_ = car.position;
     enter(Mode::Hold);
     return hold(car, around);
   }
@@ -259,13 +283,13 @@ DrivingInput DriftPlanner::straighten(const CarState& car, const Clearance& arou
   const bool deep = std::fabs(car.slipAngle) > 20.0f;
   const bool wall = car.speed > safeSpeed(around.nearest(-12.0f, 12.0f));
   DrivingInput in;
-  in.horizontal = math::clamp(alongTravel(car) + (deep && !wall ? 0.0f : avoidance(around, car.speed)), -1.0f, 1.0f);
+  in.horizontal = math::clamp(alongTravel(car) + (deep && !wall ? 0.0f : avoidance(around, car.speed, homeward(car))), -1.0f, 1.0f);
   in.vertical = wall ? -1.0f : (deep ? 0.8f : 0.5f);
   return in;
 }
 
 DrivingInput DriftPlanner::reverse(const CarState& car, const Clearance& around) {
-  if (inMode_ > reverseTime) {
+  if (inMode_ > reverseTime || around.behind < roomBehind) {
     enter(Mode::Cruise);
     return cruise(car, around);
   }

@@ -2,6 +2,8 @@
 // The autopilot's driving: cruise to drifting speed, kick the rear out, hold the slide on
 // throttle and counter-steer, straighten when a wall comes near, back away when stuck.
 
+#include <optional>
+
 #include "app/autopilot_sensing.h"
 
 namespace cd::app {
@@ -30,6 +32,8 @@ class DriftPlanner {
   DrivingInput straighten(const CarState& car, const Clearance& around);
   DrivingInput reverse(const CarState& car, const Clearance& around);
   void enter(Mode mode);
+  /// Degrees off the travel toward home, within a right angle; 0 at home or with none.
+  float homeward(const CarState& car) const;
 
   Mode mode_ = Mode::Cruise;
   float inMode_ = 0.0f;     // s in the current mode
@@ -37,6 +41,7 @@ class DriftPlanner {
   float stuck_ = 0.0f;      // s pushing forward without moving
   float side_ = 1.0f;       // which way the slide turns: 1 right, -1 left
   Slide slide_ = Slide::Open;
+  std::optional<Vector2> home_;  // where the last slide in the open began: room to go back to
   float turned_ = 0.0f;     // rad the nose has turned since the slide began, less its slip then
 };
 

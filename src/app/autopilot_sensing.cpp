@@ -50,6 +50,15 @@ bool groundAt(Vector3 point, const RayFilter& filter) {
   return Physics::raycast(point + Vector3{0.0f, 3.0f, 0.0f}, -Vector3::up(), 8.0f, Physics::allLayers, hit, filter);
 }
 
+/// Where the car is going: its velocity, or where the nose points when slow or backing up,
+/// since that is where it will go next.
+Vector3 travelOf(const VehicleController& car) {
+  const Rigidbody* body = car.rigidbody().get();
+  const Vector3 v = body ? flat(body->velocity()) : Vector3::zero();
+  const Vector3 heading = flat(car.gameObject().forward()).normalized();
+  return v.magnitude() > movingSpeed && Vector3::dot(v, heading) > 0.0f ? v.normalized() : heading;
+}
+
 /// Adds the body met `offset` from the car to the movers, once, while there is room.
 void noteMover(Movers& movers, const Ref<Rigidbody>& ref, Vector3 offset, const Rigidbody& body, Vector3 ownVelocity,
                Vector3 side, Vector3 travel, std::array<Ref<Rigidbody>, Movers::capacity>& seen) {
@@ -96,6 +105,9 @@ CarState senseCar(const VehicleController& car) {
   s.forwardSpeed = car.forwardSpeed();
   if (v.magnitude() > 0.5f) s.slipAngle = std::atan2(Vector3::dot(v, right), Vector3::dot(v, forward)) * math::rad2Deg;
   s.yawRate = body->angularVelocity().y;
+  s.position = {o.position().x, o.position().z};
+  const Vector3 travel = travelOf(car);
+  s.travel = {travel.x, travel.z};
   return s;
 }
 
@@ -105,8 +117,7 @@ Clearance senseClearance(const VehicleController& car) {
   const Rigidbody* body = car.rigidbody().get();
   const Vector3 v = body ? flat(body->velocity()) : Vector3::zero();
   const Vector3 heading = flat(o.forward()).normalized();
-  // Backing up, the way ahead is still where the nose points: that is where it will go next.
-  const Vector3 travel = v.magnitude() > movingSpeed && Vector3::dot(v, heading) > 0.0f ? v.normalized() : heading;
+  const Vector3 travel = travelOf(car);
   const Vector3 side = turned(travel, 90.0f);
   std::array<Ref<Rigidbody>, Movers::capacity> moverBodies{};
   RayFilter filter;
@@ -132,6 +143,13 @@ Clearance senseClearance(const VehicleController& car) {
     }
     c.distance[i] = d;
     c.normal[i] = {Vector3::dot(normal, side), Vector3::dot(normal, travel)};
+  }
+  Vector3 unused;
+  Ref<Rigidbody> unusedBody;
+  const Vector3 back = -heading;
+  const Vector3 across = turned(back, 90.0f);
+  for (const Eye& e : eyes) {
+    nearerWall(o.position() + across * e.right + Vector3{0.0f, e.up, 0.0f}, back, filter, c.behind, unused, unusedBody);
   }
   return c;
 }

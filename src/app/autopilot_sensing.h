@@ -24,6 +24,9 @@ struct CarState {
   /// where it points; 0 nearly at rest.
   float slipAngle = 0.0f;
   float yawRate = 0.0f;  ///< rad/s, positive turning right
+  Vector2 position;      ///< world x and z, m
+  /// World x and z of the direction of travel, the fan's middle: unit length.
+  Vector2 travel{0.0f, 1.0f};
 };
 
 /// Another body the rays met that moves (traffic), in the frame of the travel (x right, y
@@ -48,6 +51,7 @@ struct Clearance {
   /// wall goes on across it, which tells where a corner between two rays may be.
   std::array<Vector2, clearanceFan.size()> normal{};
   Movers movers;
+  float behind = clearanceRange;  ///< m to the nearest wall straight behind the nose's way
 
   /// The nearest wall among the rays from `from` to `to` degrees.
   float nearest(float from, float to) const;

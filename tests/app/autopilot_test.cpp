@@ -161,7 +161,10 @@ TEST(Autopilot, BrakesOnlyForTrafficAboutToCrossItsWay) {
     open.movers.items[0] = c.other;
     open.movers.count = 1;
     app::DriftPlanner planner;
-    const app::DrivingInput in = planner.decide({.speed = 12.0f, .forwardSpeed = 12.0f}, open, 0.02f);
+    app::CarState cruising;
+    cruising.speed = 12.0f;
+    cruising.forwardSpeed = 12.0f;
+    const app::DrivingInput in = planner.decide(cruising, open, 0.02f);
     EXPECT_EQ(in.vertical < 0.0f, c.brakes) << c.what;
     EXPECT_FALSE(in.handbrake) << c.what;
   }

@@ -116,7 +116,8 @@ float avoidance(const Clearance& around, float speed, float preferred) {
   // into a cross street, which would pull the car toward it.
   const float right = around.nearest(35.0f, 90.0f);
   const float left = around.nearest(-90.0f, -35.0f);
-  const float centring = right < roomAhead && left < roomAhead ? math::clamp(0.03f * (right - left), -0.3f, 0.3f) : 0.0f;
+  const bool between = right < roomAhead && left < roomAhead;
+  const float centring = between ? math::clamp(0.03f * (right - left), -0.3f, 0.3f) : 0.0f;
   return math::clamp(toward / 25.0f + centring, -1.0f, 1.0f) * math::clamp(8.0f / std::max(speed, 0.1f), 0.4f, 1.0f);
 }
 
@@ -283,7 +284,8 @@ DrivingInput DriftPlanner::straighten(const CarState& car, const Clearance& arou
   const bool deep = std::fabs(car.slipAngle) > 20.0f;
   const bool wall = car.speed > safeSpeed(around.nearest(-12.0f, 12.0f));
   DrivingInput in;
-  in.horizontal = math::clamp(alongTravel(car) + (deep && !wall ? 0.0f : avoidance(around, car.speed, homeward(car))), -1.0f, 1.0f);
+  const float away = deep && !wall ? 0.0f : avoidance(around, car.speed, homeward(car));
+  in.horizontal = math::clamp(alongTravel(car) + away, -1.0f, 1.0f);
   in.vertical = wall ? -1.0f : (deep ? 0.8f : 0.5f);
   return in;
 }

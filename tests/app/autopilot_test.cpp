@@ -2,17 +2,15 @@
 
 #include <algorithm>
 #include <fstream>
-#include <memory>
-
-#include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/autopilot.h"
 #include "engine/input_state.h"
 #include "engine/physics_system.h"
 #include "engine/runtime.h"
 #include "engine/ui_system.h"
-#include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/scene.h"
 #include "program_runner.h"
 #include "race/game_manager.h"
 #include "race/vehicle_hooks.h"
@@ -36,9 +34,10 @@ struct AutopilotGame {
     if (kind == CarKind::Race) {
       // The race's own car: its wheels pay for drifts and its body reports what it touches.
       Templates::registerTemplate("cars/car0", [] {
-        return scenes::buildCar(Color::white(), {},
-                                {[](GameObject o) -> Wheel& { return o.addComponent<RaceWheel>(); },
-                                 [](GameObject o) -> VehicleController& { return o.addComponent<RaceVehicleController>(); }});
+        scenes::CarParts race;
+        race.addWheel = [](GameObject o) -> Wheel& { return o.addComponent<RaceWheel>(); };
+        race.addController = [](GameObject o) -> VehicleController& { return o.addComponent<RaceVehicleController>(); };
+        return scenes::buildCar(Color::white(), {}, race);
       });
     }
     runtime.start(scene);
@@ -72,7 +71,8 @@ TEST(Autopilot, DrivesOffThenSlidesWithoutTouchingAnything) {
   for (int i = 0; i < 250; ++i) {
     game.run(dt);
     const VehicleController& c = game.car();
-    const float rear = std::max(c.wheel(WheelPlace::RearLeft)->sidewaysSlip(), c.wheel(WheelPlace::RearRight)->sidewaysSlip());
+    const float rear =
+        std::max(c.wheel(WheelPlace::RearLeft)->sidewaysSlip(), c.wheel(WheelPlace::RearRight)->sidewaysSlip());
     slid = slid || (rear > 0.5f && c.speed() > 10.0f);
   }
   EXPECT_TRUE(slid) << "the rear never slid at speed";

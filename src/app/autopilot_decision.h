@@ -1,6 +1,7 @@
 #pragma once
-// The autopilot's driving: cruise to drifting speed, kick the rear out, hold the slide on
-// throttle and counter-steer, straighten when a wall comes near, back away when stuck.
+// The autopilot's driving: cruise to drifting speed, kick the rear out where a slide has
+// room, hold the slide on throttle and counter-steer, straighten when a wall comes near,
+// brake for traffic crossing the way, back away when stuck, and go back to open ground.
 
 #include <optional>
 

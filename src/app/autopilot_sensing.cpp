@@ -20,6 +20,7 @@ constexpr Eye eyes[] = {{-0.6f, 0.35f}, {0.0f, 0.35f}, {0.6f, 0.35f}, {0.0f, 0.9
 // m along a ray where the ground has to go on; the edge counts as a wall just short of it.
 constexpr float groundProbes[] = {5.0f, 12.0f, 24.0f};
 constexpr float movingSpeed = 2.0f;   // m/s from which travel, not heading, points the rays
+constexpr float movingSpeed2 = 1.0f;  // (m/s)²: bodies slower than its root count as standing
 constexpr float floorNormal = 0.7f;   // hits this upright are ground or a slope, not a wall
 
 Vector3 flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
@@ -42,8 +43,6 @@ void nearerWall(Vector3 origin, Vector3 direction, const RayFilter& filter, floa
   normal = hit.normal;
   body = hit.rigidbody;
 }
-
-constexpr float movingSpeed2 = 1.0f;  // (m/s)²: slower bodies count as standing
 
 bool groundAt(Vector3 point, const RayFilter& filter) {
   RaycastHit hit;
@@ -144,12 +143,14 @@ Clearance senseClearance(const VehicleController& car) {
     c.distance[i] = d;
     c.normal[i] = {Vector3::dot(normal, side), Vector3::dot(normal, travel)};
   }
-  Vector3 unused;
-  Ref<Rigidbody> unusedBody;
+  // Only how far matters behind: the car backs up slowly, and never into a slide.
+  Vector3 backFacing;
+  Ref<Rigidbody> backBody;
   const Vector3 back = -heading;
   const Vector3 across = turned(back, 90.0f);
   for (const Eye& e : eyes) {
-    nearerWall(o.position() + across * e.right + Vector3{0.0f, e.up, 0.0f}, back, filter, c.behind, unused, unusedBody);
+    const Vector3 eye = o.position() + across * e.right + Vector3{0.0f, e.up, 0.0f};
+    nearerWall(eye, back, filter, c.behind, backFacing, backBody);
   }
   return c;
 }

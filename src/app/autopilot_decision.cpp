@@ -267,7 +267,9 @@ DrivingInput DriftPlanner::hold(const CarState& car, const Clearance& around) {
   }
   const float error = car.slipAngle - target;  // degrees; its sign says which way to steer
   DrivingInput in;
-  in.horizontal = math::clamp(-side_ * 0.5f + error * 0.04f - 0.3f * (car.yawRate - side_ * 1.2f), -1.0f, 1.0f);
+  // A little into the slide at the aim: what the input leaves free trails along the slide,
+  // which is counter-steer enough.
+  in.horizontal = math::clamp(side_ * 0.15f + error * 0.04f - 0.3f * (car.yawRate - side_ * 1.2f), -1.0f, 1.0f);
   // Off the throttle the engine brakes the rear, whose grip goes and the car spins; so the
   // throttle holds the speed and the steering the angle.
   in.vertical = math::clamp(0.85f + 0.15f * (slideSpeed - car.speed), 0.6f, 1.0f);

@@ -13,8 +13,7 @@
 #include "platform/scene.h"
 #include "program_runner.h"
 #include "race/game_manager.h"
-#include "race/vehicle_hooks.h"
-#include "scenes/car_builder.h"
+#include "scenes/car_models.h"
 #include "scenes/scenes.h"
 #include "state/globals.h"
 
@@ -23,23 +22,14 @@ namespace {
 
 constexpr float dt = 0.02f;
 
-enum class CarKind { Plain, Race };
-
-/// A headless game with the autopilot on, stepped at 50 frames a second.
+/// A headless game with the autopilot on, stepped at 50 frames a second, driving player car
+/// `carNumber` (the race's own: its wheels pay for drifts and its body reports what it
+/// touches).
 struct AutopilotGame {
-  explicit AutopilotGame(const char* scene, CarKind kind = CarKind::Plain) {
-    Globals::selectedCar = 0;
+  explicit AutopilotGame(const char* scene, int carNumber = 0) {
+    Globals::selectedCar = carNumber;
     Globals::sceneToLoad.clear();
     scenes::registerAll();
-    if (kind == CarKind::Race) {
-      // The race's own car: its wheels pay for drifts and its body reports what it touches.
-      Templates::registerTemplate("cars/car0", [] {
-        scenes::CarParts race;
-        race.addWheel = [](GameObject o) -> Wheel& { return o.addComponent<RaceWheel>(); };
-        race.addController = [](GameObject o) -> VehicleController& { return o.addComponent<RaceVehicleController>(); };
-        return scenes::buildCar(Color::white(), {}, race);
-      });
-    }
     runtime.start(scene);
   }
   void run(float seconds) {
@@ -134,13 +124,17 @@ TEST(Autopilot, TheSameRunTwiceEndsInTheSamePlace) {
   EXPECT_EQ(ends[0].z, ends[1].z);
 }
 
-TEST(Autopilot, ScoresAMinuteOfRaceInTheCityWithoutHittingAnything) {
-  AutopilotGame game("city", CarKind::Race);
+class AutopilotCityRace : public testing::TestWithParam<int> {};
+
+TEST_P(AutopilotCityRace, ScoresAMinuteWithoutHittingAnything) {
+  AutopilotGame game("city", GetParam());
   game.run(59.0f);
   const GameManager& race = *GameObject::find("GameManager").getComponent<GameManager>();
   EXPECT_GT(race.totalScore + race.lastScore, 5000);
   EXPECT_EQ(game.car().damage(), 0.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPlayerCar, AutopilotCityRace, testing::Range(0, scenes::playerCarCount));
 
 TEST(Autopilot, BrakesOnlyForTrafficAboutToCrossItsWay) {
   struct Case {

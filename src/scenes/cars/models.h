@@ -6,7 +6,7 @@
 namespace cd::scenes::cars {
 
 /// Measured on the proving ground with a keyboard driver: at the box's own yaw inertia a held
-/// slide overshoots to 55 degrees and now and then spins on a released key; at 1.3 none does.
+/// slide overshoots past 50 degrees, and some spin, held or let go; at 1.3 none does.
 inline constexpr float playerYawInertiaScale = 1.3f;
 // Each car's front tyres grip about 1.3 times its rear ones: enough for the nose to pull a
 // handbrake turn round, not so much that the front overpowers a held slide.

@@ -40,6 +40,7 @@ bool parseScreen(const std::string& text, int& width, int& height) {
 /// The raw texts of the options; checked once CLI11 has sorted out which is which.
 struct Raw {
   bool headless = false;
+  bool autopilot = false;
   std::string dt, frames, seconds, screen, dpi, events, script, scene, seed, ads, services;
   std::string dataDir, subDataDir;
   bool yes = false;
@@ -57,6 +58,8 @@ class Parser {
       return o;
     };
     play_.push_back(app_.add_flag("--headless", raw_.headless, "run without a window, at a fixed frame time, as fast as possible")
+                        ->disable_flag_override());
+    play_.push_back(app_.add_flag("--autopilot", raw_.autopilot, "the player's car drives itself, drifting where there is room")
                         ->disable_flag_override());
     dt_ = option("--dt", raw_.dt, "S", "frame time of a headless run in seconds (default 1/60)");
     frames_ = option("--frames", raw_.frames, "N", "stop after N frames");
@@ -181,6 +184,7 @@ class Parser {
   void checkPlay() {
     Options& o = result_.options;
     o.headless = raw_.headless;
+    o.autopilot = raw_.autopilot;
     if (given(dt_)) {
       double dt = 0;
       const std::optional<float> f = parseFinite(raw_.dt, dt) ? asFloat(dt) : std::nullopt;

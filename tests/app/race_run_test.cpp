@@ -52,6 +52,56 @@ class RaceRunTest : public ::testing::Test {
   int runs = 0;
 };
 
+TEST_F(RaceRunTest, AWholeRunFromTheMenuOnAutopilotContinuesOnceThenPaysItsCoinsAndPostsItsScore) {
+  const RaceRun r = run("until-scene menu 10\n"
+                        "click Button_GoogleSignIn\n"
+                        "wait 3\n"
+                        "click Button_Play\n"
+                        "until-scene garage 10\n"
+                        "wait 1\n"
+                        "click Button_Play\n"
+                        "until-scene city 10\n"
+                        "wait 30\n"
+                        "dump\n"
+                        "until-active ContinuePanel true 40\n"
+                        "expect-active InGameHUD false\n"
+                        "dump\n"
+                        "click Button_ContinueYes\n"
+                        "until-active ContinuePanel false 30\n"
+                        "expect-active InGameHUD true\n"
+                        "frames 1\n"
+                        "dump\n"
+                        "until-active GameOverMenu true 45\n"
+                        "expect-active ContinuePanel false\n"
+                        "wait 1\n"
+                        "dump\n",
+                        "--ads ok --autopilot --seed 3", "");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 4u);
+  // Half a minute in, drifting has banked points and the HUD shows them.
+  const auto banked = r.race(0, "totalScore").get<int>();
+  EXPECT_GT(banked, 0);
+  EXPECT_EQ(r.text(0, "Label_Score"), "SCORE: " + std::to_string(banked));
+  // The offer: time ran out with the video available.
+  EXPECT_EQ(r.race(1, "gameState"), 1);
+  EXPECT_LT(r.race(1, "timeLeft").get<double>(), 0.0);
+  // The video continues the run with 40 s, once.
+  EXPECT_EQ(r.race(2, "gameState"), 0);
+  EXPECT_NEAR(r.race(2, "timeLeft").get<double>(), 40.0, 0.1);
+  EXPECT_EQ(r.race(2, "canContinue"), false);
+  // The second time-out ends the run without a second offer.
+  EXPECT_EQ(r.race(3, "gameState"), 2);
+  const auto score = r.race(3, "totalScore").get<int>();
+  const auto coins = r.race(3, "coinsEarned").get<int>();
+  EXPECT_GE(score, banked);
+  EXPECT_EQ(r.text(3, "Label_Final_Score"), "SCORE:  " + std::to_string(score));
+  EXPECT_EQ(r.text(3, "Label_Coins_Earned"), std::to_string(coins));
+  // A fresh purse holds exactly the run's coins; the signed-in player's score is on the board.
+  EXPECT_NE(command("save show").find("\t" + std::to_string(coins) + "\tok"), std::string::npos) << command("save show");
+  const std::string board = command("leaderboard");
+  EXPECT_EQ(board.rfind("1\t" + std::to_string(score) + "\t", 0), 0u) << board;
+}
+
 TEST_F(RaceRunTest, PAndEscapePauseAndResumeAndOnlyThePauseButtonsShowTheMenu) {
   const RaceRun r = run("frames 2\n"
                         "key tap P\n"  // paused without the menu

@@ -1,5 +1,6 @@
 #include "flow/control_level_select.h"
 #include "flow/menu_manager.h"
+#include "scenes/menu_showcase.h"
 #include "scenes/scene_builders.h"
 #include "scenes/ui_builder.h"
 #include "state/globals.h"
@@ -60,6 +61,8 @@ void buildLevelList(MenuManager& menu, GameObject levels) {
 }  // namespace
 
 void buildMenu() {
+  buildMenuShowcase();
+
   GameObject controller = GameObject::create("MenuManager");
   MenuManager& menu = controller.addComponent<MenuManager>();
 

@@ -33,7 +33,8 @@ class CameraRotate : public Behaviour {
   std::int32_t yMaxLimit = 80;
   std::int32_t zoomSpeed = 40;
   float zoomDampening = 5.0f;  ///< smooths both the distance and the rotation
-  /// Idle steps after which the camera turns by itself; 0 or less never.
+  /// Idle time, counted `step` a frame, after which the camera turns by itself (1: about 50
+  /// frames); 0 or less never.
   float rotateOnOff = 1.0f;
 
   /// Takes the orbit up from wherever the camera now is.

@@ -14,7 +14,7 @@ class CameraSmoothLookAt : public Behaviour {
   static constexpr float aimDrop = 3.0f;
 
   GameObject targetObj;
-  float speed = 5.0f;  ///< 1/s: the fraction of the remaining turn made per second
+  float speed = 5.0f;  ///< 1/s: a frame turns speed x frame time of the way, all of it from 1 on
 
   void update() override;
   void describe(FieldWriter& out) const override;

@@ -1,5 +1,8 @@
 #include <memory>
+#include <string>
 
+#include "controls/lights_on.h"
+#include "controls/rotate_ray.h"
 #include "platform/render.h"
 #include "scenes/garage/garage_parts.h"
 
@@ -40,6 +43,25 @@ GameObject light(const char* name, Vector3 at, Vector3 euler, LightType type, fl
   return o;
 }
 
+/// A stand light that comes on a second after the garage opens, with a fan of pale blades
+/// along its beam onto the stand that turns slowly about the beam.
+void standLight(const char* name, Vector3 at, float intensity, Vector3 onto) {
+  GameObject lamp = light(name, at, {}, LightType::Point, intensity);
+  lamp.addComponent<LightsOn>();
+  GameObject rays = GameObject::create(std::string(name) + "_Rays");
+  rays.setParent(lamp, false);
+  rays.setRotation(Quaternion::lookRotation(onto - at));
+  rays.addComponent<RotateRay>();
+  // Short of the stand: they fade out above the car rather than through it.
+  const float length = 0.6f * Vector3::distance(onto, at);
+  const auto blade = Mesh::box();
+  const auto glow = std::make_shared<Material>(Material{{1.0f, 0.95f, 0.8f, 0.18f}, nullptr});
+  for (const float turn : {0.0f, 60.0f, 120.0f}) {
+    GameObject b = model("Ray", rays, {0.0f, 0.0f, length * 0.5f}, {0.02f, 1.4f, length}, blade, glow);
+    b.setLocalRotation(Quaternion::euler(0.0f, 0.0f, turn));
+  }
+}
+
 }  // namespace
 
 GameObject buildShowroom(StandWheels& wheels) {
@@ -51,8 +73,9 @@ GameObject buildShowroom(StandWheels& wheels) {
   model("Wall_Right", {}, {15.0f, 3.0f, 0.0f}, {0.2f, 6.0f, 30.0f}, box, wall);
 
   light("Garage_Light", {0.0f, 8.0f, 0.0f}, {55.0f, -35.0f, 0.0f}, LightType::Directional, 1.0f);
-  light("Stand_Light_Front", {3.0f, 4.0f, 5.0f}, {}, LightType::Point, 1.2f);
-  light("Stand_Light_Back", {-3.0f, 4.0f, -5.0f}, {}, LightType::Point, 0.8f);
+  const Vector3 standCentre{0.0f, standHeight, 0.0f};
+  standLight("Stand_Light_Front", {3.0f, 4.0f, 5.0f}, 1.2f, standCentre);
+  standLight("Stand_Light_Back", {-3.0f, 4.0f, -5.0f}, 0.8f, standCentre);
 
   // The cylinder mesh is 2 m high and 1 m across; the cars stand on the disc's top.
   model("CarStand", {}, {0.0f, standHeight * 0.5f, 0.0f}, {2.0f * standRadius, standHeight * 0.5f, 2.0f * standRadius},

@@ -1,5 +1,6 @@
 #include "controls/camera_smooth_look_at.h"
 #include "controls/driving_options.h"
+#include "controls/in_game_input_manager.h"
 #include "controls/my_smooth_follow.h"
 #include "controls/race_camera_switch.h"
 #include "platform/engine.h"
@@ -44,6 +45,8 @@ void buildCity() {
   // Its start comes after the race manager's set-up, which makes the car.
   DrivingOptions& options = GameObject::create("DrivingOptions").addComponent<DrivingOptions>();
   city::buildRaceInterface(race, options, cameras);
+
+  GameObject::create("InGameInputManager").addComponent<InGameInputManager>();
 }
 
 }  // namespace cd::scenes

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/command_line.h"
 
 namespace cd::app {
@@ -44,6 +46,15 @@ TEST(CommandLine, GoodLines) {
   EXPECT_EQ(defaults.options.screenWidth, 1280);
   EXPECT_EQ(defaults.options.screenHeight, 720);
   EXPECT_FLOAT_EQ(defaults.options.dpi, 96.0f);
+}
+
+TEST(CommandLine, DpiZeroIsAScreenThatReportsNone) {
+  for (const char* zero : {"0", "-0", "0.0"}) {
+    auto o = parseCommandLine({"--headless", "--dpi", zero});
+    ASSERT_EQ(o.error, "") << zero;
+    EXPECT_EQ(o.options.dpi, 0.0f) << zero;
+    EXPECT_FALSE(std::signbit(o.options.dpi)) << zero;
+  }
 }
 
 TEST(CommandLine, SubcommandsTakeTheirOptionsInAnyOrder) {
@@ -123,8 +134,8 @@ TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
       {{"--screen", "1280"}, "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"1280\""},
       {{"--screen", "0x720"}, "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"0x720\""},
       {{"--screen", "12x34x5"}, "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"12x34x5\""},
-      {{"--dpi", "-1"}, "--dpi needs a positive number of dots per inch up to 10000, not \"-1\""},
-      {{"--dpi", "1e-50"}, "--dpi needs a positive number of dots per inch up to 10000, not \"1e-50\""},
+      {{"--dpi", "-1"}, "--dpi needs 0 (none reported) or a positive number of dots per inch up to 10000, not \"-1\""},
+      {{"--dpi", "1e-50"}, "--dpi needs 0 (none reported) or a positive number of dots per inch up to 10000, not \"1e-50\""},
       {{"--ads", "maybe"}, "--ads needs ok, nofill, offline, skip, noinit, empty or showfail, not \"maybe\""},
       {{"--services", ""}, "--services needs ok or fail, not \"\""},
       {{"--events", ""}, "--events needs a file name or -"},

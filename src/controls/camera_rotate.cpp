@@ -8,9 +8,6 @@ namespace cd {
 
 namespace {
 
-constexpr int primaryButton = 0;
-constexpr int middleButton = 2;
-
 /// The angle between two directions, 0..180 degrees, whichever way round.
 float unsignedAngle(Vector3 a, Vector3 b) {
   const float lengths = a.magnitude() * b.magnitude();
@@ -44,10 +41,10 @@ void CameraRotate::lateUpdate() {
   GameObject self = gameObject();
   const auto minPitch = static_cast<float>(yMinLimit);
   const auto maxPitch = static_cast<float>(yMaxLimit);
-  if (Input::getMouseButton(middleButton) && Input::getKey(Key::LeftAlt) && Input::getKey(Key::LeftControl)) {
+  if (Input::getMouseButton(Input::middleButton) && Input::getKey(Key::LeftAlt) && Input::getKey(Key::LeftControl)) {
     desiredDistance += Input::getAxis("Mouse Y") * -step * static_cast<float>(zoomSpeed) * 0.125f *
                        std::fabs(desiredDistance);
-  } else if (Input::getMouseButton(primaryButton)) {
+  } else if (Input::getMouseButton(Input::primaryButton)) {
     xDeg += Input::getAxis("Mouse X") * xSpeed * step;
     yDeg -= Input::getAxis("Mouse Y") * ySpeed * step;
     yDeg = ClampAngle(yDeg, minPitch, maxPitch);

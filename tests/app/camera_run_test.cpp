@@ -65,15 +65,20 @@ TEST_F(CameraRunTest, TheHudCameraButtonAndTheCKeySwitchToTheChaseCameraAndBack)
   EXPECT_EQ(chaseCamera["CameraSmoothLookAt"]["targetObj"], "Car");
 }
 
-TEST_F(CameraRunTest, BehindTheMenuTheOrbitCameraStartsTurningRoundTheCarAfterItsIdleFrames) {
+TEST_F(CameraRunTest, BehindTheMenuTheOrbitCameraTurnsRoundTheCarAfterItsIdleFramesAndUnderADragAndZoomsByTheWheel) {
   const test::DumpedRun r = run("menu",
                                 "frames 40\n"
                                 "dump\n"
                                 "frames 120\n"
                                 "dump\n"
-                                "expect-active Button_Play true\n");
+                                "expect-active Button_Play true\n"
+                                "pointer down 100 650\n"  // the top left corner, clear of the buttons
+                                "pointer move 120 650\n"
+                                "pointer up 120 650\n"
+                                "scroll 1\n"
+                                "dump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  ASSERT_EQ(r.dumps.size(), 2u);
+  ASSERT_EQ(r.dumps.size(), 3u);
   const nlohmann::json& before = r.object(0, "MainCamera");
   const nlohmann::json& after = r.object(1, "MainCamera");
   EXPECT_EQ(before["camera"]["main"], true);
@@ -82,6 +87,11 @@ TEST_F(CameraRunTest, BehindTheMenuTheOrbitCameraStartsTurningRoundTheCarAfterIt
   EXPECT_NEAR(startYaw, 150.0, 1e-3) << "still waiting";
   EXPECT_GT(after["CameraRotate"]["xDeg"].get<double>(), startYaw + 0.01) << "turning";
   EXPECT_NE(after["position"], before["position"]);
+  // 20 pixels right: 2 units of "Mouse X", 8 degrees; the idle frames after it add a trifle at most.
+  const nlohmann::json& dragged = r.object(2, "MainCamera")["CameraRotate"];
+  EXPECT_NEAR(dragged["xDeg"].get<double>() - after["CameraRotate"]["xDeg"].get<double>(), 8.0, 0.01);
+  // A notch, 0.1 of the wheel: 8 per cent nearer than the 6.5 it keeps, followed a tenth of the way.
+  EXPECT_NEAR(dragged["currentDistance"].get<double>(), 6.5 - 0.052, 1e-4);
   const nlohmann::json* body = test::findObject(r.object(1, "ShowcaseCar")["children"], "Body");
   ASSERT_NE(body, nullptr);
   EXPECT_EQ((*body)["visible"], true);

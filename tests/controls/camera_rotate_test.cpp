@@ -190,5 +190,43 @@ TEST_F(CameraRotateTest, TheWheelZoomsByAFractionOfTheDistanceStoppingAtItsBound
   }
 }
 
+TEST_F(CameraRotateTest, AMiddleDragWithAltAndControlZoomsLeavesTheRotationAndTheWheelStillZooms) {
+  struct Case {
+    const char* what;
+    bool alt;
+    bool control;
+    float wheel;
+    float distance;
+    bool turned;
+  };
+  // "Mouse Y" 1 takes 0.02 x 40 x 0.125 = 0.1 of the wanted distance off; the wheel then 0.8 a unit of the rest.
+  const Case cases[] = {
+      {"both modifiers", true, true, 0.0f, 4.5f, false},
+      {"both modifiers and the wheel", true, true, 0.25f, 4.5f * 0.8f, false},
+      {"alt alone: an idle frame", true, false, 0.0f, 5.0f, true},
+      {"control alone: an idle frame", false, true, 0.0f, 5.0f, true},
+  };
+  for (const Case& c : cases) {
+    // Pitched 10 the other way: an idle frame turns it toward +10.
+    CameraRotate& zoomed = orbitCamera({0.0f, 0.0f, -5.0f}, Quaternion::euler(-10.0f, 0.0f, 0.0f), target);
+    const Quaternion start = zoomed.gameObject().rotation();
+    if (c.alt) input.keyDown(Key::LeftAlt);
+    if (c.control) input.keyDown(Key::LeftControl);
+    input.pointerDown({100.0f, 100.0f}, Input::middleButton);
+    input.setAxis("Mouse Y", 1.0f);
+    input.setAxis("Mouse ScrollWheel", c.wheel);
+    frames(1);
+    EXPECT_FLOAT_EQ(zoomed.wantedDistance(), c.distance) << c.what;
+    EXPECT_EQ(zoomed.gameObject().rotation() != start, c.turned) << c.what;
+    input.setAxis("Mouse Y", 0.0f);
+    input.setAxis("Mouse ScrollWheel", 0.0f);
+    input.pointerUp({100.0f, 100.0f}, Input::middleButton);
+    input.keyUp(Key::LeftAlt);
+    input.keyUp(Key::LeftControl);
+    GameObject::destroy(zoomed.gameObject());
+    frames(1);
+  }
+}
+
 }  // namespace
 }  // namespace cd

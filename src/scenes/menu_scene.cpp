@@ -4,6 +4,7 @@
 #include "flow/control_level_select.h"
 #include "flow/menu_manager.h"
 #include "platform/render.h"
+#include "scenes/menu_showcase.h"
 #include "scenes/scene_builders.h"
 #include "scenes/ui_builder.h"
 #include "state/globals.h"
@@ -76,6 +77,8 @@ void buildSpinningCoin() {
 }  // namespace
 
 void buildMenu() {
+  buildMenuShowcase();
+
   GameObject controller = GameObject::create("MenuManager");
   MenuManager& menu = controller.addComponent<MenuManager>();
 

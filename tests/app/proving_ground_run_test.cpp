@@ -20,7 +20,7 @@ TEST(ProvingGroundRun, AHandbrakeTurnOnKeysShowsTheRearWheelsSlidingInTheDump) {
                            "wait 3\n"
                            "key down Space\n"
                            "axis Horizontal 1\n"
-                           "wait 0.5\n"
+                           "wait 0.7\n"
                            "dump\n";
   const test::ProgramResult r = test::runProgramApart("--headless --scene proving_ground --data-dir " +
                                                       (dir / "data").string() + " --script " + script.string());
@@ -30,12 +30,12 @@ TEST(ProvingGroundRun, AHandbrakeTurnOnKeysShowsTheRearWheelsSlidingInTheDump) {
   const nlohmann::json* car = findObject(objects, "Car");
   ASSERT_NE(car, nullptr) << r.out;
   EXPECT_GT((*car)["RaceVehicleController"]["speed"].get<double>(), 5.0);
-  // Half a second into the turn both rear wheels slip; the damped body swings on into a
-  // drift after that (tests/scenes/car_models_test.cpp holds one for a second).
+  // 0.7 s into the turn both rear wheels slide at more than 30 degrees, past what the drift
+  // award takes for a skid.
   for (const char* name : {"Wheel_RL", "Wheel_RR"}) {
     const nlohmann::json* wheel = findObject(objects, name);
     ASSERT_NE(wheel, nullptr) << name;
-    EXPECT_GT((*wheel)["RaceWheel"]["sidewaysSlip"].get<double>(), 0.25) << name;
+    EXPECT_GT((*wheel)["RaceWheel"]["sidewaysSlip"].get<double>(), 0.5) << name;
     EXPECT_EQ((*wheel)["RaceWheel"]["startSlip"].get<double>(), 0.25) << name;
   }
   for (const char* name : {"Wheel_FL", "Wheel_FR", "Chassis", "Body", "EngineOnThrottle", "EngineOffThrottle",

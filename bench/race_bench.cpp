@@ -131,12 +131,13 @@ void BM_Race(benchmark::State& state) {
 }
 BENCHMARK(BM_Race)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-/// One car's command in one step, as the engine's car was given it.
+/// One car's command in one step as the engine's car was given it, with the angle its front
+/// wheels were turned to.
 struct Command {
   float throttle;
   float brake;
   float handbrake;
-  float steer;
+  float steerDegrees;
 };
 
 /// The race's world stepped through the engine, one physics step a frame; only the physics
@@ -163,7 +164,7 @@ struct EngineRace {
 
   void recordCommands() {
     for (const VehicleController* c : cars) {
-      commands.push_back({c->command.throttle, c->command.brake, c->command.handbrake, c->command.steer});
+      commands.push_back({c->command.throttle, c->command.brake, c->command.handbrake, c->steerAngle()});
     }
   }
 
@@ -297,7 +298,7 @@ struct BulletRace {
       const Command c = recorded ? (*commands)[next + i] : Command{};
       for (int w = 0; w < v.getNumWheels(); ++w) {
         const bool front = v.getWheelInfo(w).m_bIsFrontWheel;
-        v.setSteeringValue(front ? -0.6f * c.steer : 0.0f, w);
+        v.setSteeringValue(front ? c.steerDegrees * SIMD_RADS_PER_DEG : 0.0f, w);
         v.applyEngineForce(front ? 0.0f : 3000.0f * c.throttle, w);
         v.setBrake(1500.0f * c.brake + (front ? 0.0f : 3000.0f * c.handbrake), w);
       }

@@ -209,9 +209,10 @@ struct BulletRace {
       const int mask = handle ? handle->m_collisionFilterMask : btBroadphaseProxy::AllFilter;
       const btRigidBody* body = btRigidBody::upcast(&from);
       if (!body) {
-        auto o = std::make_unique<btCollisionObject>();
+        // A static body: Bullet's vehicles stand only on rigid bodies.
+        auto o = std::make_unique<btRigidBody>(0.0f, nullptr, const_cast<btCollisionShape*>(from.getCollisionShape()));
         copyCommon(from, *o);
-        bullet.world().addCollisionObject(o.get(), group, mask);
+        bullet.world().addRigidBody(o.get(), group, mask);
         objects.push_back(std::move(o));
         continue;
       }
@@ -379,3 +380,4 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+

@@ -116,7 +116,7 @@ class DrivingButton : public Behaviour, public PointerListener {
 
 enum class SteeringSource {
   Controls,  ///< the "Horizontal" axis and the on-screen steering buttons
-  Tilt       ///< the accelerometer's x times tiltSensitivity
+  Tilt       ///< the accelerometer's x times tiltSensitivity, plus the "Horizontal" axis
 };
 
 class VehicleController : public Behaviour {

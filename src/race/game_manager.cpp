@@ -1,5 +1,6 @@
 #include "race/game_manager.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/input.h"
@@ -46,8 +47,10 @@ void setActive(const Ref<Label>& label, bool active) {
 }
 
 std::string oneDecimal(float seconds) {
+  // Halves round away from zero (59.25 reads "59.3"); printf alone would round them to even.
+  // Ten times a float is exact in a double, so only true halves are pushed outward.
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(seconds));
+  std::snprintf(text, sizeof text, "%.1f", std::round(static_cast<double>(seconds) * 10.0) / 10.0);
   return text;
 }
 

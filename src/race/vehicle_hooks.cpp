@@ -38,6 +38,9 @@ void RaceWheel::onGroundContactRead() {
 
 void RaceVehicleController::start() {
   VehicleController::start();
+  // The drift award counts only while there are skid marks to lay: a scene that brings
+  // none gets its own here rather than a car that never scores.
+  if (!hasSkidMarks()) setSkidMarks(GameObject::create("SkidMarks").addComponent<SkidMarks>());
   gameManager = findGameManager();
 }
 

@@ -1,3 +1,4 @@
+#include "flow/control_level_select.h"
 #include "flow/menu_manager.h"
 #include "scenes/scene_builders.h"
 #include "scenes/ui_builder.h"
@@ -22,6 +23,38 @@ GameObject dialog(const std::string& name, const std::string& title) {
   GameObject d = panel(name, {}, {0.0f, 0.0f}, dialogSize, false);
   label("Label_" + name + "Title", d, {0.0f, 180.0f}, title, 36.0f);
   return d;
+}
+
+/// Four pages dragged sideways, snapping one to the centre, with a dot per page below
+/// them; the dots follow the centred page by the number in its name.
+void buildLevelList(MenuManager& menu, GameObject levels) {
+  constexpr int pageCount = 4;
+  constexpr Vector2 pageSize{560.0f, 200.0f};
+  GameObject list = place("LevelList", levels, {0.0f, 40.0f});
+  list.addComponent<Widget>().size = pageSize;
+  // Further apart than half a wide screen and half a page: only the centred page shows.
+  list.addComponent<ScrollSnap>().spacing = 1024.0f;
+  list.addComponent<ControlLevelSelect>();
+  for (int i = 1; i <= pageCount; ++i) {
+    const std::string number = std::to_string(i);
+    GameObject page = panel("LevelPage" + number, list, {}, pageSize, true);
+    if (i == 1) {
+      button("Button_Level1", page, {0.0f, 0.0f}, "CITY", bind(menu, &MenuManager::level1Pressed));
+    } else {
+      label("Label_LevelPage" + number, page, {0.0f, 0.0f}, "CITY " + number + " (LOCKED)", 28.0f);
+    }
+  }
+  for (int i = 1; i <= pageCount; ++i) {
+    const std::string number = std::to_string(i);
+    GameObject dot = place("Dots" + number, levels, {(static_cast<float>(i) - 2.5f) * 40.0f, -90.0f});
+    Sprite& off = dot.addComponent<Sprite>();
+    off.size = {24.0f, 24.0f};
+    off.image = "dot_off";
+    Sprite& on = place("DotOn", dot, {}).addComponent<Sprite>();
+    on.size = off.size;
+    on.image = "dot_on";
+    on.enabled = i == 1;  // the list opens on its first page
+  }
 }
 
 }  // namespace
@@ -84,7 +117,7 @@ void buildMenu() {
 
   GameObject levels = dialog("LevelDialog", "LEVELS");
   menu.levelDialog = levels;
-  button("Button_Level1", levels, {0.0f, 0.0f}, "CITY", bind(menu, &MenuManager::level1Pressed));
+  buildLevelList(menu, levels);
   button("Button_LevelSelectorBack", levels, {0.0f, -170.0f}, "BACK", bind(menu, &MenuManager::levelSelectorBackPressed));
 
   GameObject freeCoins = panel("FreeCoinsDialog", {}, {0.0f, 0.0f}, dialogSize, false);

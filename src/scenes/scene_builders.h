@@ -7,5 +7,6 @@ void buildBoot();
 void buildLoader();
 void buildMenu();
 void buildProvingGround();
+void buildCity();
 
 }  // namespace cd::scenes

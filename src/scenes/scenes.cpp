@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "scenes/car_templates.h"
+#include "scenes/city/pickup_templates.h"
 #include "scenes/scene_builders.h"
 #include "scenes/traffic_templates.h"
 
@@ -16,10 +17,11 @@ struct SceneEntry {
   void (*build)();
 };
 
-constexpr std::array<SceneEntry, 4> scenes{{
+constexpr std::array<SceneEntry, 5> scenes{{
     {firstScene, buildBoot},
     {"loader", buildLoader},
     {"menu", buildMenu},
+    {"city", buildCity},
     {"proving_ground", buildProvingGround},
 }};
 
@@ -29,6 +31,7 @@ void registerAll() {
   for (const SceneEntry& s : scenes) SceneManager::registerScene(s.name, s.build);
   registerCarTemplates();
   registerTrafficTemplates();
+  registerPickupTemplates();
 }
 
 bool isScene(std::string_view name) {

@@ -236,12 +236,23 @@ TEST_F(VehiclePackageTest, TheDriverDrivesWithAxesSpaceTiltAndOnScreenButtons) {
     left.onPointerUp(press);
   }
 
+  // Tilt: the accelerometer steers, the keys add to it, the on-screen steering is ignored.
   c.steeringSource = SteeringSource::Tilt;
   c.tiltSensitivity = 2.0f;
   input.setAcceleration({-0.25f, -1.0f, 0.0f});
-  input.setAxis("Horizontal", 1.0f);
-  frames(2);
-  EXPECT_EQ(c.command.steer, -0.5f) << "tilt steers, the keys do not";
+  const Case tilted[] = {
+      {"tilt alone", [] {}, {.steer = -0.5f}},
+      {"tilt and D", [this] { input.keyDown(Key::D); }, {.steer = 0.5f}},
+      {"tilt and A past the end", [this] { input.keyDown(Key::A); }, {.steer = -1.0f}},
+      {"tilt and the left button", [&] { left.onPointerDown(press); }, {.steer = -0.5f}},
+  };
+  for (const Case& k : tilted) {
+    k.set();
+    frames(2);
+    EXPECT_EQ(c.command.steer, k.expected.steer) << k.what;
+    for (Key key : {Key::D, Key::A}) input.keyUp(key);
+    left.onPointerUp(press);
+  }
 }
 
 /// The car's pose after 30 s of a drive with every kind of input, as bytes.

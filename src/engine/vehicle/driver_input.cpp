@@ -19,7 +19,8 @@ DriverInput mapDrivingControls(const DrivingControls& c) {
   input.brake = std::max(std::max(-vertical, 0.0f), button(c.brake));
   input.handbrake = button(c.handbrake);
   const float horizontal = math::clamp(number(c.horizontalAxis), -1.0f, 1.0f);
-  input.steer = math::clamp(horizontal + button(c.steerRight) - button(c.steerLeft), -1.0f, 1.0f);
+  const float tilt = math::clamp(number(c.tilt), -1.0f, 1.0f);
+  input.steer = math::clamp(horizontal + tilt + button(c.steerRight) - button(c.steerLeft), -1.0f, 1.0f);
   return input;
 }
 

@@ -11,10 +11,11 @@ struct DriverInput {
 };
 
 /// The raw controls of one frame: axes in -1..1 (vertical up = throttle, down = brake;
-/// horizontal right = steer right) and buttons, from keys or on-screen pedals.
+/// horizontal right = steer right), the tilt's steering and buttons, from keys or on-screen pedals.
 struct DrivingControls {
   float verticalAxis = 0.0f;
   float horizontalAxis = 0.0f;
+  float tilt = 0.0f;  ///< -1..1, as tiltSteering gives it; 0 when steering by the controls
   bool throttle = false;
   bool brake = false;
   bool handbrake = false;
@@ -22,7 +23,7 @@ struct DrivingControls {
   bool steerRight = false;
 };
 
-/// Pedals take the stronger of axis and button; steer is axis plus buttons, clamped.
+/// Pedals take the stronger of axis and button; steer is axis plus tilt plus buttons, clamped.
 /// Values that are not numbers count as 0.
 DriverInput mapDrivingControls(const DrivingControls& controls);
 

@@ -18,15 +18,15 @@ DrivingCommand VehicleController::readDriver() const {
   controls.throttle = held(throttleButton);
   controls.brake = held(brakeButton);
   controls.handbrake = Input::getKey(Key::Space) || held(handbrakeButton);
+  // The keys steer in either mode: a tilting player can still correct with them.
+  controls.horizontalAxis = Input::getAxis("Horizontal");
   if (steeringSource == SteeringSource::Controls) {
-    controls.horizontalAxis = Input::getAxis("Horizontal");
     controls.steerLeft = held(steerLeftButton);
     controls.steerRight = held(steerRightButton);
+  } else {
+    controls.tilt = engine::vehicle::tiltSteering(Input::acceleration().x, tiltSensitivity);
   }
-  engine::vehicle::DriverInput input = engine::vehicle::mapDrivingControls(controls);
-  if (steeringSource == SteeringSource::Tilt) {
-    input.steer = engine::vehicle::tiltSteering(Input::acceleration().x, tiltSensitivity);
-  }
+  const engine::vehicle::DriverInput input = engine::vehicle::mapDrivingControls(controls);
   return {input.throttle, input.brake, input.handbrake, input.steer};
 }
 

@@ -86,8 +86,10 @@ TEST(DriverInputTest, ControlsMapOntoPedalsAndSteering) {
       {"both steer buttons", {.steerLeft = true, .steerRight = true}, {}},
       {"axis right, button left", {.horizontalAxis = 0.5f, .steerLeft = true}, {.steer = -0.5f}},
       {"axis and button past the end", {.horizontalAxis = 1.0f, .steerRight = true}, {.steer = 1.0f}},
+      {"tilt and axis add", {.horizontalAxis = 0.5f, .tilt = -0.2f}, {.steer = 0.3f}},
+      {"tilt and axis past the end", {.horizontalAxis = -1.0f, .tilt = -0.4f}, {.steer = -1.0f}},
       {"out of range axes", {.verticalAxis = 7.0f, .horizontalAxis = -3.0f}, {.throttle = 1.0f, .steer = -1.0f}},
-      {"not a number", {.verticalAxis = NAN, .horizontalAxis = INFINITY}, {}},
+      {"not a number", {.verticalAxis = NAN, .horizontalAxis = INFINITY, .tilt = NAN}, {}},
   };
   for (const Case& c : cases) {
     const DriverInput in = mapDrivingControls(c.controls);

@@ -1,0 +1,27 @@
+#pragma once
+// The builders of the city scene's parts, each for one layer of the plan in city_layout.h.
+
+#include "scenes/city/city_look.h"
+
+namespace cd {
+class DrivingOptions;
+class GameManager;
+}
+
+namespace cd::scenes::city {
+
+/// One static collider under the whole city, the street and pavement models over it.
+void buildGround(const CityLook& look);
+/// The buildings of every block and the walls round the city: "combo_breaker" boxes.
+void buildBuildings(const CityLook& look);
+/// Lamp posts, cones, bins and fences: "breakable", static until the race loosens them.
+void buildProps(const CityLook& look);
+/// Coin and clock spawn points under "COIN_SPAWN_POINTS" and "CLOCK_SPAWN_POINTS", and the
+/// traffic's under "TRAFFIC_SPAWN_POINTS".
+void buildSpawnPoints();
+
+/// The HUD, notices, tutorial and the race's menus, bound to race and set on its fields; the
+/// vehicle package's on-screen driving buttons on the HUD, set on options.
+void buildRaceInterface(GameManager& race, DrivingOptions& options);
+
+}  // namespace cd::scenes::city

@@ -44,7 +44,7 @@ namespace {
 
 using namespace cd;
 
-constexpr const char* raceScene = "proving_ground";
+constexpr const char* raceScene = "city";
 constexpr float frameTime = 1.0f / 60.0f;
 constexpr float raceSeconds = GameManager::runSeconds;
 constexpr float step = VehicleController::physicsStep;

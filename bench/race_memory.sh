@@ -27,7 +27,7 @@ write_script() {
   {
     echo "until-active GameOverMenu true 300"
     for ((i = 1; i < count; i++)); do
-      echo "click Button_Restart"
+      echo "click Button_Restart2"
       echo "until-scene city 30"
       echo "wait 5"
       echo "until-active GameOverMenu true 300"

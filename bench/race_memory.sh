@@ -63,13 +63,13 @@ if ! command -v heaptrack >/dev/null || ! command -v heaptrack_print >/dev/null;
 fi
 heap_peak() {
   local count=$1
-  local script="$work/heap_$count.txt" data="$work/heapdata_$count"
+  local script="$work/heapscript_$count.txt" data="$work/heapdata_$count"
   write_script "$count" "$script"
   mkdir -p "$data"
-  heaptrack -o "$work/heap_$count" "$program" --headless --scene city --autopilot --dt 0.05 --ads nofill --seed 7 \
+  heaptrack -o "$work/trace_$count" "$program" --headless --scene city --autopilot --dt 0.05 --ads nofill --seed 7 \
     --data-dir "$data" --script "$script" >/dev/null 2>&1
   local trace
-  trace=$(ls "$work"/heap_"$count".*)
+  trace=$(ls "$work"/trace_"$count".*)
   heaptrack_print "$trace" >"$work/heapreport_$count.txt" 2>/dev/null
   heaptrack_print -a 0 -p 0 -T 0 -l 1 -n 8 -s 0 "$trace" >"$work/heapleaks_$count.txt" 2>/dev/null
   grep -E "^(peak heap memory consumption|total memory leaked|calls to allocation functions)" \

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,6 @@
 #include "platform/vehicle.h"
 #include "race/game_manager.h"
 #include "race/traffic_mover.h"
-#include "race/traffic_spawner.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -56,15 +56,6 @@ constexpr int countedFrames = 300;
 /// The player's car, while the race scene drives it without a driver: part throttle round a
 /// wide circle, so its tyres work every step.
 constexpr DrivingCommand playerCommand{.throttle = 0.5f, .steer = 0.35f};
-
-/// Traffic for the race scene from the city's models, when it has none of its own.
-void addTraffic() {
-  if (GameObject::findWithTag("Traffic")) return;
-  for (int i = 0; i < TrafficSpawner::modelCount; ++i) {
-    const Vector3 at{-150.0f + 25.0f * static_cast<float>(i), 0.0f, -150.0f};
-    Templates::instantiate("traffic/car" + std::to_string(i + 1), at, Quaternion::identity());
-  }
-}
 
 VehicleController* playerCar() {
   GameObject car = GameObject::find("Car");
@@ -97,7 +88,6 @@ struct Game {
   Game() {
     scenes::registerAll();
     runtime.start(raceScene);
-    addTraffic();
   }
 
   bool raceOver() const { return GameManager::gameState == GameManager::GameState::GAME_OVER; }
@@ -108,26 +98,31 @@ struct Game {
 };
 
 void BM_Race(benchmark::State& state) {
+  // A race that never ends is cut off at twice its length, and shows as races_over below 1.
+  const int limit = static_cast<int>(2.0f * raceSeconds / frameTime);
+  const int countFrom = static_cast<int>(raceSeconds / 2.0f / frameTime);
   double simulated = 0.0;
   double allocationsPerFrame = 0.0;
+  double over = 0.0;
   for (auto _ : state) {
     Game game;
-    // A scene without a race manager never ends: it is driven for a race's length.
-    const int frames = static_cast<int>(raceSeconds / frameTime);
+    std::optional<test::AllocationCount> count;
     int frame = 0;
-    for (; frame < frames && !game.raceOver(); ++frame) {
-      if (frame == frames / 2) {
-        test::AllocationCount count;
-        for (int i = 0; i < countedFrames; ++i) game.frame();
-        allocationsPerFrame = static_cast<double>(count.count()) / countedFrames;
-        frame += countedFrames;
-      }
+    // The race's state is the last race's until the race manager starts, in the first frame.
+    for (; frame < limit && (frame == 0 || !game.raceOver()); ++frame) {
+      if (frame == countFrom) count.emplace();
       game.frame();
+      if (frame == countFrom + countedFrames - 1) {
+        allocationsPerFrame = static_cast<double>(count->count()) / countedFrames;
+        count.reset();
+      }
     }
     simulated += static_cast<double>(frame) * frameTime;
+    over += game.raceOver() ? 1.0 : 0.0;
   }
   state.counters["simulated_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
   state.counters["allocs_per_frame"] = allocationsPerFrame;
+  state.counters["races_over"] = benchmark::Counter(over, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Race)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -151,7 +146,6 @@ struct EngineRace {
   EngineRace() {
     scenes::registerAll();
     runtime.start(raceScene);
-    addTraffic();
     for (int i = 0; i < settleSteps; ++i) stepOnce();
   }
 

@@ -1,5 +1,6 @@
 #include "engine/scene_dump.h"
 
+#include <memory>
 #include <string>
 
 #include "engine/scene_registry.h"
@@ -15,6 +16,10 @@ namespace {
 
 JsonEvent vec(Vector3 v) { return JsonEvent::array({v.x, v.y, v.z}); }
 JsonEvent rgba(Color c) { return JsonEvent::array({c.r, c.g, c.b, c.a}); }
+JsonEvent describeTexture(const std::shared_ptr<const Texture>& t) {
+  if (!t) return nullptr;
+  return {{"width", t->width}, {"height", t->height}, {"wrap", t->wrap == TextureWrap::Repeat ? "repeat" : "clamp"}};
+}
 
 /// The class name of a behaviour without its namespaces ("MenuManager").
 std::string className(const Behaviour& b) {
@@ -59,13 +64,21 @@ JsonEvent describeObject(GameObject o) {
       j["enabled"] = sprite->enabled;
     } else if (auto* panel = dynamic_cast<const Panel*>(c.get())) {
       j["alpha"] = panel->alpha;
+    } else if (auto* textured = dynamic_cast<const TexturedWidget*>(c.get())) {
+      j["texture"] = describeTexture(textured->texture);
+      j["color"] = rgba(textured->color);
     } else if (auto* audio = dynamic_cast<const AudioSource*>(c.get())) {
       j["audio"] = {{"playing", audio->isPlaying()}, {"volume", audio->volume}, {"pitch", audio->pitch},
                     {"time", audio->time()}};
     } else if (auto* renderer = dynamic_cast<const MeshRenderer*>(c.get())) {
       JsonEvent materials = JsonEvent::array();
-      for (const auto& m : renderer->sharedMaterials) materials.push_back(m ? rgba(m->color) : JsonEvent(nullptr));
+      JsonEvent textures = JsonEvent::array();
+      for (const auto& m : renderer->sharedMaterials) {
+        materials.push_back(m ? rgba(m->color) : JsonEvent(nullptr));
+        textures.push_back(m ? describeTexture(m->texture) : JsonEvent(nullptr));
+      }
       j["materials"] = materials;
+      j["textures"] = textures;
       j["visible"] = renderer->isVisible();
     } else if (auto* camera = dynamic_cast<const Camera*>(c.get())) {
       j["camera"] = {{"main", camera->isMain()},       {"enabled", camera->enabled},

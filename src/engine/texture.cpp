@@ -2,8 +2,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace cd {
+
+namespace {
+
+/// The two texels one axis blends and how far toward the second, at coordinate t.
+struct Taps {
+  int first = 0;
+  int second = 0;
+  float weight = 0.0f;
+};
+
+Taps tapsAt(float t, int size, TextureWrap wrap) {
+  if (!std::isfinite(t)) t = 0.0f;
+  // Tiling needs only the fraction; taking it first keeps far coordinates exact enough.
+  t = wrap == TextureWrap::Repeat ? t - std::floor(t) : math::clamp01(t);
+  const float f = t * static_cast<float>(size) - 0.5f;
+  const float lower = std::floor(f);
+  Taps taps{static_cast<int>(lower), static_cast<int>(lower) + 1, f - lower};
+  if (wrap == TextureWrap::Repeat) {
+    taps.first = (taps.first % size + size) % size;
+    taps.second = (taps.second % size + size) % size;
+  }
+  return taps;  // Clamp: pixel() holds the edge texel for -1 and size
+}
+
+}  // namespace
 
 Color Texture::pixel(int x, int y) const {
   if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
@@ -15,16 +41,12 @@ Color Texture::pixel(int x, int y) const {
 }
 
 Color Texture::sampleBilinear(float u, float v) const {
-  // Texel centres sit at (i + 0.5) / size; outside them the edge texels hold.
-  const float fx = math::clamp01(u) * static_cast<float>(width) - 0.5f;
-  const float fy = math::clamp01(v) * static_cast<float>(height) - 0.5f;
-  const int x0 = static_cast<int>(std::floor(fx));
-  const int y0 = static_cast<int>(std::floor(fy));
-  const float tx = fx - static_cast<float>(x0);
-  const float ty = fy - static_cast<float>(y0);
-  const Color bottom = Color::lerp(pixel(x0, y0), pixel(x0 + 1, y0), tx);
-  const Color top = Color::lerp(pixel(x0, y0 + 1), pixel(x0 + 1, y0 + 1), tx);
-  return Color::lerp(bottom, top, ty);
+  if (width <= 0 || height <= 0) return Color::clear();
+  const Taps x = tapsAt(u, width, wrap);
+  const Taps y = tapsAt(v, height, wrap);
+  const Color bottom = Color::lerp(pixel(x.first, y.first), pixel(x.second, y.first), x.weight);
+  const Color top = Color::lerp(pixel(x.first, y.second), pixel(x.second, y.second), x.weight);
+  return Color::lerp(bottom, top, y.weight);
 }
 
 }  // namespace cd

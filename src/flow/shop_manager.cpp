@@ -12,7 +12,7 @@
 namespace cd {
 
 void ShopManager::start() {
-  garageController = GameObject::find("GarageController").getComponent<GarageDialogs>();
+  garageController = GameObject::find("GarageController").getComponent<GarageController>();
   if (MyVideoAdManager::IsVideoAvailable()) freeButton.setActive(true);
   // Asked again: the ad network's thread may have changed the answer in between.
   if (MyVideoAdManager::IsVideoAvailable()) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "flow/garage_dialogs.h"
+#include "garage/garage_controller.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -23,7 +23,7 @@ class ShopManager : public Behaviour {
   Ref<Label> totalMoneyText;
 
   // Found at start: the object named "GarageController".
-  Ref<GarageDialogs> garageController;
+  Ref<GarageController> garageController;
 
   void start() override;
   void onEnable() override;

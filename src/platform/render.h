@@ -14,14 +14,21 @@
 
 namespace cd {
 
+/// What sampling does outside 0..1: hold the edge texels, or tile the image.
+enum class TextureWrap { Clamp, Repeat };
+
 /// An RGBA image in memory, rows from the bottom up.
 struct Texture {
   int width = 0;
   int height = 0;
   std::vector<Color> pixels;  ///< width * height, row-major
+  TextureWrap wrap = TextureWrap::Clamp;
 
   Color pixel(int x, int y) const;
-  /// Bilinear sample at normalised coordinates u, v in 0..1 (clamped at the edges).
+  /// Bilinear sample at normalised coordinates u, v, (0, 0) the bottom-left corner and (1, 1)
+  /// the top-right one. Texel centres sit at (i + 0.5) / size. Clamp holds the edge texels
+  /// from the outer half texel on; Repeat blends the last texel into the first across the
+  /// edge, so u = 0 and u = 1 give the same colour. A coordinate that is not finite samples as 0.
   Color sampleBilinear(float u, float v) const;
 };
 

@@ -127,4 +127,18 @@ class ScrollSnap : public Behaviour, public PointerListener {
   bool dragging_ = false;
 };
 
+/// The camera through which the UI toolkit shows its widgets and delivers presses and drags:
+/// a flat view of the UI layout with the layout's centre at the screen's centre. World points
+/// are UI units (as widget positions are); screen points are pixels from the bottom left;
+/// viewport points run 0..1 across the screen from its bottom left. In all of them z is the
+/// depth in front of the UI plane and passes through unchanged. A screen of no size counts
+/// as one pixel each way.
+class UiCamera {
+ public:
+  static Vector3 viewportToWorldPoint(Vector3 viewport);
+  static Vector3 worldToViewportPoint(Vector3 world);
+  static Vector3 screenToViewportPoint(Vector3 screen);
+  static Vector3 viewportToScreenPoint(Vector3 viewport);
+};
+
 }  // namespace cd

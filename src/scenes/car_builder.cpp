@@ -1,5 +1,8 @@
 #include "scenes/car_builder.h"
 
+#include <memory>
+#include <string>
+
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -7,27 +10,23 @@
 namespace cd::scenes {
 
 namespace {
-constexpr Vector3 chassisSize{1.7f, 0.6f, 4.0f};
-constexpr float chassisHeight = 0.75f;  // m from the ground to the chassis box's centre
-constexpr float halfTrack = 0.75f;
-constexpr float frontAxle = 1.35f;  // m ahead of the centre
-constexpr float rearAxle = 1.2f;    // m behind it
-// The mounts sit where a resting car's springs hold them: wheel radius plus the travel left.
-constexpr float mountHeight = 0.42f;
-// Damps the body's spin, which grows with the rate: a handbrake slide still steps out at once
-// but holds its angle for a second instead of spinning the car round.
-constexpr float spinDrag = 0.5f;
+// How far the springs are pressed where the mounts sit; a resting car sinks about a
+// centimetre further, the same for every car as the springs stiffen with the mass.
+constexpr float restCompression = 0.05f;  // m
+// Few sides keep a car's four wheels under 200 triangles.
+constexpr int tyreSides = 12;
 
 struct WheelSpot {
   const char* name;
   WheelPlace place;
-  Vector3 mount;
+  float side;   // -1 left, 1 right
+  bool front;
 };
 constexpr WheelSpot wheelSpots[] = {
-    {"Wheel_FL", WheelPlace::FrontLeft, {-halfTrack, mountHeight, frontAxle}},
-    {"Wheel_FR", WheelPlace::FrontRight, {halfTrack, mountHeight, frontAxle}},
-    {"Wheel_RL", WheelPlace::RearLeft, {-halfTrack, mountHeight, -rearAxle}},
-    {"Wheel_RR", WheelPlace::RearRight, {halfTrack, mountHeight, -rearAxle}},
+    {"Wheel_FL", WheelPlace::FrontLeft, -1.0f, true},
+    {"Wheel_FR", WheelPlace::FrontRight, 1.0f, true},
+    {"Wheel_RL", WheelPlace::RearLeft, -1.0f, false},
+    {"Wheel_RR", WheelPlace::RearRight, 1.0f, false},
 };
 
 GameObject childOf(GameObject parent, const std::string& name, Vector3 localPosition) {
@@ -41,35 +40,73 @@ void sound(GameObject car, const std::string& name, const std::string& clip) {
   AudioSource& source = childOf(car, name, {}).addComponent<AudioSource>();
   source.clip = clip;
 }
+
+std::shared_ptr<Material> material(Color c) { return std::make_shared<Material>(Material{c, nullptr}); }
+
+Color finishColor(Finish finish) {
+  switch (finish) {
+    case Finish::Glass: return {0.15f, 0.2f, 0.25f, 1.0f};
+    case Finish::Trim: return {0.12f, 0.12f, 0.13f, 1.0f};
+    case Finish::Lamp: return {0.95f, 0.95f, 0.8f, 1.0f};
+    case Finish::Tail: return {0.7f, 0.05f, 0.05f, 1.0f};
+    case Finish::Paint: break;
+  }
+  return Color::white();
+}
+
+void addPieces(GameObject chassis, const CarModel& model, const std::shared_ptr<Material>& paint) {
+  const auto box = Mesh::box();
+  std::shared_ptr<Material> finishes[5];
+  for (const BodyPiece& piece : model.pieces) {
+    std::shared_ptr<Material>& look = finishes[static_cast<int>(piece.finish)];
+    if (!look) look = piece.finish == Finish::Paint ? paint : material(finishColor(piece.finish));
+    GameObject o = childOf(chassis, piece.name, piece.centre - Vector3{0.0f, model.bodyHeight, 0.0f});
+    o.setLocalScale(piece.size);
+    o.addComponent<MeshRenderer>(box, look);
+  }
+}
 }  // namespace
 
-GameObject buildCar(Color paint, const VehicleTuning& tuning, const CarParts& parts) {
+GameObject buildCar(const CarModel& model, Color paint, CarPhysics physics, const CarParts& parts) {
+  const bool drivable = physics == CarPhysics::On;
+  const VehicleTuning& tuning = model.tuning;
   GameObject car = GameObject::create("Car");
-  car.addComponent<Rigidbody>(tuning.mass).setAngularDrag(spinDrag);
+  if (drivable) car.addComponent<Rigidbody>(tuning.mass).setAngularDrag(model.spinDrag);
 
-  GameObject chassis = childOf(car, "Chassis", {0.0f, chassisHeight, 0.0f});
-  chassis.addComponent<BoxCollider>(chassisSize);
+  GameObject chassis = childOf(car, "Chassis", {0.0f, model.bodyHeight, 0.0f});
+  if (drivable) chassis.addComponent<BoxCollider>(model.bodySize);
   GameObject body = childOf(chassis, "Body", {});
-  body.setLocalScale(chassisSize);
-  body.addComponent<MeshRenderer>(Mesh::box(), std::make_shared<Material>(Material{paint, nullptr}));
+  body.setLocalScale(model.bodySize);
+  const std::shared_ptr<Material> paintMaterial = material(paint);
+  body.addComponent<MeshRenderer>(Mesh::box(), paintMaterial);
+  addPieces(chassis, model, paintMaterial);
 
-  GameObject coins = childOf(car, "CoinCollider", {0.0f, chassisHeight, 0.0f});
-  coins.setTag("carCoinCollider");
-  coins.addComponent<BoxCollider>(chassisSize + Vector3{0.4f, 0.6f, 0.4f}).setTrigger(true);
+  if (drivable) {
+    GameObject coins = childOf(car, "CoinCollider", {0.0f, model.bodyHeight, 0.0f});
+    coins.setTag("carCoinCollider");
+    coins.addComponent<BoxCollider>(model.bodySize + Vector3{0.4f, 0.6f, 0.4f}).setTrigger(true);
+  }
 
-  const auto tyreMesh = Mesh::cylinder(16);
-  const auto rubber = std::make_shared<Material>(Material{{0.1f, 0.1f, 0.1f, 1.0f}, nullptr});
+  // The mounts sit where a resting car's springs hold them, so its origin rests on the ground.
+  const float mountHeight = tuning.wheelRadius + tuning.suspensionTravel - restCompression;
+  const float restingDrop = tuning.suspensionTravel - restCompression;
+  const auto tyreMesh = Mesh::cylinder(tyreSides);
+  const auto rubber = material({0.1f, 0.1f, 0.1f, 1.0f});
   for (const WheelSpot& spot : wheelSpots) {
-    GameObject mount = childOf(car, spot.name, spot.mount);
-    Wheel& wheel = parts.addWheel ? parts.addWheel(mount) : mount.addComponent<Wheel>();
-    wheel.place = spot.place;
-    GameObject shown = childOf(mount, "WheelModel", {});
+    const Vector3 mountAt{spot.side * model.halfTrack, mountHeight, spot.front ? model.frontAxle : -model.rearAxle};
+    GameObject mount = childOf(car, spot.name, mountAt);
+    if (drivable) {
+      Wheel& wheel = parts.addWheel ? parts.addWheel(mount) : mount.addComponent<Wheel>();
+      wheel.place = spot.place;
+    }
+    GameObject shown = childOf(mount, "WheelModel", {0.0f, drivable ? 0.0f : -restingDrop, 0.0f});
     GameObject tyre = childOf(shown, "Tyre", {});
     tyre.setLocalRotation(Quaternion::euler(0.0f, 0.0f, 90.0f));
-    tyre.setLocalScale({2.0f * tuning.wheelRadius, 0.11f, 2.0f * tuning.wheelRadius});
+    tyre.setLocalScale({2.0f * tuning.wheelRadius, 0.5f * model.tyreWidth, 2.0f * tuning.wheelRadius});
     tyre.addComponent<MeshRenderer>(tyreMesh, rubber);
   }
 
+  if (!drivable) return car;
   sound(car, "EngineOnThrottle", "engine_on_throttle");
   sound(car, "EngineOffThrottle", "engine_off_throttle");
   sound(car, "CrashSound", "crash");
@@ -77,6 +114,12 @@ GameObject buildCar(Color paint, const VehicleTuning& tuning, const CarParts& pa
   VehicleController& controller = parts.addController ? parts.addController(car) : car.addComponent<VehicleController>();
   controller.tuning = tuning;
   return car;
+}
+
+GameObject buildCar(Color paint, const VehicleTuning& tuning, const CarParts& parts) {
+  CarModel model;
+  model.tuning = tuning;
+  return buildCar(model, paint, CarPhysics::On, parts);
 }
 
 }  // namespace cd::scenes

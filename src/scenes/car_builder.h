@@ -1,13 +1,13 @@
 #pragma once
-// The object tree of a drivable car, shared by the car templates and by tests that need a
-// car with wheels or a controller of their own kind.
+// The object tree of a car from its model, shared by the player's cars, the garage's display
+// cars and tests that need a car with wheels or a controller of their own kind.
 
 #include <functional>
-#include <string>
 
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/vehicle.h"
+#include "scenes/car_model.h"
 
 namespace cd::scenes {
 
@@ -18,9 +18,24 @@ struct CarParts {
   std::function<VehicleController&(GameObject)> addController;
 };
 
-/// A car named "Car" (root with the Rigidbody and the controller), its wheels "Wheel_FL",
-/// "Wheel_FR", "Wheel_RL", "Wheel_RR", "Chassis" with the painted "Body", the coin trigger
-/// and the engine and crash sounds. Its origin is on the ground under the car's centre.
+enum class CarPhysics {
+  /// Drivable: the root's Rigidbody and controller, a Wheel on each wheel object, the body's
+  /// collider, the coin trigger tagged "carCoinCollider" and the engine and crash sounds.
+  On,
+  /// For show: the same visible tree with its names and the wheels posed as a resting car
+  /// holds them, and nothing else (no body, collider, wheel, controller or sound), so it
+  /// stands where it is put and nothing touches it.
+  Off
+};
+
+/// A car named "Car": "Chassis" (the collider) holding "Body", the painted box whose first
+/// material is the car's own paint, then the model's pieces; the wheel objects "Wheel_FL",
+/// "Wheel_FR", "Wheel_RL", "Wheel_RR", each with its "WheelModel"; with physics also
+/// "CoinCollider", "EngineOnThrottle", "EngineOffThrottle" and "CrashSound". Its origin is on
+/// the ground under the car's centre. `parts` is read only with physics.
+GameObject buildCar(const CarModel& model, Color paint, CarPhysics physics, const CarParts& parts = {});
+
+/// A plain box car of the given tuning, with physics.
 GameObject buildCar(Color paint, const VehicleTuning& tuning = {}, const CarParts& parts = {});
 
 }  // namespace cd::scenes

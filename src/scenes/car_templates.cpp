@@ -1,12 +1,17 @@
 #include "scenes/car_templates.h"
 
+#include <string>
+
 #include "platform/scene.h"
-#include "scenes/car_builder.h"
+#include "scenes/car_models.h"
 
 namespace cd::scenes {
 
 void registerCarTemplates() {
-  Templates::registerTemplate("cars/car0", [] { return buildCar({0.85f, 0.1f, 0.1f, 1.0f}); });
+  for (int n = 0; n < playerCarCount; ++n) {
+    Templates::registerTemplate("cars/car" + std::to_string(n),
+                                [n] { return buildPlayerCar(n, playerCarModel(n).paint); });
+  }
 }
 
 }  // namespace cd::scenes

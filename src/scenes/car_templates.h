@@ -1,5 +1,6 @@
 #pragma once
-// The player's cars, as templates by resource path ("cars/car0", ...).
+// The player's cars, as templates by resource path ("cars/car0".."cars/car5"), each in its
+// model's own paint.
 
 namespace cd::scenes {
 

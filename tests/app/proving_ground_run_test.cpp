@@ -36,13 +36,14 @@ TEST(ProvingGroundRun, AHandbrakeTurnOnKeysShowsTheRearWheelsSlidingInTheDump) {
   const nlohmann::json& objects = dump["scenes"][0]["objects"];
   const nlohmann::json* car = findObject(objects, "Car");
   ASSERT_NE(car, nullptr) << r.out;
-  EXPECT_GT((*car)["VehicleController"]["speed"].get<double>(), 5.0);
-  // Half a second into the turn both rear wheels slide at more than 30 degrees.
+  EXPECT_GT((*car)["RaceVehicleController"]["speed"].get<double>(), 5.0);
+  // Half a second into the turn both rear wheels slip; the damped body swings on into a
+  // drift after that (tests/scenes/car_models_test.cpp holds one for a second).
   for (const char* name : {"Wheel_RL", "Wheel_RR"}) {
     const nlohmann::json* wheel = findObject(objects, name);
     ASSERT_NE(wheel, nullptr) << name;
-    EXPECT_GT((*wheel)["Wheel"]["sidewaysSlip"].get<double>(), 0.5) << name;
-    EXPECT_EQ((*wheel)["Wheel"]["startSlip"].get<double>(), 0.25) << name;
+    EXPECT_GT((*wheel)["RaceWheel"]["sidewaysSlip"].get<double>(), 0.25) << name;
+    EXPECT_EQ((*wheel)["RaceWheel"]["startSlip"].get<double>(), 0.25) << name;
   }
   for (const char* name : {"Wheel_FL", "Wheel_FR", "Chassis", "Body", "EngineOnThrottle", "EngineOffThrottle",
                            "MainCamera", "SkidMarks", "Ramp", "Wall", "Sun"}) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene_dump.h"
+#include "platform/ui.h"
 #include "render_fixture.h"
 
 namespace cd {
@@ -47,6 +48,23 @@ TEST_F(RenderDumpTest, ShowsMaterialColoursCamerasAndLights) {
   EXPECT_EQ(object("Lamp")["light"]["type"], "point");
   EXPECT_EQ(object("Lamp")["light"]["range"], 20.0);
   EXPECT_EQ(object("Lamp")["light"]["enabled"], false);
+}
+
+TEST_F(RenderDumpTest, ShowsTheTexturesOfMaterialsAndTexturedWidgets) {
+  auto tiles = std::make_shared<const Texture>(Texture{8, 4, std::vector<Color>(32), TextureWrap::Repeat});
+  MeshRenderer& road = box("Road", {});
+  road.sharedMaterial()->texture = tiles;
+  road.sharedMaterials.push_back(nullptr);
+  TexturedWidget& field = GameObject::create("Field").addComponent<TexturedWidget>();
+  field.texture = std::make_shared<const Texture>(Texture{2, 1, {Color::black(), Color::white()}});
+  field.color = {1, 1, 1, 0.5f};
+  GameObject::create("Blank").addComponent<TexturedWidget>();
+
+  EXPECT_EQ(object("Road")["textures"],
+            engine::JsonEvent::parse(R"([{"width": 8, "height": 4, "wrap": "repeat"}, null])"));
+  EXPECT_EQ(object("Field")["texture"], engine::JsonEvent::parse(R"({"width": 2, "height": 1, "wrap": "clamp"})"));
+  EXPECT_EQ(object("Field")["color"], engine::JsonEvent::parse("[1, 1, 1, 0.5]"));
+  EXPECT_EQ(object("Blank")["texture"], nullptr);
 }
 
 }  // namespace

@@ -3,25 +3,15 @@
 // dialog (open) holding the panel with its watch and free-coins buttons, the purse label
 // and the video-reward congratulation (closed).
 
-#include "flow/garage_dialogs.h"
 #include "flow/shop_manager.h"
+#include "garage/garage_controller.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
 namespace cd::test {
 
-class GarageStandIn : public GarageDialogs {
- public:
-  GameObject activeDialog;
-  void openDialog(GameObject dialog) override {
-    if (activeDialog) activeDialog.setActive(false);
-    dialog.setActive(true);
-    activeDialog = dialog;
-  }
-};
-
 struct ShopScene {
-  Ref<GarageStandIn> garage;
+  Ref<GarageController> garage;
   GameObject shopDialog;
   GameObject congratsRewardDialog;
   GameObject freeButton;
@@ -39,7 +29,8 @@ struct ShopScene {
 
  private:
   void build() {
-    GarageStandIn& g = GameObject::create("GarageController").addComponent<GarageStandIn>();
+    // Without cars or a shop dialog of its own: only its dialog handling is in play.
+    GarageController& g = GameObject::create("GarageController").addComponent<GarageController>();
     garage = g;
     congratsRewardDialog = GameObject::create("CongratsRewardDialog");
     congratsRewardDialog.setActive(false);

@@ -135,18 +135,29 @@ struct Command {
   float steerDegrees;
 };
 
+VehicleController* controllerOf(const btCollisionObject& o) {
+  if (o.getUserIndex() != static_cast<int>(engine::ProxyKind::Body)) return nullptr;
+  const auto* proxy = static_cast<const engine::BodyProxy*>(o.getUserPointer());
+  if (!proxy || !proxy->component) return nullptr;
+  return proxy->component->gameObject().getComponent<VehicleController>().get();
+}
+
 /// The race's world stepped through the engine, one physics step a frame; only the physics
-/// system, so a frame is a physics step and the behaviours' frame work, nothing drawn.
+/// system, so a frame is a physics step and the behaviours' frame work, nothing drawn. Two
+/// built alike are alike: the same seed, the same steps.
 struct EngineRace {
   engine::Runtime runtime{headless()};
   engine::PhysicsSystem physics;
   std::vector<VehicleController*> cars;  // in the order of their bodies in the Bullet world
-  std::vector<Command> commands;  // cars.size() a step, reserved so that recording never allocates
 
   EngineRace() {
     scenes::registerAll();
     runtime.start(raceScene);
     for (int i = 0; i < settleSteps; ++i) stepOnce();
+    btCollisionObjectArray& all = bullet().getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+      if (VehicleController* c = controllerOf(*all[i])) cars.push_back(c);
+    }
   }
 
   btDiscreteDynamicsWorld& bullet() { return physics.scene()->bulletWorld(); }
@@ -156,7 +167,7 @@ struct EngineRace {
     runtime.step(step);
   }
 
-  void recordCommands() {
+  void recordCommands(std::vector<Command>& commands) const {
     for (const VehicleController* c : cars) {
       commands.push_back({c->command.throttle, c->command.brake, c->command.handbrake, c->steerAngle()});
     }
@@ -169,14 +180,11 @@ struct EngineRace {
   }
 };
 
-VehicleController* controllerOf(const btCollisionObject& o) {
-  if (o.getUserIndex() != static_cast<int>(engine::ProxyKind::Body)) return nullptr;
-  const auto* proxy = static_cast<const engine::BodyProxy*>(o.getUserPointer());
-  if (!proxy || !proxy->component) return nullptr;
-  return proxy->component->gameObject().getComponent<VehicleController>().get();
-}
+/// The commands of the timed steps through the engine, cars.size() a step, for Bullet to replay.
+std::vector<Command> recorded;
 
-/// The engine's world as it stands, in plain Bullet.
+/// A settled engine world in plain Bullet; the engine world must stay as it is while this
+/// lives, since the shapes are its own.
 struct BulletRace {
   engine::BulletWorld bullet;
   btDefaultVehicleRaycaster raycaster{&bullet.world()};
@@ -187,10 +195,10 @@ struct BulletRace {
     bool traffic;
   };
   std::vector<Car> cars;
-  const std::vector<Command>* commands = nullptr;
+  const std::vector<Command>& commands;
   std::size_t next = 0;  // the first command of the next step
 
-  explicit BulletRace(EngineRace& engine) {
+  BulletRace(EngineRace& engine, const std::vector<Command>& replayed) : commands(replayed) {
     // Springs and dampers near our cars': Bullet's stiffness is per kilogram of chassis.
     tuning.m_suspensionStiffness = 40.0f;
     tuning.m_suspensionCompression = 3.8f;
@@ -212,13 +220,8 @@ struct BulletRace {
       }
       btRigidBody& copy = mirror(*body);
       bullet.world().addRigidBody(&copy, group, mask);
-      if (VehicleController* c = controllerOf(from)) {
-        engine.cars.push_back(c);
-        addCar(*c, copy);
-      }
+      if (VehicleController* c = controllerOf(from)) addCar(*c, copy);
     }
-    engine.commands.reserve(engine.cars.size() * timedSteps);
-    commands = &engine.commands;
   }
 
   double meanSpeed() const {
@@ -287,10 +290,10 @@ struct BulletRace {
   }
 
   void stepOnce() {
-    const bool recorded = next + cars.size() <= commands->size();
+    const bool replaying = next + cars.size() <= commands.size();
     for (std::size_t i = 0; i < cars.size(); ++i) {
       btRaycastVehicle& v = *cars[i].vehicle;
-      const Command c = recorded ? (*commands)[next + i] : Command{};
+      const Command c = replaying ? commands[next + i] : Command{};
       for (int w = 0; w < v.getNumWheels(); ++w) {
         const bool front = v.getWheelInfo(w).m_bIsFrontWheel;
         v.setSteeringValue(front ? c.steerDegrees * SIMD_RADS_PER_DEG : 0.0f, w);
@@ -305,45 +308,38 @@ struct BulletRace {
         }
       }
     }
-    if (recorded) next += cars.size();
+    if (replaying) next += cars.size();
     bullet.step(step);
   }
 };
 
-/// Built once: the Bullet mirror shares the engine's shapes, and replays its commands.
-struct Races {
-  EngineRace engine;
-  BulletRace bullet{engine};
-};
-
-Races& races() {
-  static Races r;
-  return r;
-}
-
 void BM_RaceStepThroughTheEngine(benchmark::State& state) {
-  Races& r = races();
+  EngineRace race;
+  recorded.clear();
+  recorded.reserve(race.cars.size() * timedSteps);
   long made = 0;
   {
     test::AllocationCount count;
     for (auto _ : state) {
-      r.engine.stepOnce();
-      r.engine.recordCommands();
+      race.stepOnce();
+      race.recordCommands(recorded);
     }
     made = count.count();
   }
   state.counters["allocs_per_step"] = static_cast<double>(made) / static_cast<double>(state.iterations());
-  state.counters["cars"] = static_cast<double>(r.engine.cars.size());
+  state.counters["cars"] = static_cast<double>(race.cars.size());
   // The cars are driving, not parked or fallen off the world.
-  state.counters["mean_speed"] = r.engine.meanSpeed();
+  state.counters["mean_speed"] = race.meanSpeed();
 }
 BENCHMARK(BM_RaceStepThroughTheEngine)->Unit(benchmark::kMicrosecond)->Iterations(timedSteps);
 
+/// Replays what the engine's run above recorded: run the two together.
 void BM_RaceStepInBulletAlone(benchmark::State& state) {
-  Races& r = races();
-  for (auto _ : state) r.bullet.stepOnce();
-  state.counters["cars"] = static_cast<double>(r.bullet.cars.size());
-  state.counters["mean_speed"] = r.bullet.meanSpeed();
+  EngineRace settled;
+  BulletRace race(settled, recorded);
+  for (auto _ : state) race.stepOnce();
+  state.counters["cars"] = static_cast<double>(race.cars.size());
+  state.counters["mean_speed"] = race.meanSpeed();
 }
 BENCHMARK(BM_RaceStepInBulletAlone)->Unit(benchmark::kMicrosecond)->Iterations(timedSteps);
 
@@ -365,8 +361,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto engine = reporter.perStep.find("BM_RaceStepThroughTheEngine/iterations:1500");
-  const auto bullet = reporter.perStep.find("BM_RaceStepInBulletAlone/iterations:1500");
+  const std::string iterations = "/iterations:" + std::to_string(timedSteps);
+  const auto engine = reporter.perStep.find("BM_RaceStepThroughTheEngine" + iterations);
+  const auto bullet = reporter.perStep.find("BM_RaceStepInBulletAlone" + iterations);
   if (engine != reporter.perStep.end() && bullet != reporter.perStep.end() && bullet->second > 0.0) {
     std::printf("engine / Bullet alone, per physics step: %.1f us / %.1f us = %.2fx (goal: 1.2x at most)\n",
                 engine->second, bullet->second, engine->second / bullet->second);

@@ -41,7 +41,8 @@ void requireUsable(const Options& o) {
   }
   require(o.screenWidth > 0 && o.screenWidth <= 65535 && o.screenHeight > 0 && o.screenHeight <= 65535,
           "the screen size is within 1..65535 pixels");
-  require(std::isfinite(o.dpi) && o.dpi > 0.0f && o.dpi <= 10000.0f, "the dpi is above 0 and at most 10000");
+  require(std::isfinite(o.dpi) && o.dpi >= 0.0f && !std::signbit(o.dpi) && o.dpi <= 10000.0f,
+          "the dpi is 0 (none) or positive, at most 10000");
   require(!o.dataDir || !o.dataDir->empty(), "a data folder has a name");
   require(!o.eventsPath || !o.eventsPath->empty(), "an events file has a name");
   require(!o.scriptPath || !o.scriptPath->empty(), "a script file has a name");

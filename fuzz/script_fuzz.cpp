@@ -52,6 +52,10 @@ void requireRunnable(const ScriptCommand& c) {
       break;
     case ScriptOp::Pointer:
       require(words >= 1 && numbers >= 2, "a pointer line has a phase and a point");
+      require(words < 2 || c.words[1] == "left" || c.words[1] == "middle", "a pointer button is left or middle");
+      break;
+    case ScriptOp::Scroll:
+      require(numbers >= 1, "a scroll line has a number of notches");
       break;
     case ScriptOp::Touch:
       require(words >= 1 && numbers >= 3, "a touch line has a phase, an id and a point");

@@ -1,14 +1,46 @@
 #!/usr/bin/env bash
 # Starts the game for `make run`. RUN_ARGS, when given, replace the default arguments.
+# There is no window build yet, so by default a whole demo plays headless: the menu, the
+# garage, a race driven by the autopilot (with one continue by video) to its game over, and
+# a one-line summary. It plays in a folder of its own, never in the player's data folder.
 set -u
 bin=$1
 shift
 if [ $# -gt 0 ]; then
   exec "$bin" "$@"
 fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "citydrift: no display here, so the game runs headless for 5 s of game time (events below)"
+  echo "citydrift: no display here, so a demo plays headless: menu, garage, a race on autopilot"
 else
-  echo "citydrift: the window build is not there yet, so the game runs headless for 5 s of game time (events below)"
+  echo "citydrift: the window build is not there yet, so a demo plays headless: menu, garage, a race on autopilot"
 fi
-exec "$bin" --headless --seconds 5 --events -
+
+folder=$(mktemp -d "${TMPDIR:-/tmp}/citydrift-demo.XXXXXX") || exit 1
+trap 'rm -rf "$folder"' EXIT
+cat >"$folder/demo.txt" <<'SCRIPT'
+until-scene menu 10
+wait 1
+click Button_Play
+until-scene garage 10
+wait 2
+click Button_Play
+until-scene city 10
+until-active ContinuePanel true 80
+wait 1
+click Button_ContinueYes
+until-active GameOverMenu true 120
+wait 1
+dump
+SCRIPT
+
+"$bin" --headless --ads ok --autopilot --data-dir "$folder/data" --script "$folder/demo.txt" >"$folder/dump.json"
+code=$?
+if [ $code -ne 0 ]; then
+  echo "citydrift: the demo stopped early (exit code $code)"
+  exit $code
+fi
+race=$(grep -o '"GameManager":{[^}]*}' "$folder/dump.json")
+score=$(printf '%s' "$race" | grep -o '"totalScore":-\?[0-9]*' | cut -d: -f2)
+coins=$(printf '%s' "$race" | grep -o '"coinsEarned":-\?[0-9]*' | cut -d: -f2)
+echo "citydrift demo: the race on autopilot scored ${score:-?} and earned ${coins:-?} coins"

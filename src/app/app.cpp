@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot.h"
 #include "app/command_line.h"
 #include "app/control_escape.h"
 #include "app/data_dir.h"
@@ -54,6 +55,8 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   engine::RenderSystem render;
   engine::PhysicsSystem physics;
   engine::InputState input;
+  std::optional<Autopilot> autopilot;
+  if (o.autopilot) autopilot.emplace(runtime, input);
   engine::UiSystem ui;
   engine::AudioSystem audio;
   const auto budget = frameBudget(o);

@@ -40,6 +40,7 @@ bool parseScreen(const std::string& text, int& width, int& height) {
 /// The raw texts of the options; checked once CLI11 has sorted out which is which.
 struct Raw {
   bool headless = false;
+  bool autopilot = false;
   std::string dt, frames, seconds, screen, dpi, events, script, scene, seed, ads, services;
   std::string dataDir, subDataDir;
   bool yes = false;
@@ -58,11 +59,13 @@ class Parser {
     };
     play_.push_back(app_.add_flag("--headless", raw_.headless, "run without a window, at a fixed frame time, as fast as possible")
                         ->disable_flag_override());
+    play_.push_back(app_.add_flag("--autopilot", raw_.autopilot, "the player's car drives itself, drifting where there is room")
+                        ->disable_flag_override());
     dt_ = option("--dt", raw_.dt, "S", "frame time of a headless run in seconds (default 1/60)");
     frames_ = option("--frames", raw_.frames, "N", "stop after N frames");
     seconds_ = option("--seconds", raw_.seconds, "S", "stop after S seconds of unscaled time");
     screen_ = option("--screen", raw_.screen, "WxH", "screen size a headless run reports (default 1280x720)");
-    dpi_ = option("--dpi", raw_.dpi, "N", "dots per inch a headless run reports (default 96)");
+    dpi_ = option("--dpi", raw_.dpi, "N", "dots per inch a headless run reports, 0 for none (default 96)");
     events_ = option("--events", raw_.events, "FILE", "write the event stream, one JSON object a line (- for standard output)");
     script_ = option("--script", raw_.script, "FILE", "drive a headless run from a script, one command a line");
     scene_ = option("--scene", raw_.scene, "NAME", "start in this scene instead of the start-up (a test track, say)");
@@ -181,6 +184,7 @@ class Parser {
   void checkPlay() {
     Options& o = result_.options;
     o.headless = raw_.headless;
+    o.autopilot = raw_.autopilot;
     if (given(dt_)) {
       double dt = 0;
       const std::optional<float> f = parseFinite(raw_.dt, dt) ? asFloat(dt) : std::nullopt;
@@ -217,11 +221,13 @@ class Parser {
     if (given(dpi_)) {
       double dpi = 0;
       const std::optional<float> f = parseFinite(raw_.dpi, dpi) ? asFloat(dpi) : std::nullopt;
-      if (!f || !(*f > 0.0f) || !(*f <= maxDpi)) {
-        fail("--dpi needs a positive number of dots per inch up to 10000, not " + inQuotes(raw_.dpi));
+      // 0 stands for a screen that reports no density; a tiny value that rounds to 0 is refused.
+      if (!f || !(dpi == 0.0 || (*f > 0.0f && *f <= maxDpi))) {
+        fail("--dpi needs 0 (none reported) or a positive number of dots per inch up to 10000, not " +
+             inQuotes(raw_.dpi));
         return;
       }
-      o.dpi = *f;
+      o.dpi = dpi == 0.0 ? 0.0f : *f;
     }
     if (given(events_)) {
       if (raw_.events.empty()) {

@@ -42,8 +42,9 @@ class LineParser {
     else if (name == "click") ok = op(ScriptOp::Click) && count(1) && word(1);
     else if (name == "slider") ok = op(ScriptOp::Slider) && count(2) && word(1) && floats(2, 2);
     else if (name == "key") ok = op(ScriptOp::Key) && count(2) && keyLine();
-    else if (name == "pointer") ok = op(ScriptOp::Pointer) && count(3) && phase({"down", "move", "up"}) && floats(2, 3);
-    else if (name == "touch") ok = op(ScriptOp::Touch) && count(4) && phase({"began", "moved", "stationary", "ended"}) && whole(2, "a touch id") && floats(3, 4);
+    else if (name == "pointer") ok = op(ScriptOp::Pointer) && pointerLine();
+    else if (name == "scroll") ok = op(ScriptOp::Scroll) && count(1) && floats(1, 1);
+    else if (name == "touch") ok = op(ScriptOp::Touch) && count(4) && phase({"began", "moved", "stationary", "ended", "cancelled"}) && whole(2, "a touch id") && floats(3, 4);
     else if (name == "axis") ok = op(ScriptOp::Axis) && axisLine();
     else if (name == "accel") ok = op(ScriptOp::Accel) && count(3) && floats(1, 3);
     else if (name == "expect-scene") ok = op(ScriptOp::ExpectScene) && count(1) && word(1);
@@ -136,14 +137,22 @@ class LineParser {
     cmd_.flag = *b;
     return true;
   }
-  bool phase(std::initializer_list<const char*> phases) {
-    for (const char* p : phases) {
-      if (at(1) == p) {
-        cmd_.words.push_back(p);
+  bool oneOf(int i, std::initializer_list<const char*> choices, const char* what) {
+    for (const char* c : choices) {
+      if (at(i) == c) {
+        cmd_.words.push_back(c);
         return true;
       }
     }
-    return fail("unknown phase " + inQuotes(at(1)));
+    return fail(std::string("unknown ") + what + " " + inQuotes(at(i)));
+  }
+  bool phase(std::initializer_list<const char*> phases) { return oneOf(1, phases, "phase"); }
+  bool pointerLine() {
+    // down|up X Y [left|middle]; a move carries every held button along.
+    if (!between(3, 4) || !phase({"down", "move", "up"}) || !floats(2, 3)) return false;
+    if (args() == 3) return true;
+    if (at(1) == "move") return fail("move takes no button");
+    return oneOf(4, {"left", "middle"}, "button");
   }
   bool keyLine() {
     if (!phase({"tap", "down", "up"})) return false;

@@ -9,7 +9,7 @@ namespace cd::app {
 
 enum class ScriptOp {
   Frames, Wait, UntilScene, UntilLog, UntilActive,
-  Click, Slider, Key, Pointer, Touch, Axis, Accel,
+  Click, Slider, Key, Pointer, Scroll, Touch, Axis, Accel,
   ExpectScene, ExpectActive, ExpectText, ExpectEnabled, Dump,
 };
 

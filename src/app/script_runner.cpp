@@ -34,7 +34,12 @@ TouchPhase touchPhase(const std::string& word) {
   if (word == "began") return TouchPhase::Began;
   if (word == "moved") return TouchPhase::Moved;
   if (word == "stationary") return TouchPhase::Stationary;
+  if (word == "cancelled") return TouchPhase::Canceled;
   return TouchPhase::Ended;
+}
+
+int pointerButton(const ScriptCommand& c) {
+  return c.words.size() >= 2 && c.words[1] == "middle" ? Input::middleButton : Input::primaryButton;
 }
 
 }  // namespace
@@ -123,6 +128,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const ScriptCommand& c) {
     case ScriptOp::Slider:
     case ScriptOp::Key:
     case ScriptOp::Pointer:
+    case ScriptOp::Scroll:
     case ScriptOp::Touch:
     case ScriptOp::Axis:
     case ScriptOp::Accel:
@@ -177,9 +183,12 @@ ScriptRunner::Outcome ScriptRunner::input(const ScriptCommand& c) {
       break;
     }
     case ScriptOp::Pointer:
-      if (c.words[0] == "down") input_.pointerDown(point);
+      if (c.words[0] == "down") input_.pointerDown(point, pointerButton(c));
       else if (c.words[0] == "move") input_.pointerMove(point);
-      else input_.pointerUp(point);
+      else input_.pointerUp(point, pointerButton(c));
+      break;
+    case ScriptOp::Scroll:
+      input_.scroll(static_cast<float>(c.numbers[0]));
       break;
     case ScriptOp::Touch:
       input_.touch(static_cast<int>(c.numbers[0]), touchPhase(c.words[0]), point);

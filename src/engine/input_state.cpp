@@ -62,19 +62,47 @@ InputState* InputState::current() { return currentInput; }
 
 void InputState::keyDown(Key key) { pendingKeys_.emplace_back(key, true); }
 void InputState::keyUp(Key key) { pendingKeys_.emplace_back(key, false); }
-void InputState::pointerDown(Vector2 pixels) { pendingPointer_.push_back({PointerChange::Down, pixels}); }
-void InputState::pointerMove(Vector2 pixels) { pendingPointer_.push_back({PointerChange::Move, pixels}); }
-void InputState::pointerUp(Vector2 pixels) { pendingPointer_.push_back({PointerChange::Up, pixels}); }
+void InputState::pointerDown(Vector2 pixels, int button) { pendingPointer_.push_back({PointerChange::Down, pixels, button}); }
+void InputState::pointerMove(Vector2 pixels) { pendingPointer_.push_back({PointerChange::Move, pixels, 0}); }
+void InputState::pointerUp(Vector2 pixels, int button) { pendingPointer_.push_back({PointerChange::Up, pixels, button}); }
+void InputState::scroll(float notches) { pendingScroll_ += notches; }
 void InputState::touch(int fingerId, TouchPhase phase, Vector2 pixels) {
   pendingTouches_.push_back({fingerId, phase, pixels});
 }
 void InputState::setAxis(const std::string& name, float value) { axes_[name] = math::clamp(value, -1.0f, 1.0f); }
 void InputState::setAcceleration(Vector3 g) { acceleration_ = g; }
 
+const InputState::ButtonState* InputState::buttonState(int number) const {
+  if (number < 0 || static_cast<std::size_t>(number) >= buttonCount) return nullptr;
+  return &buttons_[static_cast<std::size_t>(number)];
+}
+
+bool InputState::pointerHeld(int number) const {
+  const ButtonState* b = buttonState(number);
+  return b && b->held;
+}
+
+bool InputState::pointerWentDown(int number) const {
+  const ButtonState* b = buttonState(number);
+  return b && b->down;
+}
+
+bool InputState::pointerWentUp(int number) const {
+  const ButtonState* b = buttonState(number);
+  return b && b->up;
+}
+
 float InputState::axis(std::string_view name) const {
   auto it = axes_.find(name);
   const float set = it == axes_.end() ? 0.0f : it->second;
-  return set != 0.0f ? set : keyAxis(name);
+  return set != 0.0f ? set : drivenAxis(name);
+}
+
+float InputState::drivenAxis(std::string_view name) const {
+  if (name == "Mouse X") return pointerTravel_.x / Input::pointerPixelsPerUnit;
+  if (name == "Mouse Y") return pointerTravel_.y / Input::pointerPixelsPerUnit;
+  if (name == "Mouse ScrollWheel") return scrolled_ * Input::scrollPerNotch;
+  return keyAxis(name);
 }
 
 // The arrows and W/A/S/D drive the driving axes whenever nothing holds them off centre.
@@ -111,19 +139,26 @@ void InputState::latchInput() {
   }
   pendingKeys_.clear();
 
-  pointerDown_ = pointerUp_ = pointerMoved_ = false;
+  for (ButtonState& b : buttons_) b.down = b.up = false;
+  pointerMoved_ = false;
+  pointerTravel_ = {};
   for (const PointerChange& c : pendingPointer_) {
     if (c.position.x != pointer_.x || c.position.y != pointer_.y) pointerMoved_ = true;
+    if (c.kind == PointerChange::Move) pointerTravel_ = pointerTravel_ + (c.position - pointer_);
     pointer_ = c.position;
-    if (c.kind == PointerChange::Down && !pointerHeld_) {
-      pointerHeld_ = true;
-      pointerDown_ = true;
-    } else if (c.kind == PointerChange::Up && pointerHeld_) {
-      pointerHeld_ = false;
-      pointerUp_ = true;
+    if (c.kind == PointerChange::Move || c.button < 0 || static_cast<std::size_t>(c.button) >= buttonCount) continue;
+    ButtonState& b = buttons_[static_cast<std::size_t>(c.button)];
+    if (c.kind == PointerChange::Down && !b.held) {
+      b.held = true;
+      b.down = true;
+    } else if (c.kind == PointerChange::Up && b.held) {
+      b.held = false;
+      b.up = true;
     }
   }
   pendingPointer_.clear();
+  scrolled_ = pendingScroll_;
+  pendingScroll_ = 0.0f;
 
   // Touches that ended last frame are gone; held ones report stationary unless told otherwise.
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
@@ -154,9 +189,9 @@ const engine::InputState* input() { return engine::InputState::current(); }
 bool Input::getKey(Key key) { return input() && input()->key(key); }
 bool Input::getKeyDown(Key key) { return input() && input()->keyWentDown(key); }
 bool Input::getKeyUp(Key key) { return input() && input()->keyWentUp(key); }
-bool Input::getMouseButton(int button) { return button == 0 && input() && input()->pointerHeld(); }
-bool Input::getMouseButtonDown(int button) { return button == 0 && input() && input()->pointerWentDown(); }
-bool Input::getMouseButtonUp(int button) { return button == 0 && input() && input()->pointerWentUp(); }
+bool Input::getMouseButton(int button) { return input() && input()->pointerHeld(button); }
+bool Input::getMouseButtonDown(int button) { return input() && input()->pointerWentDown(button); }
+bool Input::getMouseButtonUp(int button) { return input() && input()->pointerWentUp(button); }
 Vector2 Input::mousePosition() { return input() ? input()->pointerPosition() : Vector2{}; }
 int Input::touchCount() { return input() ? static_cast<int>(input()->touches().size()) : 0; }
 Touch Input::getTouch(int index) {

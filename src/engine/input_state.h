@@ -2,6 +2,7 @@
 // The input of the current frame, latched once a frame from what the source queued
 // since the last latch. Headless, the script is the source; with a window, SDL events.
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -24,9 +25,13 @@ class InputState final : public Subsystem {
   // The source's side: changes that the next latch takes in.
   void keyDown(Key key);
   void keyUp(Key key);
-  void pointerDown(Vector2 pixels);
+  /// A press or release puts the pointer at pixels without counting as movement; only
+  /// moves drive "Mouse X" and "Mouse Y".
+  void pointerDown(Vector2 pixels, int button = Input::primaryButton);
   void pointerMove(Vector2 pixels);
-  void pointerUp(Vector2 pixels);
+  void pointerUp(Vector2 pixels, int button = Input::primaryButton);
+  /// Turns the wheel by notches (away from the player positive).
+  void scroll(float notches);
   void touch(int fingerId, TouchPhase phase, Vector2 pixels);
   /// Holds the axis at value from now on.
   void setAxis(const std::string& name, float value);
@@ -38,13 +43,15 @@ class InputState final : public Subsystem {
   bool key(Key k) const { return held_.contains(k); }
   bool keyWentDown(Key k) const { return down_.contains(k); }
   bool keyWentUp(Key k) const { return up_.contains(k); }
-  bool pointerHeld() const { return pointerHeld_; }
-  bool pointerWentDown() const { return pointerDown_; }
-  bool pointerWentUp() const { return pointerUp_; }
+  bool pointerHeld(int button = Input::primaryButton) const;
+  bool pointerWentDown(int button = Input::primaryButton) const;
+  bool pointerWentUp(int button = Input::primaryButton) const;
+  /// The pointer's position changed this frame, by a move, press or release.
   bool pointerMoved() const { return pointerMoved_; }
   Vector2 pointerPosition() const { return pointer_; }
   const std::vector<Touch>& touches() const { return touches_; }
-  /// A value set by setAxis, or else the keys mapped onto the axis; 0 for neither.
+  /// A value set by setAxis, or else what drives the axis this frame (keys, pointer moves,
+  /// the wheel); 0 for neither.
   float axis(std::string_view name) const;
   Vector3 acceleration() const { return acceleration_; }
 
@@ -52,7 +59,13 @@ class InputState final : public Subsystem {
   struct PointerChange {
     enum Kind { Down, Move, Up } kind;
     Vector2 position;
+    int button;
   };
+  struct ButtonState {
+    bool held = false, down = false, up = false;
+  };
+  static constexpr std::size_t buttonCount = 3;
+  const ButtonState* buttonState(int number) const;
   struct TouchChange {
     int fingerId;
     TouchPhase phase;
@@ -60,14 +73,19 @@ class InputState final : public Subsystem {
   };
 
   float keyAxis(std::string_view name) const;
+  float drivenAxis(std::string_view name) const;
 
   std::vector<std::pair<Key, bool>> pendingKeys_;
   std::vector<PointerChange> pendingPointer_;
   std::vector<TouchChange> pendingTouches_;
+  float pendingScroll_ = 0.0f;
 
   std::set<Key> held_, down_, up_;
-  bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false, pointerMoved_ = false;
+  std::array<ButtonState, buttonCount> buttons_{};
+  bool pointerMoved_ = false;
   Vector2 pointer_;
+  Vector2 pointerTravel_;
+  float scrolled_ = 0.0f;
   std::vector<Touch> touches_;
   std::map<std::string, float, std::less<>> axes_;
   Vector3 acceleration_{0.0f, -1.0f, 0.0f};

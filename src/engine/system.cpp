@@ -40,6 +40,11 @@ float Screen::dpi() {
   return runtime ? runtime->config().dpi : 96.0f;
 }
 
+void Screen::captureScreenshot(const std::string& path) {
+  // There is no window build yet: every run is headless and has no frame to read back.
+  Log::warning("screenshot " + path + " not written: a headless run renders no frames");
+}
+
 bool fileExists(const std::string& path) {
   std::error_code error;
   return std::filesystem::exists(path, error);

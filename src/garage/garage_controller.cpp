@@ -117,7 +117,8 @@ void GarageController::prevPressed() {
 
 void GarageController::buyCar() {
   CarProperty* car = current();
-  if (!car) return;
+  // A car list longer than the unlock flags would write past them.
+  if (!car || static_cast<std::size_t>(curCarNo) >= Globals::availableCars.size()) return;
   if (Globals::totalMoney < car->carPrice) {
     openDialog(shopDialog);
     return;

@@ -49,19 +49,31 @@ class Input {
   /// Went up this frame.
   static bool getKeyUp(Key key);
 
-  /// The primary pointer: mouse button 0 and its position (touches are separate, below).
+  /// Pointer buttons by number: the primary (left) one, the secondary (right) one and the
+  /// middle one (the wheel pressed); any other number is never held.
+  static constexpr int primaryButton = 0;
+  static constexpr int secondaryButton = 1;
+  static constexpr int middleButton = 2;
+
+  /// The pointer's buttons and its position (touches are separate, below).
   static bool getMouseButton(int button);
   static bool getMouseButtonDown(int button);
   static bool getMouseButtonUp(int button);
   static Vector2 mousePosition();
 
   static int touchCount();
-  /// Touch i of this frame, 0 <= i < touchCount(); a default touch otherwise.
+  /// Touch i of this frame, 0 <= i < touchCount(), in the order the fingers came down; a
+  /// default touch otherwise. A lifted (ended or cancelled) touch is listed for one frame.
   static Touch getTouch(int index);
 
-  /// Named axis in -1..1 ("Horizontal", "Vertical", "Mouse X", "Mouse Y",
-  /// "Mouse ScrollWheel"); 0 for an axis nobody drives.
+  /// Named axis; 0 for an axis nobody drives. "Horizontal" and "Vertical" lie in -1..1.
+  /// "Mouse X" and "Mouse Y" are the pointer's movement this frame, one unit per
+  /// pointerPixelsPerUnit pixels (up and right positive); "Mouse ScrollWheel" is the wheel's
+  /// movement this frame, scrollPerNotch a notch (away from the player positive). The mouse
+  /// axes are not bounded.
   static float getAxis(std::string_view name);
+  static constexpr float pointerPixelsPerUnit = 10.0f;
+  static constexpr float scrollPerNotch = 0.1f;
 
   /// Accelerometer, in units of g, device frame.
   static Vector3 acceleration();

@@ -21,8 +21,12 @@ class Screen {
   /// Current size of the screen (or window) in pixels.
   static int width();
   static int height();
-  /// Dots per inch of the screen.
+  /// Dots per inch of the screen; 0 when the device reports none.
   static float dpi();
+  /// Writes the last rendered frame as a PNG file at path; a relative path is taken from the
+  /// working folder. Only a window renders frames: a headless run writes nothing and logs one
+  /// warning naming the file.
+  static void captureScreenshot(const std::string& path);
 };
 
 /// True if a file exists at path.

@@ -54,6 +54,14 @@ Color finishColor(Finish finish) {
   return Color::white();
 }
 
+// Of a solid box about its centre's axes (x right, y up, z forward), the yaw scaled.
+Vector3 boxInertia(float mass, Vector3 size, float yawScale) {
+  const float x = size.x * size.x;
+  const float y = size.y * size.y;
+  const float z = size.z * size.z;
+  return Vector3{y + z, (x + z) * yawScale, x + y} * (mass / 12.0f);
+}
+
 void addPieces(GameObject chassis, const CarModel& model, const std::shared_ptr<Material>& paint) {
   const auto box = Mesh::box();
   std::shared_ptr<Material> finishes[5];
@@ -71,7 +79,11 @@ GameObject buildCar(const CarModel& model, Color paint, CarPhysics physics, cons
   const bool drivable = physics == CarPhysics::On;
   const VehicleTuning& tuning = model.tuning;
   GameObject car = GameObject::create("Car");
-  if (drivable) car.addComponent<Rigidbody>(tuning.mass).setAngularDrag(model.spinDrag);
+  if (drivable) {
+    Rigidbody& body = car.addComponent<Rigidbody>(tuning.mass);
+    body.setAngularDrag(model.spinDrag);
+    if (model.yawInertiaScale != 1.0f) body.setInertia(boxInertia(tuning.mass, model.bodySize, model.yawInertiaScale));
+  }
 
   GameObject chassis = childOf(car, "Chassis", {0.0f, model.bodyHeight, 0.0f});
   if (drivable) chassis.addComponent<BoxCollider>(model.bodySize);

@@ -32,9 +32,12 @@ struct CarModel {
   float frontAxle = 1.35f;               ///< m ahead of the centre
   float rearAxle = 1.2f;                 ///< m behind it
   float tyreWidth = 0.22f;               ///< m
-  /// The Rigidbody's angular drag: it damps the body's spin, which grows with the rate, so a
-  /// handbrake slide steps out at once but holds its angle instead of spinning the car round.
+  /// The Rigidbody's angular drag: a light damping of the body's spin, well short of holding a
+  /// slide by itself.
   float spinDrag = 0.5f;
+  /// Yaw inertia over that of the collision box filled evenly: engine, axles and boot sit
+  /// toward the ends, and a slide that swings slower is one a driver can catch.
+  float yawInertiaScale = 1.0f;
   std::vector<BodyPiece> pieces;
 };
 

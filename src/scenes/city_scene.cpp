@@ -1,4 +1,8 @@
+#include "controls/camera_smooth_look_at.h"
 #include "controls/driving_options.h"
+#include "controls/in_game_input_manager.h"
+#include "controls/my_smooth_follow.h"
+#include "controls/race_camera_switch.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
@@ -24,11 +28,25 @@ void buildCity() {
   view.setTag(Camera::mainTag);
   view.addComponent<Camera>();
   view.addComponent<VehicleCamera>();
+  // The second view, which the switch finds the car for; it follows unseen until switched to.
+  GameObject chase = GameObject::create("ChaseCamera");
+  chase.addComponent<Camera>().enabled = false;
+  MySmoothFollow& follow = chase.addComponent<MySmoothFollow>();
+  follow.setDistance(8.0f);
+  follow.setHeight(3.5f);
+  follow.setRotationDamping(3.0f);
+  follow.setHeightDamping(2.0f);
+  chase.addComponent<CameraSmoothLookAt>().speed = 5.0f;
+  RaceCameraSwitch& cameras = GameObject::create("RaceCameraSwitch").addComponent<RaceCameraSwitch>();
+  cameras.followCamera = view;
+  cameras.chaseCamera = chase;
 
   GameManager& race = GameObject::create("GameManager").addComponent<GameManager>();
   // Its start comes after the race manager's set-up, which makes the car.
   DrivingOptions& options = GameObject::create("DrivingOptions").addComponent<DrivingOptions>();
-  city::buildRaceInterface(race, options);
+  city::buildRaceInterface(race, options, cameras);
+
+  GameObject::create("InGameInputManager").addComponent<InGameInputManager>();
 }
 
 }  // namespace cd::scenes

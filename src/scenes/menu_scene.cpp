@@ -1,5 +1,10 @@
+#include <memory>
+
+#include "controls/rotate.h"
 #include "flow/control_level_select.h"
 #include "flow/menu_manager.h"
+#include "platform/render.h"
+#include "scenes/menu_showcase.h"
 #include "scenes/scene_builders.h"
 #include "scenes/ui_builder.h"
 #include "state/globals.h"
@@ -57,9 +62,23 @@ void buildLevelList(MenuManager& menu, GameObject levels) {
   }
 }
 
+/// A gold coin turning above the showcase, as the race's coins do.
+void buildSpinningCoin() {
+  GameObject coin = GameObject::create("MenuCoin");
+  coin.setPosition({0.0f, 2.4f, 0.0f});
+  // The cylinder stood on its rim, thin as a coin.
+  coin.setRotation(Quaternion::euler(90.0f, 0.0f, 0.0f));
+  coin.setLocalScale({0.9f, 0.04f, 0.9f});
+  const auto gold = std::make_shared<Material>(Material{{1.0f, 0.8f, 0.15f, 1.0f}, {}});
+  coin.addComponent<MeshRenderer>(Mesh::cylinder(32), gold);
+  coin.addComponent<Rotate>().speed = 1.0f;
+}
+
 }  // namespace
 
 void buildMenu() {
+  buildMenuShowcase();
+
   GameObject controller = GameObject::create("MenuManager");
   MenuManager& menu = controller.addComponent<MenuManager>();
 
@@ -139,6 +158,8 @@ void buildMenu() {
   menu.congratsRewardDialog250 = congrats250;
   button("Button_CongratsRewardDialog250Ok", congrats250, {0.0f, -170.0f}, "OK",
          bind(menu, &MenuManager::congratsRewardDialog250OkPressed));
+
+  buildSpinningCoin();
 }
 
 }  // namespace cd::scenes

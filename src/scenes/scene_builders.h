@@ -6,6 +6,7 @@ namespace cd::scenes {
 void buildBoot();
 void buildLoader();
 void buildMenu();
+void buildGarage();
 void buildProvingGround();
 void buildCity();
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "controls/take_screenshot.h"
 #include "platform/engine.h"
 #include "scenes/car_templates.h"
 #include "scenes/city/pickup_templates.h"
@@ -17,10 +18,11 @@ struct SceneEntry {
   void (*build)();
 };
 
-constexpr std::array<SceneEntry, 5> scenes{{
+constexpr std::array<SceneEntry, 6> scenes{{
     {firstScene, buildBoot},
     {"loader", buildLoader},
     {"menu", buildMenu},
+    {"garage", buildGarage},
     {"city", buildCity},
     {"proving_ground", buildProvingGround},
 }};
@@ -28,7 +30,13 @@ constexpr std::array<SceneEntry, 5> scenes{{
 }  // namespace
 
 void registerAll() {
-  for (const SceneEntry& s : scenes) SceneManager::registerScene(s.name, s.build);
+  // F9 saves a screenshot in every scene.
+  for (const SceneEntry& s : scenes) {
+    SceneManager::registerScene(s.name, [build = s.build] {
+      build();
+      GameObject::create("TakeScreenshot").addComponent<TakeScreenshot>();
+    });
+  }
   registerCarTemplates();
   registerTrafficTemplates();
   registerPickupTemplates();

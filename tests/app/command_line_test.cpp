@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/command_line.h"
 
 namespace cd::app {
@@ -21,11 +23,12 @@ std::vector<std::string> split(const std::string& line) {
 }
 
 TEST(CommandLine, GoodLines) {
-  auto o = parseCommandLine(split("--headless --dt 0.02 --frames 10 --seconds=2.5 --data-dir /tmp/x "
+  auto o = parseCommandLine(split("--headless --autopilot --dt 0.02 --frames 10 --seconds=2.5 --data-dir /tmp/x "
                                   "--screen 1920x1080 --dpi 440 --events - --scene menu --seed 18446744073709551615"));
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.options.command, Command::Play);
   EXPECT_TRUE(o.options.headless);
+  EXPECT_TRUE(o.options.autopilot);
   EXPECT_FLOAT_EQ(o.options.dt, 0.02f);
   EXPECT_EQ(o.options.frames, 10);
   EXPECT_DOUBLE_EQ(*o.options.seconds, 2.5);
@@ -40,10 +43,20 @@ TEST(CommandLine, GoodLines) {
   auto defaults = parseCommandLine({});
   EXPECT_EQ(defaults.error, "");
   EXPECT_FALSE(defaults.options.headless);
+  EXPECT_FALSE(defaults.options.autopilot);
   EXPECT_FLOAT_EQ(defaults.options.dt, 1.0f / 60.0f);
   EXPECT_EQ(defaults.options.screenWidth, 1280);
   EXPECT_EQ(defaults.options.screenHeight, 720);
   EXPECT_FLOAT_EQ(defaults.options.dpi, 96.0f);
+}
+
+TEST(CommandLine, DpiZeroIsAScreenThatReportsNone) {
+  for (const char* zero : {"0", "-0", "0.0"}) {
+    auto o = parseCommandLine({"--headless", "--dpi", zero});
+    ASSERT_EQ(o.error, "") << zero;
+    EXPECT_EQ(o.options.dpi, 0.0f) << zero;
+    EXPECT_FALSE(std::signbit(o.options.dpi)) << zero;
+  }
 }
 
 TEST(CommandLine, SubcommandsTakeTheirOptionsInAnyOrder) {
@@ -123,8 +136,8 @@ TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
       {{"--screen", "1280"}, "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"1280\""},
       {{"--screen", "0x720"}, "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"0x720\""},
       {{"--screen", "12x34x5"}, "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"12x34x5\""},
-      {{"--dpi", "-1"}, "--dpi needs a positive number of dots per inch up to 10000, not \"-1\""},
-      {{"--dpi", "1e-50"}, "--dpi needs a positive number of dots per inch up to 10000, not \"1e-50\""},
+      {{"--dpi", "-1"}, "--dpi needs 0 (none reported) or a positive number of dots per inch up to 10000, not \"-1\""},
+      {{"--dpi", "1e-50"}, "--dpi needs 0 (none reported) or a positive number of dots per inch up to 10000, not \"1e-50\""},
       {{"--ads", "maybe"}, "--ads needs ok, nofill, offline, skip, noinit, empty or showfail, not \"maybe\""},
       {{"--services", ""}, "--services needs ok or fail, not \"\""},
       {{"--events", ""}, "--events needs a file name or -"},
@@ -134,6 +147,7 @@ TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
       {{"--seed", "18446744073709551616"},
        "--seed needs a whole number from 0 to 18446744073709551615, not \"18446744073709551616\""},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--autopilot=1"}, "--autopilot takes no value"},
       {{"--fly"}, "unknown argument: --fly (see --help)"},
       {{"fly"}, "unknown argument: fly (see --help)"},
       {{"--f\x01y\n"}, "unknown argument: --f\\x01y\\x0A (see --help)"},
@@ -145,6 +159,7 @@ TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
       {{"save", "reset", "--yes=no"}, "--yes takes no value"},
       {{"--headless", "save", "show"}, "--headless is an option of a run, not of the save command"},
       {{"--frames", "3", "leaderboard"}, "--frames is an option of a run, not of the leaderboard command"},
+      {{"--autopilot", "save", "show"}, "--autopilot is an option of a run, not of the save command"},
       {{"--data-dir", "a", "save", "show", "--data-dir", "b"}, "--data-dir is given twice"},
       {{"leaderboard", "extra"}, "unknown argument for leaderboard: extra (see --help)"},
       {{"--yes"}, "unknown argument: --yes (see --help)"},

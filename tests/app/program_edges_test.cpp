@@ -81,7 +81,7 @@ TEST_F(ProgramEdges, ARunStartsInTheSceneNamedAndRefusesOneThatDoesNotExist) {
 
   const auto bad = runProgram("--headless --scene Menu --frames 1 --data-dir " + (dir / "other").string());
   EXPECT_EQ(bad.exitCode, 2);
-  EXPECT_EQ(bad.out, "citydrift: --scene: no scene named \"Menu\" (there are boot, loader, menu, city, proving_ground)\n");
+  EXPECT_EQ(bad.out, "citydrift: --scene: no scene named \"Menu\" (there are boot, loader, menu, garage, city, proving_ground)\n");
   EXPECT_FALSE(fs::exists(dir / "other"));
 }
 

@@ -6,19 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "program_runner.h"
+#include "scripted_dumps.h"
 
 namespace cd {
 namespace {
 
-/// The first object named `name` in the tree under `objects`, or null.
-const nlohmann::json* findObject(const nlohmann::json& objects, const std::string& name) {
-  for (const auto& o : objects) {
-    if (o["name"] == name) return &o;
-    if (const nlohmann::json* found = findObject(o["children"], name)) return found;
-  }
-  return nullptr;
-}
+using test::findObject;
 
 TEST(ProvingGroundRun, AHandbrakeTurnOnKeysShowsTheRearWheelsSlidingInTheDump) {
   const auto dir = test::freshTestFolder("proving");

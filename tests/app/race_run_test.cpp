@@ -2,41 +2,27 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "program_runner.h"
+#include "scripted_dumps.h"
 
 namespace cd {
 namespace {
 
 namespace fs = std::filesystem;
 
-const nlohmann::json* findObject(const nlohmann::json& objects, const std::string& name) {
-  for (const auto& o : objects) {
-    if (o["name"] == name) return &o;
-    if (const nlohmann::json* found = findObject(o["children"], name)) return found;
-  }
-  return nullptr;
-}
-
-struct RaceRun {
-  int exitCode = -1;
-  std::string err;
-  std::vector<nlohmann::json> dumps;
+struct RaceRun : test::DumpedRun {
   std::string events;
 
   /// A field of the race manager in dump `i`.
   const nlohmann::json& race(std::size_t i, const std::string& field) const {
-    static const nlohmann::json none;
-    for (const auto& scene : dumps.at(i)["scenes"]) {
-      if (const nlohmann::json* o = findObject(scene["objects"], "GameManager")) return (*o)["GameManager"][field];
-    }
-    return none;
+    return object(i, "GameManager")["GameManager"][field];
   }
+  /// The text of the label on the object `name` in dump `i`.
+  std::string text(std::size_t i, const std::string& name) const { return object(i, name).value("text", ""); }
 };
 
 /// Headless races in the city, scripted, each in a fresh data folder.
@@ -44,25 +30,77 @@ class RaceRunTest : public ::testing::Test {
  protected:
   void SetUp() override { dir = test::freshTestFolder("race"); }
 
-  RaceRun run(const std::string& script, const std::string& extra = "") {
+  /// A run in the city from a fresh data folder; `extra` may start it elsewhere with --scene.
+  RaceRun run(const std::string& script, const std::string& extra = "", const std::string& scene = "--scene city") {
     const fs::path scriptFile = dir / ("script" + std::to_string(++runs) + ".txt");
     const fs::path eventsFile = dir / ("events" + std::to_string(runs) + ".jsonl");
     fs::remove_all(dir / "data");
-    std::ofstream(scriptFile) << script;
-    const test::ProgramResult p = test::runProgramApart(
-        "--headless --scene city --data-dir " + (dir / "data").string() + " --script " + scriptFile.string() +
-        " --events " + eventsFile.string() + " " + extra);
-    RaceRun r{p.exitCode, p.err, {}, {}};
-    std::istringstream lines(p.out);
-    for (std::string l; std::getline(lines, l);) r.dumps.push_back(nlohmann::json::parse(l));
+    RaceRun r{test::runScripted(scriptFile, script,
+                                scene + " --data-dir " + (dir / "data").string() + " --events " + eventsFile.string() +
+                                    " " + extra),
+              {}};
     std::ifstream in(eventsFile);
     r.events.assign(std::istreambuf_iterator<char>(in), {});
     return r;
   }
 
+  std::string command(const std::string& subcommand) {
+    return test::runProgramApart(subcommand + " --data-dir " + (dir / "data").string()).out;
+  }
+
   fs::path dir;
   int runs = 0;
 };
+
+TEST_F(RaceRunTest, AWholeRunFromTheMenuOnAutopilotContinuesOnceThenPaysItsCoinsAndPostsItsScore) {
+  const RaceRun r = run("until-scene menu 10\n"
+                        "click Button_GoogleSignIn\n"
+                        "wait 3\n"
+                        "click Button_Play\n"
+                        "until-scene garage 10\n"
+                        "wait 1\n"
+                        "click Button_Play\n"
+                        "until-scene city 10\n"
+                        "wait 30\n"
+                        "dump\n"
+                        "until-active ContinuePanel true 40\n"
+                        "expect-active InGameHUD false\n"
+                        "dump\n"
+                        "click Button_ContinueYes\n"
+                        "until-active ContinuePanel false 30\n"
+                        "expect-active InGameHUD true\n"
+                        "frames 1\n"
+                        "dump\n"
+                        "until-active GameOverMenu true 45\n"
+                        "expect-active ContinuePanel false\n"
+                        "wait 1\n"
+                        "dump\n",
+                        "--ads ok --autopilot --seed 3", "");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 4u);
+  // Half a minute in, drifting has banked points and the HUD shows them.
+  const auto banked = r.race(0, "totalScore").get<int>();
+  EXPECT_GT(banked, 0);
+  EXPECT_EQ(r.text(0, "Label_Score"), "SCORE: " + std::to_string(banked));
+  // The offer: time ran out with the video available.
+  EXPECT_EQ(r.race(1, "gameState"), 1);
+  EXPECT_LT(r.race(1, "timeLeft").get<double>(), 0.0);
+  // The video continues the run with 40 s, once.
+  EXPECT_EQ(r.race(2, "gameState"), 0);
+  EXPECT_NEAR(r.race(2, "timeLeft").get<double>(), 40.0, 0.1);
+  EXPECT_EQ(r.race(2, "canContinue"), false);
+  // The second time-out ends the run without a second offer.
+  EXPECT_EQ(r.race(3, "gameState"), 2);
+  const auto score = r.race(3, "totalScore").get<int>();
+  const auto coins = r.race(3, "coinsEarned").get<int>();
+  EXPECT_GE(score, banked);
+  EXPECT_EQ(r.text(3, "Label_Final_Score"), "SCORE:  " + std::to_string(score));
+  EXPECT_EQ(r.text(3, "Label_Coins_Earned"), std::to_string(coins));
+  // A fresh purse holds exactly the run's coins; the signed-in player's score is on the board.
+  EXPECT_NE(command("save show").find("\t" + std::to_string(coins) + "\tok"), std::string::npos) << command("save show");
+  const std::string board = command("leaderboard");
+  EXPECT_EQ(board.rfind("1\t" + std::to_string(score) + "\t", 0), 0u) << board;
+}
 
 TEST_F(RaceRunTest, PAndEscapePauseAndResumeAndOnlyThePauseButtonsShowTheMenu) {
   const RaceRun r = run("frames 2\n"

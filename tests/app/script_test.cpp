@@ -67,6 +67,31 @@ TEST(ScriptParse, TextsCommentsAndQuotes) {
   EXPECT_DOUBLE_EQ(parseScript("until-log \"ends in 5\"").commands[0].timeout, 30);
 }
 
+TEST(ScriptParse, InputLines) {
+  struct Case {
+    const char* line;
+    ScriptOp op;
+    std::vector<std::string> words;
+    std::vector<double> numbers;
+  };
+  const Case cases[] = {
+      {"pointer down 10 20", ScriptOp::Pointer, {"down"}, {10, 20}},
+      {"pointer down 10 20 middle", ScriptOp::Pointer, {"down", "middle"}, {10, 20}},
+      {"pointer up 10 20 left", ScriptOp::Pointer, {"up", "left"}, {10, 20}},
+      {"pointer move -3 4.5", ScriptOp::Pointer, {"move"}, {-3, 4.5}},
+      {"scroll -1.5", ScriptOp::Scroll, {}, {-1.5}},
+      {"touch cancelled 3 100 200", ScriptOp::Touch, {"cancelled"}, {3, 100, 200}},
+  };
+  for (const Case& c : cases) {
+    const ParsedScript s = parseScript(c.line);
+    ASSERT_EQ(s.error, "") << c.line;
+    ASSERT_EQ(s.commands.size(), 1u) << c.line;
+    EXPECT_EQ(s.commands[0].op, c.op) << c.line;
+    EXPECT_EQ(s.commands[0].words, c.words) << c.line;
+    EXPECT_EQ(s.commands[0].numbers, c.numbers) << c.line;
+  }
+}
+
 TEST(ScriptParse, BlankAndCommentLinesOfAnyWhiteSpaceAreSkipped) {
   for (const char* script : {"\f", "\v", "\f\n", "\v\r\n", " \t\r\f\v", "#", "   # only a comment", "\f# x"}) {
     const ParsedScript s = parseScript(script);
@@ -93,7 +118,12 @@ TEST(ScriptParse, BadLinesSayWhichLineAndWhy) {
       {"wait 1e300", "script line 1: wait: needs a number of seconds from 0 to 86400, not \"1e300\""},
       {"key press P", "script line 1: key: unknown phase \"press\""},
       {"key tap Enter", "script line 1: key: unknown key \"Enter\""},
-      {"pointer down 10", "script line 1: pointer: takes 3 arguments, not 2"},
+      {"pointer down 10", "script line 1: pointer: takes 3 or 4 arguments, not 2"},
+      {"pointer down 1 2 right", "script line 1: pointer: unknown button \"right\""},
+      {"pointer move 1 2 left", "script line 1: pointer: move takes no button"},
+      {"scroll", "script line 1: scroll: takes 1 argument, not 0"},
+      {"scroll up", "script line 1: scroll: \"up\" is not a number"},
+      {"touch canceled 1 2 3", "script line 1: touch: unknown phase \"canceled\""},
       {"pointer down 1e39 0", "script line 1: pointer: \"1e39\" is too large for a 32-bit float"},
       {"touch began x 1 2", "script line 1: touch: needs a touch id from 0 to 2147483647, not \"x\""},
       {"touch began 3000000000 5 5", "script line 1: touch: needs a touch id from 0 to 2147483647, not \"3000000000\""},

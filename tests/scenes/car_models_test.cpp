@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -142,31 +143,73 @@ TEST_F(CarModelsTest, DisplayCarsLookTheSameAndStandStillWithoutPhysics) {
   }
 }
 
-TEST_F(CarModelsTest, EveryCarAcceleratesAndHoldsAHandbrakeDriftUprightAtFullLock) {
+/// Degrees the car's travel is off its heading, positive with the nose inside a right turn.
+float slipAngle(const VehicleController& c) {
+  const Vector3 v = c.rigidbody()->velocity();
+  return -std::atan2(Vector3::dot(v, c.gameObject().right()), Vector3::dot(v, c.gameObject().forward())) *
+         math::rad2Deg;
+}
+
+TEST_F(CarModelsTest, EveryCarHoldsAKeyboardDriftAndStraightensWhenTheKeysGo) {
+  constexpr float kick = 0.3f;  // s of handbrake at full lock
   for (int n = 0; n < carCount; ++n) {
     SCOPED_TRACE("car " + std::to_string(n));
-    GameObject g = player(n, {40.0f * static_cast<float>(n), 0.0f, 0.0f});
+    GameObject g = player(n, {60.0f * static_cast<float>(n), 0.0f, 0.0f});
     VehicleController& c = *g.getComponent<VehicleController>();
     c.hasDriver = false;
     drive(c, {.throttle = 1.0f}, 4.0f);
     EXPECT_GT(c.forwardSpeed(), 15.0f);
-    float drifting = 0.0f;
+    cruiseUpTo(c, 15.0f);
+    // Throttle down, and the steering keys as a player taps them: into the turn while the
+    // slide is short of the aim, off within it, counter-steer past it, a few tenths ahead.
+    float held = 0.0f;
     float leastUpright = 1.0f;
-    float leastHeadingShare = 1.0f;  // forward speed over speed: below 0 the car has spun round
-    c.command = {.throttle = 1.0f, .handbrake = 1.0f, .steer = 1.0f};
-    for (int k = 0; k < stepsIn(2.5f); ++k) {
-      if (k == stepsIn(0.3f)) c.command.handbrake = 0.0f;
+    float widest = 0.0f;
+    float last = 0.0f;
+    for (int k = 0; k < stepsIn(6.0f); ++k) {
+      const float slip = slipAngle(c);
+      const float coming = slip + 20.0f * (slip - last);
+      last = slip;
+      const bool kicking = k < stepsIn(kick);
+      c.command = {.throttle = 1.0f,
+                   .handbrake = kicking ? 1.0f : 0.0f,
+                   .steer = kicking || coming < 30.0f ? 1.0f : (coming > 40.0f ? -1.0f : 0.0f)};
       steps(1);
-      const float rearSlip = std::max(c.wheel(WheelPlace::RearLeft)->sidewaysSlip(),
-                                      c.wheel(WheelPlace::RearRight)->sidewaysSlip());
-      if (rearSlip > 0.5f && c.speed() > 10.0f) drifting += VehicleController::physicsStep;
+      if (slipAngle(c) >= 20.0f && slipAngle(c) <= 45.0f && c.speed() > 8.0f) held += VehicleController::physicsStep;
+      widest = std::max(widest, std::fabs(slipAngle(c)));
       leastUpright = std::min(leastUpright, uprightness(c));
-      if (c.speed() > 1.0f) leastHeadingShare = std::min(leastHeadingShare, c.forwardSpeed() / c.speed());
     }
-    EXPECT_GE(drifting, 1.0f) << "seconds of rear slip above 0.5 at over 10 m/s";
+    EXPECT_GE(held, 4.0f) << "seconds between 20 and 45 degrees";
+    EXPECT_LT(widest, 60.0f);
     EXPECT_GT(leastUpright, 0.9f);
-    EXPECT_GT(leastHeadingShare, 0.5f);
+    // Off the throttle and the keys, the front wheels trail along the slide and end it.
+    c.command = {};
+    steps(stepsIn(2.0f));
+    EXPECT_LT(std::fabs(slipAngle(c)), 10.0f);
     EXPECT_EQ(c.upsideDownTime(), 0.0f);
+    GameObject::destroy(g);
+    steps(1);
+  }
+}
+
+TEST_F(CarModelsTest, AHandbrakeTurnAtFullLockLetGoOnTheThrottleDoesNotSpin) {
+  for (int n = 0; n < carCount; ++n) {
+    SCOPED_TRACE("car " + std::to_string(n));
+    GameObject g = player(n, {60.0f * static_cast<float>(n), 0.0f, 0.0f});
+    VehicleController& c = *g.getComponent<VehicleController>();
+    c.hasDriver = false;
+    for (float speed : {12.0f, 18.0f}) {
+      cruiseUpTo(c, speed);
+      drive(c, {.throttle = 1.0f, .handbrake = 1.0f, .steer = 1.0f}, 0.4f);
+      float widest = 0.0f;
+      c.command = {.throttle = 1.0f};
+      for (int k = 0; k < stepsIn(4.0f); ++k) {
+        steps(1);
+        widest = std::max(widest, std::fabs(slipAngle(c)));
+      }
+      EXPECT_LT(widest, 75.0f) << speed << " m/s";
+      EXPECT_LT(std::fabs(slipAngle(c)), 10.0f) << speed << " m/s";
+    }
     GameObject::destroy(g);
     steps(1);
   }

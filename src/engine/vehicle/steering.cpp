@@ -36,9 +36,15 @@ float steeringLock(const SteeringSettings& s, float speed, float travelAngle, fl
   return std::max(lock, std::min(std::fabs(travelAngle) + s.counterSteerMargin, s.counterSteerLock));
 }
 
-float Steering::update(float dt, float target, float speed, float travelAngle) {
+float wheelAngle(const SteeringSettings& s, float input, float speed, float travelAngle, float yawRate) {
+  const float slide = travelAngle * yawRate < 0.0f ? travelAngle : 0.0f;
+  const float trail = math::clamp(slide, -s.counterSteerLock, s.counterSteerLock);
+  return input * steeringLock(s, speed, travelAngle, input) + (1.0f - std::fabs(input)) * s.selfAlign * trail;
+}
+
+float Steering::update(float dt, float target, float speed, float travelAngle, float yawRate) {
   input_ = smoothSteering(settings_, input_, target, dt);
-  angle_ = input_ * steeringLock(settings_, speed, travelAngle, input_);
+  angle_ = wheelAngle(settings_, input_, speed, travelAngle, yawRate);
   return angle_;
 }
 

@@ -40,8 +40,9 @@ void VehicleModel::control(float dt, const DriverInput& raw, const BodyMotion& m
   const float frontLateral = motion.lateralSpeed + motion.yawRate * settings_.body.centreToFrontAxle;
   const float travelAngle =
       motion.forwardSpeed > 0.0f ? std::atan2(frontLateral, motion.forwardSpeed) * math::rad2Deg : 0.0f;
+  const float yawRate = std::isfinite(motion.yawRate) ? motion.yawRate : 0.0f;
   steering_.update(dt, input.steer, std::isfinite(speed) ? speed : 0.0f,
-                   std::isfinite(travelAngle) ? travelAngle : 0.0f);
+                   std::isfinite(travelAngle) ? travelAngle : 0.0f, yawRate);
   const float forwardSpeed = std::isfinite(motion.forwardSpeed) ? motion.forwardSpeed : 0.0f;
   pedals_ = gearbox_.update(dt, {input.throttle, input.brake}, forwardSpeed, settings_.wheel.radius);
   handbrake_ = input.handbrake;

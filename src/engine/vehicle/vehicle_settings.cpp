@@ -118,6 +118,7 @@ std::optional<std::string> settingsProblem(const VehicleSettings& s) {
   c.above("steering.returnRate", st.returnRate, 0.0f);
   c.atLeast("steering.counterSteerMargin", st.counterSteerMargin, 0.0f);
   c.within("steering.counterSteerLock", st.counterSteerLock, st.lockAtRest, 89.0f);
+  c.within("steering.selfAlign", st.selfAlign, 0.0f, 1.0f);
   c.within("wheelSubsteps", static_cast<float>(s.wheelSubsteps), 1.0f, 64.0f);
   return c.problem();
 }

@@ -92,6 +92,10 @@ struct SteeringSettings {
   float returnRate = 6.0f;           ///< input units per second back toward centre
   float counterSteerMargin = 5.0f;   ///< degrees past the front axle's direction of travel
   float counterSteerLock = 45.0f;    ///< degrees; the most counter-steer a slide can get
+  /// Share (0..1) of the front axle's direction of travel the wheels trail toward in a slide
+  /// as the input lets go: a castered wheel left to itself follows the way it rolls, so a
+  /// released key straightens a slide instead of leaving the wheels across it.
+  float selfAlign = 0.0f;
 };
 
 struct VehicleSettings {

@@ -40,6 +40,9 @@ VehicleSettings settingsFor(const VehicleTuning& tuning, const Vector3 (&mounts)
   // of a second, so a handbrake turn swings the rear out before the speed is gone.
   s.steering.steerRate = 20.0f;
   s.steering.returnRate = 8.0f;
+  // Keys are all or nothing: without the caster's pull a released key would leave the wheels
+  // across a slide, and the car spins on when the player lets go.
+  s.steering.selfAlign = 1.0f;
   // Front tyres that hold their grip to a wider angle turn the car in hard at full lock, which
   // is what swings the rear out on the handbrake.
   s.frontTyre.lateral = {.peakSlip = 0.15f, .slideSlip = 0.6f, .plateau = 0.85f};

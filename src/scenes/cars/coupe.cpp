@@ -6,10 +6,10 @@ namespace cd::scenes::cars {
 // Longer and lower than the starter, with a short cabin and a boot lip.
 CarModel coupe() {
   CarModel m;
-  m.spinDrag = playerSpinDrag;
+  m.yawInertiaScale = playerYawInertiaScale;
   m.tuning.mass = 1200.0f;
   m.tuning.peakTorque = 320.0f;
-  m.tuning.frontGrip = 1.9f;
+  m.tuning.frontGrip = 1.45f;
   m.tuning.rearGrip = 1.1f;
   m.tuning.wheelRadius = 0.32f;
   m.paint = {0.15f, 0.35f, 0.8f, 1.0f};

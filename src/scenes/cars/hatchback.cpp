@@ -6,10 +6,10 @@ namespace cd::scenes::cars {
 // The starter: short and light, with a small engine and the least grip.
 CarModel hatchback() {
   CarModel m;
-  m.spinDrag = playerSpinDrag;
+  m.yawInertiaScale = playerYawInertiaScale;
   m.tuning.mass = 1100.0f;
   m.tuning.peakTorque = 250.0f;
-  m.tuning.frontGrip = 1.8f;
+  m.tuning.frontGrip = 1.35f;
   m.tuning.rearGrip = 1.05f;
   m.tuning.wheelRadius = 0.3f;
   m.paint = {0.85f, 0.1f, 0.1f, 1.0f};

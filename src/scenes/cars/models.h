@@ -5,9 +5,11 @@
 
 namespace cd::scenes::cars {
 
-/// Measured on the proving ground: at 0.5 every car spun round on a keyboard handbrake turn
-/// (a digital full lock); from 4 up each holds its slide at under 50 degrees.
-inline constexpr float playerSpinDrag = 5.0f;
+/// Measured on the proving ground with a keyboard driver: at the box's own yaw inertia a held
+/// slide overshoots past 50 degrees, and some spin, held or let go; at 1.3 none does.
+inline constexpr float playerYawInertiaScale = 1.3f;
+// Each car's front tyres grip about 1.3 times its rear ones: enough for the nose to pull a
+// handbrake turn round, not so much that the front overpowers a held slide.
 
 CarModel hatchback();  ///< car 0
 CarModel coupe();      ///< car 1

@@ -6,10 +6,10 @@ namespace cd::scenes::cars {
 // Wide and long with a big engine under a scooped bonnet, lightly gripped at the rear.
 CarModel muscleCar() {
   CarModel m;
-  m.spinDrag = playerSpinDrag;
+  m.yawInertiaScale = playerYawInertiaScale;
   m.tuning.mass = 1500.0f;
   m.tuning.peakTorque = 540.0f;
-  m.tuning.frontGrip = 1.95f;
+  m.tuning.frontGrip = 1.5f;
   m.tuning.rearGrip = 1.15f;
   m.tuning.wheelRadius = 0.34f;
   m.paint = {0.9f, 0.45f, 0.1f, 1.0f};

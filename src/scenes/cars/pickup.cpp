@@ -6,10 +6,10 @@ namespace cd::scenes::cars {
 // Heavy and tall on big wheels and long springs: a cab ahead of an open bed.
 CarModel pickup() {
   CarModel m;
-  m.spinDrag = playerSpinDrag;
+  m.yawInertiaScale = playerYawInertiaScale;
   m.tuning.mass = 1700.0f;
   m.tuning.peakTorque = 470.0f;
-  m.tuning.frontGrip = 1.85f;
+  m.tuning.frontGrip = 1.4f;
   m.tuning.rearGrip = 1.05f;
   m.tuning.wheelRadius = 0.36f;
   m.tuning.suspensionTravel = 0.2f;

@@ -7,10 +7,10 @@ namespace cd::scenes::cars {
 // spoiler and a bar of lamps.
 CarModel rallyCar() {
   CarModel m;
-  m.spinDrag = playerSpinDrag;
+  m.yawInertiaScale = playerYawInertiaScale;
   m.tuning.mass = 1350.0f;
   m.tuning.peakTorque = 620.0f;
-  m.tuning.frontGrip = 2.2f;
+  m.tuning.frontGrip = 1.65f;
   m.tuning.rearGrip = 1.3f;
   m.tuning.wheelRadius = 0.33f;
   m.tuning.suspensionTravel = 0.2f;

@@ -6,10 +6,10 @@ namespace cd::scenes::cars {
 // Low and wide with a rear wing: strong, light and the grippiest on the road.
 CarModel sportsCar() {
   CarModel m;
-  m.spinDrag = playerSpinDrag;
+  m.yawInertiaScale = playerYawInertiaScale;
   m.tuning.mass = 1250.0f;
   m.tuning.peakTorque = 500.0f;
-  m.tuning.frontGrip = 2.1f;
+  m.tuning.frontGrip = 1.6f;
   m.tuning.rearGrip = 1.25f;
   m.tuning.wheelRadius = 0.32f;
   m.tuning.centreOfMass = {0.0f, 0.35f, -0.2f};

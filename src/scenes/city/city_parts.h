@@ -6,6 +6,7 @@
 namespace cd {
 class DrivingOptions;
 class GameManager;
+class RaceCameraSwitch;
 }
 
 namespace cd::scenes::city {
@@ -21,7 +22,8 @@ void buildProps(const CityLook& look);
 void buildSpawnPoints();
 
 /// The HUD, notices, tutorial and the race's menus, bound to race and set on its fields; the
-/// vehicle package's on-screen driving buttons on the HUD, set on options.
-void buildRaceInterface(GameManager& race, DrivingOptions& options);
+/// vehicle package's on-screen driving buttons on the HUD, set on options; the HUD's camera
+/// button bound to cameras.
+void buildRaceInterface(GameManager& race, DrivingOptions& options, RaceCameraSwitch& cameras);
 
 }  // namespace cd::scenes::city

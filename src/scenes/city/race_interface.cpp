@@ -2,6 +2,7 @@
 #include <string>
 
 #include "controls/driving_options.h"
+#include "controls/race_camera_switch.h"
 #include "platform/audio.h"
 #include "race/game_manager.h"
 #include "scenes/city/city_parts.h"
@@ -37,7 +38,7 @@ Ref<DrivingButton> drivingButton(const std::string& name, GameObject hud, Vector
 
 }  // namespace
 
-void buildRaceInterface(GameManager& race, DrivingOptions& options) {
+void buildRaceInterface(GameManager& race, DrivingOptions& options, RaceCameraSwitch& cameras) {
   GameObject hud = place("InGameHUD", {}, {0.0f, 0.0f});
   race.labelTimeLeft = label("Label_TimeLeft", hud, {0.0f, 340.0f}, "60.0", 48.0f);
   race.labelScore = label("Label_Score", hud, {-480.0f, 340.0f}, "SCORE: 0", 32.0f);
@@ -48,6 +49,10 @@ void buildRaceInterface(GameManager& race, DrivingOptions& options) {
   button("Button_Pause", hud, {620.0f, 340.0f}, "II", bind(race, &GameManager::pausePressed), {80.0f, 64.0f});
   button("Button_ResetCar", hud, {600.0f, 250.0f}, "RESET", bind(race, &GameManager::resetCarPressed),
          {120.0f, 64.0f});
+  Ref<RaceCameraSwitch> camerasRef = cameras;
+  button("Button_Camera", hud, {600.0f, 160.0f}, "CAM", [camerasRef] {
+    if (RaceCameraSwitch* c = camerasRef.get()) c->cameraPressed();
+  }, {120.0f, 64.0f});
   options.steerLeftButton = drivingButton("Button_SteerLeft", hud, {-560.0f, -280.0f}, "<");
   options.steerRightButton = drivingButton("Button_SteerRight", hud, {-420.0f, -280.0f}, ">");
   options.brakeButton = drivingButton("Button_Brake", hud, {300.0f, -280.0f}, "BRAKE");

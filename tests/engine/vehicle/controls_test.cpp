@@ -41,6 +41,31 @@ TEST(SteeringTest, CounterSteerFollowsTheSlideAtAnySpeed) {
   }
 }
 
+TEST(SteeringTest, WheelsLeftFreeTrailAlongASlideButNotIntoATurn) {
+  SteeringSettings s;
+  s.selfAlign = 1.0f;
+  struct Case {
+    float input;
+    float travel;   // degrees, front axle's direction of travel
+    float yawRate;  // rad/s
+    float angle;
+  };
+  const std::vector<Case> cases = {
+      {0.0f, -30.0f, 1.0f, -30.0f},                     // let go in a slide: along it
+      {0.0f, 80.0f, -1.0f, s.counterSteerLock},         // no further than counter-steer goes
+      {0.0f, 10.0f, 1.0f, 0.0f},                        // a plain turn: the travel points into it
+      {1.0f, -30.0f, 1.0f, s.lockAtSpeed},              // held: the input's lock alone
+      {0.5f, -30.0f, 1.0f, 0.5f * s.lockAtSpeed - 15.0f},  // half held: half the trail
+      {-1.0f, -30.0f, 1.0f, -30.0f - s.counterSteerMargin},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(wheelAngle(s, c.input, 40.0f, c.travel, c.yawRate), c.angle, 1e-4f)
+        << c.input << ", travel " << c.travel << ", yaw " << c.yawRate;
+  }
+  s.selfAlign = 0.0f;
+  EXPECT_FLOAT_EQ(wheelAngle(s, 0.0f, 40.0f, -30.0f, 1.0f), 0.0f) << "without the caster's pull";
+}
+
 TEST(SteeringTest, InputMovesAtItsRateAndReturnsToCentreFaster) {
   const SteeringSettings s;  // 3 per second out, 6 back
   struct Case {
@@ -64,7 +89,7 @@ TEST(SteeringTest, InputMovesAtItsRateAndReturnsToCentreFaster) {
 TEST(SteeringTest, UpdateGivesTheSmoothedInputTimesTheLock) {
   const SteeringSettings s;
   Steering steering(s);
-  for (int i = 0; i < 50; ++i) steering.update(0.02f, -1.0f, 30.0f, -25.0f);
+  for (int i = 0; i < 50; ++i) steering.update(0.02f, -1.0f, 30.0f, -25.0f, 1.0f);
   EXPECT_FLOAT_EQ(steering.input(), -1.0f);
   EXPECT_NEAR(steering.angle(), -(25.0f + s.counterSteerMargin), 1e-4f);
 }

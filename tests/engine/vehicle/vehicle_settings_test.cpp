@@ -39,6 +39,8 @@ TEST(VehicleSettingsTest, AValueOutOfRangeIsNamedOnOneLine) {
        "vehicle settings: gearbox.shiftDownRpm must be from 0 to 6800 (is 7000)"},
       {[](VehicleSettings& s) { s.steering.lockAtSpeed = 0.0f; },
        "vehicle settings: steering.lockAtSpeed must be above 0 (is 0)"},
+      {[](VehicleSettings& s) { s.steering.selfAlign = 1.5f; },
+       "vehicle settings: steering.selfAlign must be from 0 to 1 (is 1.5)"},
       {[](VehicleSettings& s) { s.wheelSubsteps = 0; }, "vehicle settings: wheelSubsteps must be from 1 to 64 (is 0)"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,35 @@
+#pragma once
+// --autopilot: drives the player's car through its own controls, as a player would, by
+// setting the driving axes and the handbrake key before each frame's physics. With no
+// player's car in the scene (menus, the loader) it sets nothing.
+
+#include "app/autopilot_decision.h"
+#include "app/autopilot_sensing.h"
+#include "engine/input_state.h"
+#include "engine/runtime.h"
+
+namespace cd::app {
+
+class Autopilot final : public engine::Subsystem {
+ public:
+  /// Takes part in the runtime's frames from now on.
+  Autopilot(engine::Runtime& runtime, engine::InputState& input);
+  ~Autopilot() override;
+  Autopilot(const Autopilot&) = delete;
+  Autopilot& operator=(const Autopilot&) = delete;
+
+  void beginFrame() override;
+
+ private:
+  /// Hands the controls back as it found them, once the car is gone.
+  void letGo();
+
+  engine::Runtime& runtime_;
+  engine::InputState& input_;
+  CarFinder finder_;
+  DriftPlanner planner_;
+  bool driving_ = false;
+  bool handbrake_ = false;
+};
+
+}  // namespace cd::app

@@ -1,0 +1,304 @@
+#include "app/autopilot_decision.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cd::app {
+
+namespace {
+
+constexpr float cruiseSpeed = 14.5f;   // m/s aimed for between slides
+constexpr float kickSpeed = 13.5f;     // m/s from which a slide may start
+constexpr float bankTime = 2.0f;       // s between slides: the race banks points after 1.7 s quiet
+constexpr float slideAngle = 38.0f;    // degrees of slip a slide holds: both rear tyres pay
+constexpr float slideSpeed = 9.5f;     // m/s a slide holds: fast enough to pay, slow enough to stay in
+constexpr float longestSlide = 6.0f;   // s, so a mistake late in a slide costs only this much
+constexpr float slideRadius = 10.0f;   // m: a held slide circles about this tight
+constexpr float roomAhead = 25.0f;     // m clear ahead to start a slide
+constexpr float kickLag = 5.0f;        // m a kicked car goes on before it circles
+constexpr float cornerExit = 10.0f;    // m of the cross street a slide round a corner needs
+constexpr float cornerTurn = 1.4f;     // rad the travel turns in a slide round a corner
+constexpr float kickMargin = 4.5f;     // m clear of a slide's way to start it: the swinging tail
+// m clear of the way round a corner, where a building's corner may stand behind a pavement
+// whose posts the rays may not have met yet.
+constexpr float cornerMargin = 6.5f;
+constexpr float holdMargin = 4.5f;     // m: a slide ends when a wall comes this close to its way
+constexpr float wallAhead = 11.0f;     // m: a slide round a corner ends when a wall is this close ahead
+constexpr float exitRoom = 20.0f;      // m clear ahead for a slide in the open to end
+constexpr float wallClose = 3.0f;      // m: ... and at once when its way comes this close to a wall
+constexpr float meetHorizon = 2.5f;    // s ahead the car looks for traffic crossing its way
+constexpr float meetReach = 3.0f;      // m from the car's centre to another's side that is a crash
+constexpr float brakeForTraffic = 2.0f;  // s: traffic this close in time brakes the car
+constexpr float homeReach = 25.0f;     // m from where the last slide in the open began: home
+constexpr float turnRoom = 4.5f;       // m ahead a slow car needs to turn away from a wall
+constexpr float stuckTime = 1.0f;      // s pushing without moving before backing away
+constexpr float reverseTime = 1.6f;    // s backing away
+constexpr float roomBehind = 3.0f;     // m behind the centre to back up: the tail is 2 m back
+
+/// The side with more room: 1 right, -1 left.
+float roomierSide(const Clearance& around) {
+  return around.nearest(12.0f, 90.0f) >= around.nearest(-90.0f, -12.0f) ? 1.0f : -1.0f;
+}
+
+/// Metres from `p` to the segment from `a` to `b`, in the plane (x, z).
+float toSegment(Vector2 p, Vector2 a, Vector2 b) {
+  const Vector2 ab{b.x - a.x, b.y - a.y};
+  const float length2 = ab.x * ab.x + ab.y * ab.y;
+  const float t = length2 > 0.0f ? math::clamp01(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / length2) : 0.0f;
+  return std::hypot(p.x - a.x - t * ab.x, p.y - a.y - t * ab.y);
+}
+
+/// Metres from `p` to the way a slide goes, in the frame of the travel (x toward the slide's
+/// side, y ahead): straight on for `lag` metres, then round a circle of slideRadius: all of
+/// it and everything inside for a slide in the open, a quarter and on out into the cross
+/// street for one round a corner.
+float toSlideWay(Vector2 p, Slide kind, float lag) {
+  const float r = slideRadius;
+  const float straight = toSegment(p, {0.0f, 0.0f}, {0.0f, lag});
+  const float fromCentre = std::hypot(p.x - r, p.y - lag);
+  if (kind == Slide::Open) return std::min(straight, std::max(fromCentre - r, 0.0f));
+  // The quarter's points lie left of the centre and ahead of it.
+  const float arc = p.x <= r && p.y >= lag ? std::fabs(fromCentre - r)
+                                           : std::min(std::hypot(p.x, p.y - lag), std::hypot(p.x - r, p.y - lag - r));
+  const float out = toSegment(p, {r, lag + r}, {r + cornerExit, lag + r});
+  return std::min({straight, arc, out});
+}
+
+/// Whether every wall the rays met stays `margin` clear of a slide's way toward `side`. A wall
+/// may go on from where a ray met it to where the next ray passed by: the stretch between
+/// counts too, so a corner between two rays is not missed.
+bool wayClear(const Clearance& around, float side, Slide kind, float lag, float margin) {
+  const auto ray = [side](std::size_t i) {
+    const float a = clearanceFan[i] * side * math::deg2Rad;
+    return Vector2{std::sin(a), std::cos(a)};
+  };
+  const std::size_t n = clearanceFan.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const float d = around.distance[i];
+    if (d >= clearanceRange) continue;
+    const Vector2 hit = ray(i) * d;
+    if (toSlideWay(hit, kind, lag) < margin) return false;
+    const Vector2 facing{around.normal[i].x * side, around.normal[i].y};
+    for (std::size_t j : {i - 1, i + 1}) {
+      if (j >= n) continue;
+      // Where the wall's line crosses the next ray, if that ray went on past it.
+      const Vector2 r = ray(j);
+      const float across = facing.x * r.x + facing.y * r.y;
+      if (across > -0.05f) continue;
+      const float reach = (facing.x * hit.x + facing.y * hit.y) / across;
+      if (reach <= 0.0f || reach >= around.distance[j]) continue;
+      const Vector2 end = r * reach;
+      if (toSlideWay(end, kind, lag) < margin || toSlideWay((hit + end) * 0.5f, kind, lag) < margin) return false;
+    }
+  }
+  return true;
+}
+
+/// Steer toward the most open way, the preferred one (degrees off the travel) unless it is
+/// blocked: the ray whose neighbourhood is clear the furthest (up to what is enough), less a
+/// little for each degree away from the preferred; gently at speed, where full lock would
+/// spin the car.
+float avoidance(const Clearance& around, float speed, float preferred) {
+  float best = -1.0e9f;
+  float toward = 0.0f;
+  const std::size_t n = clearanceFan.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const float width = std::min({around.distance[i], around.distance[i == 0 ? 0 : i - 1],
+                                  around.distance[i + 1 == n ? i : i + 1]});
+    const float score = std::min(width, roomAhead) - 0.08f * std::fabs(clearanceFan[i] - preferred);
+    if (score > best) {
+      best = score;
+      toward = clearanceFan[i];
+    }
+  }
+  // Between walls, the middle of the street: room on both sides for a slide round a corner,
+  // and off the kerbs, where the posts are too thin for the rays. Not where a side opens
+  // into a cross street, which would pull the car toward it.
+  const float right = around.nearest(35.0f, 90.0f);
+  const float left = around.nearest(-90.0f, -35.0f);
+  const bool between = right < roomAhead && left < roomAhead;
+  const float centring = between ? math::clamp(0.03f * (right - left), -0.3f, 0.3f) : 0.0f;
+  return math::clamp(toward / 25.0f + centring, -1.0f, 1.0f) * math::clamp(8.0f / std::max(speed, 0.1f), 0.4f, 1.0f);
+}
+
+/// m/s from which the car still stops before a wall `distance` metres ahead.
+float safeSpeed(float distance) { return std::sqrt(12.0f * std::max(distance - 4.0f, 0.0f)); }
+
+/// Steer along the car's travel, which catches a slide the car is not meant to be in; the
+/// yaw rate's part keeps the caught slide from snapping the other way.
+float alongTravel(const CarState& car) {
+  if (std::fabs(car.slipAngle) >= 90.0f) return 0.0f;
+  return math::clamp(car.slipAngle / 25.0f - 0.3f * car.yawRate, -1.0f, 1.0f);
+}
+
+/// Seconds until a moving body comes within reach of the car, both keeping their courses;
+/// past the horizon when none does.
+float timeToMeet(const Movers& movers) {
+  float soonest = meetHorizon + 1.0f;
+  for (std::size_t i = 0; i < movers.count; ++i) {
+    const Vector2 r = movers.items[i].position;
+    const Vector2 u = movers.items[i].velocity;
+    const float closing = u.x * u.x + u.y * u.y;
+    const float t = closing > 0.01f ? math::clamp(-(r.x * u.x + r.y * u.y) / closing, 0.0f, meetHorizon) : 0.0f;
+    if (std::hypot(r.x + u.x * t, r.y + u.y * t) < meetReach) soonest = std::min(soonest, t);
+  }
+  return soonest;
+}
+
+/// Sliding forward, not rolling backward nor nearly at rest.
+bool sliding(const CarState& car) {
+  return std::fabs(car.slipAngle) > 15.0f && std::fabs(car.slipAngle) < 90.0f && car.speed > 3.0f;
+}
+
+}  // namespace
+
+float DriftPlanner::homeward(const CarState& car) const {
+  if (!home_) return 0.0f;
+  const Vector2 to{home_->x - car.position.x, home_->y - car.position.y};
+  if (std::hypot(to.x, to.y) < homeReach) return 0.0f;
+  const Vector2 right{car.travel.y, -car.travel.x};
+  const float bearing = std::atan2(to.x * right.x + to.y * right.y, to.x * car.travel.x + to.y * car.travel.y);
+  return math::clamp(bearing * math::rad2Deg, -90.0f, 90.0f);
+}
+
+void DriftPlanner::enter(Mode mode) {
+  if (mode_ == Mode::Hold || mode_ == Mode::Kick) sinceDrift_ = 0.0f;
+  mode_ = mode;
+  inMode_ = 0.0f;
+}
+
+DrivingInput DriftPlanner::decide(const CarState& car, const Clearance& around, float dt) {
+  inMode_ += dt;
+  sinceDrift_ += dt;
+  turned_ += car.yawRate * dt;
+  DrivingInput in;
+  switch (mode_) {
+    case Mode::Cruise: in = cruise(car, around); break;
+    case Mode::Kick: in = kick(car, around); break;
+    case Mode::Hold: in = hold(car, around); break;
+    case Mode::Straighten: in = straighten(car, around); break;
+    case Mode::Reverse: in = reverse(car, around); break;
+  }
+  // Traffic about to cross the way: brake (but not into reverse) unless in a slide, which
+  // ends below.
+  if ((mode_ == Mode::Cruise || mode_ == Mode::Straighten) && timeToMeet(around.movers) < brakeForTraffic) {
+    in.vertical = car.forwardSpeed > 1.0f ? -1.0f : 0.0f;
+  }
+  if (mode_ != Mode::Reverse && in.vertical > 0.2f && car.speed < 1.0f) {
+    stuck_ += dt;
+    if (stuck_ > stuckTime) {
+      stuck_ = 0.0f;
+      side_ = roomierSide(around);
+      enter(Mode::Reverse);
+    }
+  } else {
+    stuck_ = 0.0f;
+  }
+  return in;
+}
+
+DrivingInput DriftPlanner::cruise(const CarState& car, const Clearance& around) {
+  if (car.forwardSpeed >= kickSpeed && sinceDrift_ >= bankTime && timeToMeet(around.movers) > meetHorizon) {
+    const float roomier = roomierSide(around);
+    for (Slide kind : {Slide::Open, Slide::Corner}) {
+      // Round a corner the way itself says how much room ahead it needs: a T junction will do.
+      if (kind == Slide::Open && around.nearest(-12.0f, 12.0f) < roomAhead) continue;
+      for (float side : {roomier, -roomier}) {
+        if (!wayClear(around, side, kind, kickLag, kind == Slide::Open ? kickMargin : cornerMargin)) continue;
+        side_ = side;
+        slide_ = kind;
+        turned_ = car.slipAngle * math::deg2Rad;
+        enter(Mode::Kick);
+        return kick(car, around);
+      }
+    }
+  }
+  if (sliding(car)) {
+    enter(Mode::Straighten);
+    return straighten(car, around);
+  }
+  // Too near a wall to turn away from it: back off first, if there is room behind.
+  if (car.forwardSpeed < 3.0f && around.nearest(-25.0f, 25.0f) < turnRoom && around.behind >= roomBehind) {
+    side_ = roomierSide(around);
+    enter(Mode::Reverse);
+    return reverse(car, around);
+  }
+  DrivingInput in;
+  in.horizontal = math::clamp(avoidance(around, car.speed, homeward(car)) + alongTravel(car), -1.0f, 1.0f);
+  const float target = std::min(cruiseSpeed, safeSpeed(around.nearest(-12.0f, 12.0f)));
+  // Firm on the brake, gentle on the throttle: a wall does not wait.
+  const float over = car.forwardSpeed - target;
+  in.vertical = math::clamp(0.3f - over * (over > 0.0f ? 0.8f : 0.3f), -1.0f, 1.0f);
+  // At rest the brake backs up: that is the reverse mode's to do.
+  if (car.forwardSpeed < 1.0f) in.vertical = std::max(in.vertical, 0.0f);
+  return in;
+}
+
+DrivingInput DriftPlanner::kick(const CarState& car, const Clearance& around) {
+  if (std::fabs(car.slipAngle) > 0.3f * slideAngle || inMode_ > 0.7f) {
+    if (slide_ == Slide::Open) home_ = car.position;
+    enter(Mode::Hold);
+    return hold(car, around);
+  }
+  return {.vertical = 0.4f, .horizontal = side_, .handbrake = true};
+}
+
+DrivingInput DriftPlanner::hold(const CarState& car, const Clearance& around) {
+  const float target = -side_ * slideAngle;
+  const float ahead = around.nearest(-12.0f, 12.0f);
+  const bool lost = (inMode_ > 1.0f && std::fabs(car.slipAngle) < 8.0f) || car.speed < 6.0f ||
+                    std::fabs(car.slipAngle) > 75.0f;
+  bool over = false;
+  if (slide_ == Slide::Corner) {
+    // Round a corner the circle runs into the buildings by design: only the way ahead counts.
+    // The way of travel has to come round, not just the nose: the slip angle is the difference.
+    const float travelTurned = turned_ + car.slipAngle * math::deg2Rad;
+    over = ahead < wallAhead || side_ * travelTurned > cornerTurn || inMode_ > longestSlide;
+  } else {
+    // Leaving the circle sends the car along its tangent: it waits for one that is clear, going
+    // round meanwhile, unless a wall is at the door.
+    const bool leaving = inMode_ > longestSlide || !wayClear(around, side_, Slide::Open, 0.0f, holdMargin);
+    const bool cornered = !wayClear(around, side_, Slide::Open, 0.0f, wallClose);
+    over = (leaving && ahead >= exitRoom) || cornered || inMode_ > 2.0f * longestSlide;
+  }
+  if (lost || over || timeToMeet(around.movers) < brakeForTraffic) {
+    enter(Mode::Straighten);
+    return straighten(car, around);
+  }
+  const float error = car.slipAngle - target;  // degrees; its sign says which way to steer
+  DrivingInput in;
+  // A little into the slide at the aim: what the input leaves free trails along the slide,
+  // which is counter-steer enough.
+  in.horizontal = math::clamp(side_ * 0.15f + error * 0.04f - 0.3f * (car.yawRate - side_ * 1.2f), -1.0f, 1.0f);
+  // Off the throttle the engine brakes the rear, whose grip goes and the car spins; so the
+  // throttle holds the speed and the steering the angle.
+  in.vertical = math::clamp(0.85f + 0.15f * (slideSpeed - car.speed), 0.6f, 1.0f);
+  return in;
+}
+
+DrivingInput DriftPlanner::straighten(const CarState& car, const Clearance& around) {
+  if (std::fabs(car.slipAngle) < 10.0f || !sliding(car)) {
+    enter(Mode::Cruise);
+    return cruise(car, around);
+  }
+  // Deep in the slide only steering along the travel catches it, on the throttle that kept
+  // it; but a wall ahead comes first.
+  const bool deep = std::fabs(car.slipAngle) > 20.0f;
+  const bool wall = car.speed > safeSpeed(around.nearest(-12.0f, 12.0f));
+  DrivingInput in;
+  const float away = deep && !wall ? 0.0f : avoidance(around, car.speed, homeward(car));
+  in.horizontal = math::clamp(alongTravel(car) + away, -1.0f, 1.0f);
+  in.vertical = wall ? -1.0f : (deep ? 0.8f : 0.5f);
+  return in;
+}
+
+DrivingInput DriftPlanner::reverse(const CarState& car, const Clearance& around) {
+  if (inMode_ > reverseTime || around.behind < roomBehind) {
+    enter(Mode::Cruise);
+    return cruise(car, around);
+  }
+  // Backing up with the wheels turned away from the room swings the nose toward it.
+  return {.vertical = -1.0f, .horizontal = -side_, .handbrake = false};
+}
+
+}  // namespace cd::app

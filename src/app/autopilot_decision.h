@@ -1,0 +1,49 @@
+#pragma once
+// The autopilot's driving: cruise to drifting speed, kick the rear out where a slide has
+// room, hold the slide on throttle and counter-steer, straighten when a wall comes near,
+// brake for traffic crossing the way, back away when stuck, and go back to open ground.
+
+#include <optional>
+
+#include "app/autopilot_sensing.h"
+
+namespace cd::app {
+
+/// One frame's controls, as a player gives them.
+struct DrivingInput {
+  float vertical = 0.0f;    ///< "Vertical" axis: up is throttle, down brake (reverse at rest)
+  float horizontal = 0.0f;  ///< "Horizontal" axis: steer, positive right
+  bool handbrake = false;   ///< the Space key
+};
+
+/// Where a slide goes: round and round in the open, or a quarter turn round a corner.
+enum class Slide { Open, Corner };
+
+class DriftPlanner {
+ public:
+  enum class Mode { Cruise, Kick, Hold, Straighten, Reverse };
+
+  /// The controls for a frame of `dt` seconds.
+  DrivingInput decide(const CarState& car, const Clearance& around, float dt);
+
+ private:
+  DrivingInput cruise(const CarState& car, const Clearance& around);
+  DrivingInput kick(const CarState& car, const Clearance& around);
+  DrivingInput hold(const CarState& car, const Clearance& around);
+  DrivingInput straighten(const CarState& car, const Clearance& around);
+  DrivingInput reverse(const CarState& car, const Clearance& around);
+  void enter(Mode mode);
+  /// Degrees off the travel toward home, within a right angle; 0 at home or with none.
+  float homeward(const CarState& car) const;
+
+  Mode mode_ = Mode::Cruise;
+  float inMode_ = 0.0f;     // s in the current mode
+  float sinceDrift_ = 0.0f; // s since the last slide ended, so its points get banked
+  float stuck_ = 0.0f;      // s pushing forward without moving
+  float side_ = 1.0f;       // which way the slide turns: 1 right, -1 left
+  Slide slide_ = Slide::Open;
+  std::optional<Vector2> home_;  // where the last slide in the open began: room to go back to
+  float turned_ = 0.0f;     // rad the nose has turned since the slide began, less its slip then
+};
+
+}  // namespace cd::app

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "app/autopilot.h"
+#include "engine/input_state.h"
+#include "engine/physics_system.h"
+#include "engine/runtime.h"
+#include "engine/ui_system.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "program_runner.h"
+#include "race/game_manager.h"
+#include "scenes/car_models.h"
+#include "scenes/scenes.h"
+#include "state/globals.h"
+
+namespace cd::test {
+namespace {
+
+constexpr float dt = 0.02f;
+
+/// A headless game with the autopilot on, stepped at 50 frames a second, driving player car
+/// `carNumber` (the race's own: its wheels pay for drifts and its body reports what it
+/// touches).
+struct AutopilotGame {
+  explicit AutopilotGame(const char* scene, int carNumber = 0) {
+    Globals::selectedCar = carNumber;
+    Globals::sceneToLoad.clear();
+    scenes::registerAll();
+    runtime.start(scene);
+  }
+  void run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / dt + 0.5f); ++i) runtime.step(dt);
+  }
+  VehicleController& car() const {
+    return *GameObject::findWithTag("carCoinCollider").root().getComponent<VehicleController>();
+  }
+
+  engine::Runtime runtime;
+  engine::PhysicsSystem physics;
+  engine::InputState input;
+  engine::UiSystem ui;
+  app::Autopilot autopilot{runtime, input};
+};
+
+/// A static wall `size` big at `centre`, added to the running scene.
+void wall(Vector3 centre, Vector3 size) {
+  GameObject o = GameObject::create("TestWall");
+  o.setPosition(centre);
+  o.addComponent<BoxCollider>(size);
+}
+
+TEST(Autopilot, DrivesOffThenSlidesWithoutTouchingAnything) {
+  AutopilotGame game("proving_ground");
+  game.run(3.0f);
+  EXPECT_GT(game.car().speed(), 5.0f);
+  bool slid = false;
+  for (int i = 0; i < 250; ++i) {
+    game.run(dt);
+    const VehicleController& c = game.car();
+    const float rear =
+        std::max(c.wheel(WheelPlace::RearLeft)->sidewaysSlip(), c.wheel(WheelPlace::RearRight)->sidewaysSlip());
+    slid = slid || (rear > 0.5f && c.speed() > 10.0f);
+  }
+  EXPECT_TRUE(slid) << "the rear never slid at speed";
+  EXPECT_EQ(game.car().damage(), 0.0f);
+}
+
+TEST(Autopilot, KeepsOffAWallAcrossItsWay) {
+  AutopilotGame game("proving_ground");
+  wall({0.0f, 1.5f, 45.0f}, {300.0f, 3.0f, 1.0f});
+  game.run(15.0f);
+  EXPECT_EQ(game.car().damage(), 0.0f);
+  EXPECT_LT(game.car().gameObject().position().z, 44.0f);
+}
+
+TEST(Autopilot, BacksAwayFromAWallAtItsNoseAndDrivesOff) {
+  AutopilotGame game("proving_ground");
+  // The car's nose is 2 m ahead of its origin: the wall stands half a metre from it.
+  wall({0.0f, 1.5f, 3.0f}, {30.0f, 3.0f, 1.0f});
+  float closest = 0.0f;
+  for (int i = 0; i < 200; ++i) {
+    game.run(dt);
+    closest = std::min(closest, game.car().gameObject().position().z);
+  }
+  EXPECT_LT(closest, -2.0f) << "it never backed up";
+  game.run(6.0f);
+  EXPECT_GT(game.car().speed(), 5.0f);
+  EXPECT_LT(game.car().damage(), 1.0f);
+}
+
+TEST(Autopilot, LeavesTheMenuAlone) {
+  AutopilotGame game("menu");
+  game.input.setAxis("Vertical", 0.5f);
+  game.run(1.0f);
+  EXPECT_EQ(game.input.axis("Vertical"), 0.5f);
+  EXPECT_EQ(game.input.axis("Horizontal"), 0.0f);
+  EXPECT_FALSE(game.input.key(Key::Space));
+}
+
+TEST(Autopilot, HandsTheControlsBackWhenTheCarGoes) {
+  AutopilotGame game("proving_ground");
+  // Into the first slide, when it holds the handbrake.
+  for (int i = 0; i < 500 && !game.input.key(Key::Space); ++i) game.run(dt);
+  ASSERT_TRUE(game.input.key(Key::Space));
+  GameObject::destroy(game.car().gameObject());
+  game.run(3 * dt);
+  EXPECT_EQ(game.input.axis("Vertical"), 0.0f);
+  EXPECT_EQ(game.input.axis("Horizontal"), 0.0f);
+  EXPECT_FALSE(game.input.key(Key::Space));
+}
+
+TEST(Autopilot, TheSameRunTwiceEndsInTheSamePlace) {
+  Vector3 ends[2];
+  for (Vector3& end : ends) {
+    AutopilotGame game("proving_ground");
+    game.run(12.0f);
+    end = game.car().gameObject().position();
+  }
+  EXPECT_EQ(ends[0].x, ends[1].x);
+  EXPECT_EQ(ends[0].z, ends[1].z);
+}
+
+class AutopilotCityRace : public testing::TestWithParam<int> {};
+
+TEST_P(AutopilotCityRace, ScoresAMinuteWithoutHittingAnything) {
+  AutopilotGame game("city", GetParam());
+  game.run(59.0f);
+  const GameManager& race = *GameObject::find("GameManager").getComponent<GameManager>();
+  EXPECT_GT(race.totalScore + race.lastScore, 5000);
+  EXPECT_EQ(game.car().damage(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPlayerCar, AutopilotCityRace, testing::Range(0, scenes::playerCarCount));
+
+TEST(Autopilot, BrakesOnlyForTrafficAboutToCrossItsWay) {
+  struct Case {
+    const char* what;
+    app::Mover other;  // relative to the car, in the frame of its travel
+    bool brakes;
+  };
+  const Case cases[] = {
+      {"a car coming from the right to cross 15 m ahead", {{12.0f, 15.0f}, {-10.0f, -12.0f}}, true},
+      {"the same car, gone by and driving away", {{-12.0f, 15.0f}, {-10.0f, -12.0f}}, false},
+      {"a car in the next lane at the same speed", {{3.5f, 5.0f}, {0.0f, 0.0f}}, false},
+      {"a car stopped in the lane ahead", {{0.0f, 20.0f}, {0.0f, -12.0f}}, true},
+      {"a car in the lane ahead, faster", {{0.0f, 10.0f}, {0.0f, 3.0f}}, false},
+  };
+  for (const Case& c : cases) {
+    app::Clearance open;
+    open.distance.fill(app::clearanceRange);
+    open.movers.items[0] = c.other;
+    open.movers.count = 1;
+    app::DriftPlanner planner;
+    app::CarState cruising;
+    cruising.speed = 12.0f;
+    cruising.forwardSpeed = 12.0f;
+    const app::DrivingInput in = planner.decide(cruising, open, 0.02f);
+    EXPECT_EQ(in.vertical < 0.0f, c.brakes) << c.what;
+    EXPECT_FALSE(in.handbrake) << c.what;
+  }
+}
+
+TEST(Autopilot, DrivesAScriptedRunOverTheScriptsOwnAxes) {
+  const auto dir = freshTestFolder("autopilot");
+  const auto script = dir / "script.txt";
+  std::ofstream(script) << "axis Vertical -1\naxis Horizontal -1\nwait 3\ndump\n";
+  const ProgramResult r = runProgramApart("--headless --autopilot --dt 0.02 --scene proving_ground --data-dir " +
+                                          (dir / "data").string() + " --script " + script.string());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string key = "\"forwardSpeed\":";
+  const auto at = r.out.find(key);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_GT(std::stod(r.out.substr(at + key.size())), 5.0);
+}
+
+}  // namespace
+}  // namespace cd::test

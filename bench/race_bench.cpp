@@ -1,5 +1,5 @@
-// A race as the game runs it headless: the race scene with its traffic, the player's car
-// driven without a driver, the runtime and every system as the app builds them.
+// A race as the game runs it headless: the city with its traffic, the autopilot driving the
+// player's car through its controls, the runtime and every system as the app builds them.
 // - BM_Race: whole races of 60 s at the game's frame time, as simulated seconds per wall
 //   second (goal: 300x at least), and heap allocations per frame once the race is under way.
 // - BM_RaceStepThroughTheEngine / BM_RaceStepInBulletAlone: one physics step of the race's
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "../tests/support/counting_new.h"
+#include "app/autopilot.h"
 #include "engine/audio_system.h"
 #include "engine/input_state.h"
 #include "engine/physics_proxies.h"
@@ -53,22 +54,6 @@ constexpr int settleSteps = 150;
 constexpr int timedSteps = 1500;
 constexpr int countedFrames = 300;
 
-/// The player's car, while the race scene drives it without a driver: part throttle round a
-/// wide circle, so its tyres work every step.
-constexpr DrivingCommand playerCommand{.throttle = 0.5f, .steer = 0.35f};
-
-VehicleController* playerCar() {
-  GameObject car = GameObject::find("Car");
-  return car ? car.getComponent<VehicleController>().get() : nullptr;
-}
-
-void drivePlayer() {
-  if (VehicleController* car = playerCar()) {
-    car->hasDriver = false;
-    car->command = playerCommand;
-  }
-}
-
 engine::RuntimeConfig headless() {
   engine::RuntimeConfig config;
   config.headless = true;
@@ -82,6 +67,7 @@ struct Game {
   engine::RenderSystem render;
   engine::PhysicsSystem physics;
   engine::InputState input;
+  app::Autopilot autopilot{runtime, input};
   engine::UiSystem ui;
   engine::AudioSystem audio;
 
@@ -91,10 +77,7 @@ struct Game {
   }
 
   bool raceOver() const { return GameManager::gameState == GameManager::GameState::GAME_OVER; }
-  void frame() {
-    drivePlayer();
-    runtime.step(frameTime);
-  }
+  void frame() { runtime.step(frameTime); }
 };
 
 void BM_Race(benchmark::State& state) {
@@ -143,11 +126,13 @@ VehicleController* controllerOf(const btCollisionObject& o) {
 }
 
 /// The race's world stepped through the engine, one physics step a frame; only the physics
-/// system, so a frame is a physics step and the behaviours' frame work, nothing drawn. Two
-/// built alike are alike: the same seed, the same steps.
+/// system and the autopilot, so a frame is a physics step, the behaviours' frame work and the
+/// autopilot's look ahead, nothing drawn. Two built alike are alike: the same seed, the same steps.
 struct EngineRace {
   engine::Runtime runtime{headless()};
   engine::PhysicsSystem physics;
+  engine::InputState input;
+  app::Autopilot autopilot{runtime, input};
   std::vector<VehicleController*> cars;  // in the order of their bodies in the Bullet world
 
   EngineRace() {
@@ -162,10 +147,7 @@ struct EngineRace {
 
   btDiscreteDynamicsWorld& bullet() { return physics.scene()->bulletWorld(); }
 
-  void stepOnce() {
-    drivePlayer();
-    runtime.step(step);
-  }
+  void stepOnce() { runtime.step(step); }
 
   void recordCommands(std::vector<Command>& commands) const {
     for (const VehicleController* c : cars) {

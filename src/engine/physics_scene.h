@@ -52,6 +52,10 @@ class PhysicsScene final : public detail::PhysicsHost {
   int raycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                  std::vector<RaycastHit>& hits, const RayFilter& filter);
 
+  /// The Bullet world behind the scene, as the last step left it: a benchmark mirrors it in
+  /// plain Bullet. Whatever is changed in it is overwritten by the next step's sync or lost.
+  btDiscreteDynamicsWorld& bulletWorld() { return bullet_.world(); }
+
   void colliderChanged() override { collidersChanged_ = true; }
   void colliderGone(std::uint32_t slot) override;
   void bodyGone(std::uint32_t slot) override;

@@ -187,7 +187,10 @@ Vector3 GameObject::localPosition() const {
 }
 
 void GameObject::setLocalPosition(Vector3 position) {
-  if (auto* r = record(id_)) r->localPosition = position;
+  if (auto* r = record(id_)) {
+    r->localPosition = position;
+    r->poseStamp = engine::nextPoseStamp();
+  }
 }
 
 Quaternion GameObject::localRotation() const {
@@ -196,7 +199,10 @@ Quaternion GameObject::localRotation() const {
 }
 
 void GameObject::setLocalRotation(Quaternion rotation) {
-  if (auto* r = record(id_)) r->localRotation = rotation;
+  if (auto* r = record(id_)) {
+    r->localRotation = rotation;
+    r->poseStamp = engine::nextPoseStamp();
+  }
 }
 
 Vector3 GameObject::localScale() const {
@@ -205,7 +211,10 @@ Vector3 GameObject::localScale() const {
 }
 
 void GameObject::setLocalScale(Vector3 scale) {
-  if (auto* r = record(id_)) r->localScale = scale;
+  if (auto* r = record(id_)) {
+    r->localScale = scale;
+    r->poseStamp = engine::nextPoseStamp();
+  }
 }
 
 Vector3 GameObject::position() const {

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/runtime.h"
+#include "engine/world.h"
 #include "platform/render.h"
 
 namespace cd {
@@ -45,11 +47,13 @@ void MeshRenderer::setSharedMaterialColor(Color color) {
 }
 
 Bounds MeshRenderer::worldBounds() const {
-  const GameObject object = gameObject();
-  const Vector3 position = object.position();
+  engine::Runtime* runtime = engine::Runtime::current();
+  if (!runtime) return {};
+  const engine::World::Pose pose = runtime->world().worldPose(gameObject().id());
+  const Vector3 position = pose.position;
   if (!mesh) return {position, Vector3::zero()};
-  const Axes axes(object.rotation());
-  const Vector3 scale = object.lossyScale();
+  const Axes axes(pose.rotation);
+  const Vector3 scale = pose.scale;
   const Bounds& local = mesh->bounds();
   const Vector3 extents = absolute(Vector3::scale(scale, local.extents));
   // Each world axis takes the reach of the turned box's three edges along it.

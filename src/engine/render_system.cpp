@@ -49,11 +49,13 @@ void RenderSystem::present() {
   lastPass_ = pass;
   std::optional<Frustum> frustum;
   if (const Camera* camera = mainCamera().get()) frustum.emplace(Frustum::of(*camera));
+  const World* world = Runtime::current() ? &Runtime::current()->world() : nullptr;
   renderers_.forEach([&](MeshRenderer& renderer) {
     // One that missed the last pass was on an inactive object then: it starts invisible.
     const bool was = RenderAccess::lastPass(renderer) == previous && RenderAccess::visible(renderer);
-    const bool is = frustum && renderer.enabled && renderer.mesh && renderer.mesh->triangleCount() > 0 &&
-                    frustum->intersects(renderer.worldBounds());
+    const bool is =
+        frustum && renderer.enabled && renderer.mesh && renderer.mesh->triangleCount() > 0 && world &&
+        frustum->intersects(RenderAccess::bounds(renderer, world->worldPoseStamp(renderer.gameObject().id())));
     RenderAccess::lastPass(renderer) = pass;
     RenderAccess::visible(renderer) = is;
     if (is != was) tellBehaviours(renderer, is);

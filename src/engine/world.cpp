@@ -231,6 +231,7 @@ void World::setParent(Id child, Id parent, bool keepWorldPose) {
   if (ObjectRecord* old = get(c->parent)) std::erase(old->children, child);
   ObjectRecord* p = get(parent);
   c->parent = p ? parent : Id{};
+  c->poseStamp = nextPoseStamp();
   if (p) {
     p->children.push_back(child);
     setSceneOfSubtree(child, p->scene);
@@ -267,36 +268,39 @@ bool World::isPersistent(Id id) const {
   return r && r->scene == persistentScene;
 }
 
-Vector3 World::worldPosition(Id id) const {
-  const ObjectRecord* r = get(id);
-  if (!r) return {};
-  if (!get(r->parent)) return r->localPosition;
-  return worldPosition(r->parent) + worldRotation(r->parent) * Vector3::scale(lossyScale(r->parent), r->localPosition);
+std::uint64_t nextPoseStamp() {
+  static std::uint64_t last = 0;
+  return ++last;
 }
 
-Quaternion World::worldRotation(Id id) const {
-  const ObjectRecord* r = get(id);
-  if (!r) return {};
-  if (!get(r->parent)) return r->localRotation;
-  return worldRotation(r->parent) * r->localRotation;
+std::uint64_t World::worldPoseStamp(Id id) const {
+  std::uint64_t stamp = 0;
+  for (const ObjectRecord* r = get(id); r; r = get(r->parent)) stamp = std::max(stamp, r->poseStamp);
+  return stamp;
 }
 
-Vector3 World::lossyScale(Id id) const {
+World::Pose World::worldPose(Id id) const {
   const ObjectRecord* r = get(id);
-  if (!r) return Vector3::one();
-  if (!get(r->parent)) return r->localScale;
-  return Vector3::scale(lossyScale(r->parent), r->localScale);
+  if (!r) return {{}, {}, Vector3::one()};
+  if (!get(r->parent)) return {r->localPosition, r->localRotation, r->localScale};
+  // One walk up the chain: composing position, rotation and scale apart would walk it three
+  // times per level, which grows as 3 to the depth.
+  const Pose parent = worldPose(r->parent);
+  return {parent.position + parent.rotation * Vector3::scale(parent.scale, r->localPosition),
+          parent.rotation * r->localRotation, Vector3::scale(parent.scale, r->localScale)};
 }
 
 void World::setWorldPosition(Id id, Vector3 position) {
   ObjectRecord* r = get(id);
   if (!r) return;
+  r->poseStamp = nextPoseStamp();
   if (!get(r->parent)) {
     r->localPosition = position;
     return;
   }
-  const Vector3 local = worldRotation(r->parent).inverse() * (position - worldPosition(r->parent));
-  const Vector3 s = lossyScale(r->parent);
+  const Pose parent = worldPose(r->parent);
+  const Vector3 local = parent.rotation.inverse() * (position - parent.position);
+  const Vector3 s = parent.scale;
   auto divide = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
   r->localPosition = {divide(local.x, s.x), divide(local.y, s.y), divide(local.z, s.z)};
 }
@@ -304,6 +308,7 @@ void World::setWorldPosition(Id id, Vector3 position) {
 void World::setWorldRotation(Id id, Quaternion rotation) {
   ObjectRecord* r = get(id);
   if (!r) return;
+  r->poseStamp = nextPoseStamp();
   r->localRotation = get(r->parent) ? (worldRotation(r->parent).inverse() * rotation).normalized() : rotation;
 }
 

@@ -21,6 +21,9 @@ namespace cd::engine {
 /// Scene handle of objects that survive scene loads.
 inline constexpr std::uint32_t persistentScene = 0;
 
+/// A number larger than every one given before: stamps changes of objects' poses.
+std::uint64_t nextPoseStamp();
+
 struct ObjectRecord {
   std::string name;
   std::string tag = "Untagged";
@@ -31,6 +34,8 @@ struct ObjectRecord {
   Vector3 localPosition;
   Quaternion localRotation;
   Vector3 localScale = Vector3::one();
+  /// Renewed whenever the local pose or the parent changes.
+  std::uint64_t poseStamp = nextPoseStamp();
   std::vector<std::unique_ptr<Component>> components;
   std::uint32_t scene = persistentScene;
   std::uint64_t creation = 0;  // place in creation order
@@ -87,9 +92,19 @@ class World {
   void setPersistent(Id id);
   bool isPersistent(Id id) const;
 
-  Vector3 worldPosition(Id id) const;
-  Quaternion worldRotation(Id id) const;
-  Vector3 lossyScale(Id id) const;
+  /// An object's place in the world, composed down from its root in one walk.
+  struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale = Vector3::one();
+  };
+  Pose worldPose(Id id) const;
+  Vector3 worldPosition(Id id) const { return worldPose(id).position; }
+  Quaternion worldRotation(Id id) const { return worldPose(id).rotation; }
+  Vector3 lossyScale(Id id) const { return worldPose(id).scale; }
+  /// The latest pose stamp of the object and its ancestors: while it stays the same, so does
+  /// the object's world pose. 0 when the object is gone.
+  std::uint64_t worldPoseStamp(Id id) const;
   void setWorldPosition(Id id, Vector3 position);
   void setWorldRotation(Id id, Quaternion rotation);
 

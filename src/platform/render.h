@@ -137,6 +137,10 @@ class MeshRenderer : public Component {
   friend class RenderAccess;  // the render system records visibility passes here
   bool visible_ = false;
   std::uint64_t lastPass_ = 0;
+  // The world bounds of the last pass, good while the mesh and the object's pose stamp hold.
+  Bounds passBounds_;
+  const Mesh* passMesh_ = nullptr;
+  std::uint64_t passPoseStamp_ = 0;
 };
 
 /// A view of the scene from its object's position along its forward (+z), y up on the screen.

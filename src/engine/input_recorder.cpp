@@ -1,6 +1,8 @@
 #include "engine/input_recorder.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/input_state.h"
@@ -67,11 +69,12 @@ InputRecorder::InputRecorder(std::function<void(const std::string&)> sink) : sin
 std::string InputRecorder::floatText(float value) {
   char buffer[64];
   auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  // Scripts read numbers as doubles and narrow them; the float's shortest text may round
-  // differently that way, the double's shortest text of the same value never does.
+  // Scripts read numbers as doubles, refuse those beyond the float range and narrow the
+  // rest; the float's shortest text may fall outside or round to a neighbour that way, the
+  // double's shortest text of the same value never does.
   double back = 0;
   std::from_chars(buffer, end, back);
-  if (static_cast<float>(back) != value) end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value)).ptr;
+  if (std::fabs(back) > static_cast<double>(std::numeric_limits<float>::max()) || static_cast<float>(back) != value) end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value)).ptr;
   return std::string(buffer, end);
 }
 

@@ -32,6 +32,10 @@ void requireRunnable(const ScriptCommand& c) {
     case ScriptOp::Wait:
       require(numbers >= 1 && c.numbers[0] >= 0, "a wait is a number of seconds");
       break;
+    case ScriptOp::Dt:
+      require(numbers >= 1 && static_cast<float>(c.numbers[0]) >= 0.0001f && static_cast<float>(c.numbers[0]) <= 0.333f,
+              "a frame time is a float the engine steps with");
+      break;
     case ScriptOp::UntilScene:
     case ScriptOp::UntilLog:
     case ScriptOp::UntilActive:
@@ -52,7 +56,8 @@ void requireRunnable(const ScriptCommand& c) {
       break;
     case ScriptOp::Pointer:
       require(words >= 1 && numbers >= 2, "a pointer line has a phase and a point");
-      require(words < 2 || c.words[1] == "left" || c.words[1] == "middle", "a pointer button is left or middle");
+      require(words < 2 || c.words[1] == "left" || c.words[1] == "right" || c.words[1] == "middle",
+              "a pointer button is left, right or middle");
       break;
     case ScriptOp::Scroll:
       require(numbers >= 1, "a scroll line has a number of notches");
@@ -74,10 +79,13 @@ void requireRunnable(const ScriptCommand& c) {
 
 void requireWellFormed(const ParsedScript& script) {
   int previous = 0;
-  for (const ScriptCommand& c : script.commands) {
+  for (std::size_t i = 0; i < script.commands.size(); ++i) {
+    const ScriptCommand& c = script.commands[i];
     require(c.line > previous && c.line <= script.lineCount, "commands keep the order and numbers of their lines");
     previous = c.line;
     requireRunnable(c);
+    require(!c.sameFrame || (i > 0 && cd::app::isInputOp(c.op) && cd::app::isInputOp(script.commands[i - 1].op)),
+            "an and-line joins an input line to an input line");
   }
   if (script.error.empty()) return;
   require(script.error.rfind("script line ", 0) == 0, "an error names its line");
@@ -102,7 +110,7 @@ std::string withComments(const std::string& text) {
 
 bool sameMeaning(const ScriptCommand& a, const ScriptCommand& b) {
   return a.line == b.line && a.op == b.op && a.words == b.words && a.numbers == b.numbers && a.flag == b.flag &&
-         a.timeout == b.timeout;
+         a.timeout == b.timeout && a.sameFrame == b.sameFrame;
 }
 
 std::string errorLine(const std::string& error) { return error.substr(0, error.find(':')); }

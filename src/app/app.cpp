@@ -13,10 +13,12 @@
 #include "app/data_dir.h"
 #include "app/event_stream.h"
 #include "app/leaderboard_command.h"
+#include "app/recording_file.h"
 #include "app/save_command.h"
 #include "app/script_file.h"
 #include "app/script_runner.h"
 #include "engine/audio_system.h"
+#include "engine/input_recorder.h"
 #include "engine/input_state.h"
 #include "engine/physics_system.h"
 #include "engine/render_system.h"
@@ -40,8 +42,18 @@ void printLogLine(LogLevel level, std::string_view text) {
   std::fprintf(stderr, "%s: %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
 }
 
+/// The first line of a recording: a comment with what the replay needs besides the script.
+std::string recordingHeader(const Options& o, std::uint64_t seed) {
+  std::string line = "# citydrift recording; replay: citydrift --headless --seed " + std::to_string(seed) + " --screen " +
+                     std::to_string(o.screenWidth) + "x" + std::to_string(o.screenHeight) + " --dpi " +
+                     engine::InputRecorder::floatText(o.dpi);
+  if (o.scene) line += " --scene " + escapeControls(*o.scene);
+  return line + " --script FILE";
+}
+
 /// The engine's part of a run, over once the runtime is gone; returns the exit code.
-int runGame(const Options& o, const std::optional<ParsedScript>& script, EventStream* events) {
+int runGame(const Options& o, const std::optional<ParsedScript>& script, EventStream* events,
+            RecordingFile* recording) {
   engine::RuntimeConfig config;
   config.headless = true;
   config.screenWidth = o.screenWidth;
@@ -51,10 +63,16 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   config.seed = o.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   engine::Runtime runtime(config);
+  std::optional<engine::InputRecorder> recorder;
+  if (recording) {
+    recording->write(recordingHeader(o, config.seed));
+    recorder.emplace([recording](const std::string& line) { recording->write(line); });
+  }
   // Visibility comes before UI events in the frame, so this system is added first.
   engine::RenderSystem render;
   engine::PhysicsSystem physics;
   engine::InputState input;
+  if (recorder) input.setRecorder(&*recorder);
   std::optional<Autopilot> autopilot;
   if (o.autopilot) autopilot.emplace(runtime, input);
   engine::UiSystem ui;
@@ -83,11 +101,16 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
 
   scenes::registerAll();
   runtime.start(o.scene.value_or(scenes::firstScene));
-  if (script) return runner.run(*script);
-  for (std::int64_t frame = 0; !runtime.quitRequested() && (!budget || frame < *budget); ++frame) {
-    runtime.step(o.dt);
+  int code = 0;
+  if (script) {
+    code = runner.run(*script);
+  } else {
+    for (std::int64_t frame = 0; !runtime.quitRequested() && (!budget || frame < *budget); ++frame) {
+      runtime.step(o.dt);
+    }
   }
-  return 0;
+  if (recorder) recorder->finish();
+  return code;
 }
 
 int play(const Options& o) {
@@ -113,11 +136,21 @@ int play(const Options& o) {
     events = EventStream::open(*o.eventsPath, error);
     if (!events) return badCommandLine(error);
   }
+  std::unique_ptr<RecordingFile> recording;
+  if (o.recordPath) {
+    std::string error;
+    recording = RecordingFile::open(*o.recordPath, error);
+    if (!recording) return badCommandLine(error);
+  }
   if (!o.headless && !script) {
     std::fprintf(stderr, "citydrift: there is no window build yet; running headless\n");
   }
-  int code = runGame(o, script, events.get());
+  int code = runGame(o, script, events.get(), recording.get());
   if (std::string error; events && !events->finish(error)) {
+    std::fprintf(stderr, "citydrift: %s\n", error.c_str());
+    code = 1;
+  }
+  if (std::string error; recording && !recording->finish(error)) {
     std::fprintf(stderr, "citydrift: %s\n", error.c_str());
     code = 1;
   }

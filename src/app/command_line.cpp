@@ -12,8 +12,6 @@ namespace cd::app {
 
 namespace {
 
-constexpr float minDt = 0.0001f;
-constexpr float maxDt = 0.333f;
 constexpr double maxDpi = 10000.0;
 constexpr int maxScreenSide = 65535;
 // Frame counts stay well inside 64 bits, so a budget and a frame number never overflow.
@@ -42,6 +40,7 @@ struct Raw {
   bool headless = false;
   bool autopilot = false;
   std::string dt, frames, seconds, screen, dpi, events, script, scene, seed, ads, services;
+  std::string record;
   std::string dataDir, subDataDir;
   bool yes = false;
 };
@@ -68,6 +67,7 @@ class Parser {
     dpi_ = option("--dpi", raw_.dpi, "N", "dots per inch a headless run reports, 0 for none (default 96)");
     events_ = option("--events", raw_.events, "FILE", "write the event stream, one JSON object a line (- for standard output)");
     script_ = option("--script", raw_.script, "FILE", "drive a headless run from a script, one command a line");
+    record_ = option("--record", raw_.record, "FILE", "write the run's input as a script that replays it headless");
     scene_ = option("--scene", raw_.scene, "NAME", "start in this scene instead of the start-up (a test track, say)");
     seed_ = option("--seed", raw_.seed, "N", "seed of the shared random generator, to replay a run (default: from the clock)");
     ads_ = option("--ads", raw_.ads, "MODE", "the sandbox ad network: ok, nofill, offline, skip, noinit, empty, showfail");
@@ -186,9 +186,8 @@ class Parser {
     o.headless = raw_.headless;
     o.autopilot = raw_.autopilot;
     if (given(dt_)) {
-      double dt = 0;
-      const std::optional<float> f = parseFinite(raw_.dt, dt) ? asFloat(dt) : std::nullopt;
-      if (!f || !(*f >= minDt) || !(*f <= maxDt)) {
+      const std::optional<float> f = parseFrameTime(raw_.dt);
+      if (!f) {
         fail("--dt needs a frame time from 0.0001 to 0.333 seconds, not " + inQuotes(raw_.dt));
         return;
       }
@@ -243,6 +242,13 @@ class Parser {
       }
       o.scriptPath = raw_.script;
     }
+    if (given(record_)) {
+      if (raw_.record.empty()) {
+        fail("--record needs a file name");
+        return;
+      }
+      o.recordPath = raw_.record;
+    }
     if (given(scene_)) {
       if (raw_.scene.empty()) {
         fail("--scene needs a scene name");
@@ -286,6 +292,7 @@ class Parser {
   CLI::Option* dpi_ = nullptr;
   CLI::Option* events_ = nullptr;
   CLI::Option* script_ = nullptr;
+  CLI::Option* record_ = nullptr;
   CLI::Option* scene_ = nullptr;
   CLI::Option* seed_ = nullptr;
   CLI::Option* ads_ = nullptr;

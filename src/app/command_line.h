@@ -26,6 +26,7 @@ struct Options {
   float dpi = 96.0f;
   std::optional<std::string> eventsPath;  // "-" is standard output
   std::optional<std::string> scriptPath;
+  std::optional<std::string> recordPath;  // the run's input, written as a script that replays it
   std::optional<std::string> scene;       // the first scene, instead of the game's own
   std::optional<std::uint64_t> seed;      // of the shared random generator; none: from the clock
   engine::SandboxAdNetwork::Mode ads = engine::SandboxAdNetwork::Mode::Ok;

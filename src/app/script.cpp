@@ -36,6 +36,7 @@ class LineParser {
     bool ok = false;
     if (name == "frames") ok = op(ScriptOp::Frames) && count(1) && whole(1, "a whole number of frames");
     else if (name == "wait") ok = op(ScriptOp::Wait) && count(1) && seconds(1);
+    else if (name == "dt") ok = op(ScriptOp::Dt) && count(1) && frameTime(1);
     else if (name == "until-scene") ok = op(ScriptOp::UntilScene) && between(1, 2) && word(1) && timeout(2);
     else if (name == "until-log") ok = op(ScriptOp::UntilLog) && untilLog();
     else if (name == "until-active") ok = op(ScriptOp::UntilActive) && between(2, 3) && word(1) && boolean(2) && timeout(3);
@@ -122,6 +123,12 @@ class LineParser {
     cmd_.numbers.push_back(v);
     return true;
   }
+  bool frameTime(int i) {
+    const std::optional<float> f = parseFrameTime(at(i));
+    if (!f) return fail("needs a frame time from 0.0001 to 0.333 seconds, not " + inQuotes(at(i)));
+    cmd_.numbers.push_back(*f);
+    return true;
+  }
   bool timeout(int i) {
     if (i > args()) return true;
     double v = 0;
@@ -148,11 +155,11 @@ class LineParser {
   }
   bool phase(std::initializer_list<const char*> phases) { return oneOf(1, phases, "phase"); }
   bool pointerLine() {
-    // down|up X Y [left|middle]; a move carries every held button along.
+    // down|up X Y [left|right|middle]; a move carries every held button along.
     if (!between(3, 4) || !phase({"down", "move", "up"}) || !floats(2, 3)) return false;
     if (args() == 3) return true;
     if (at(1) == "move") return fail("move takes no button");
-    return oneOf(4, {"left", "middle"}, "button");
+    return oneOf(4, {"left", "right", "middle"}, "button");
   }
   bool keyLine() {
     if (!phase({"tap", "down", "up"})) return false;
@@ -185,6 +192,22 @@ class LineParser {
 
 }  // namespace
 
+bool isInputOp(ScriptOp op) {
+  switch (op) {
+    case ScriptOp::Click:
+    case ScriptOp::Slider:
+    case ScriptOp::Key:
+    case ScriptOp::Pointer:
+    case ScriptOp::Scroll:
+    case ScriptOp::Touch:
+    case ScriptOp::Axis:
+    case ScriptOp::Accel:
+      return true;
+    default:
+      return false;
+  }
+}
+
 ParsedScript parseScript(const std::string& text) {
   ParsedScript script;
   int number = 0;
@@ -199,12 +222,28 @@ ParsedScript parseScript(const std::string& text) {
     std::string error = tokens.error;
     if (error.empty() && tokens.tokens.empty()) continue;
     if (!error.empty() && !tokens.tokens.empty()) error = escapeControls(tokens.tokens[0].text) + ": " + error;
+    const bool joined = error.empty() && tokens.tokens[0].text == "and" && !tokens.tokens[0].quoted;
+    if (joined) {
+      if (tokens.tokens.size() == 1) {
+        error = "and: needs an input line after it";
+      } else if (script.commands.empty() || !isInputOp(script.commands.back().op)) {
+        error = "and: must follow an input line";
+      } else {
+        tokens.tokens.erase(tokens.tokens.begin());
+      }
+    }
+    const std::string name = error.empty() ? tokens.tokens[0].text : "";
     std::optional<ScriptCommand> cmd;
     if (error.empty()) cmd = LineParser(number, line, std::move(tokens)).parse(error);
+    if (cmd && joined && !isInputOp(cmd->op)) {
+      error = "and: joins only input lines, not " + inQuotes(name);
+      cmd.reset();
+    }
     if (!cmd) {
       if (script.error.empty()) script.error = "script line " + std::to_string(number) + ": " + error;
       continue;
     }
+    cmd->sameFrame = joined;
     script.commands.push_back(std::move(*cmd));
   }
   script.lineCount = number;

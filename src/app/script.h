@@ -8,7 +8,7 @@
 namespace cd::app {
 
 enum class ScriptOp {
-  Frames, Wait, UntilScene, UntilLog, UntilActive,
+  Frames, Wait, Dt, UntilScene, UntilLog, UntilActive,
   Click, Slider, Key, Pointer, Scroll, Touch, Axis, Accel,
   ExpectScene, ExpectActive, ExpectText, ExpectEnabled, Dump,
 };
@@ -21,7 +21,11 @@ struct ScriptCommand {
   std::vector<double> numbers;     ///< numeric arguments, in order
   bool flag = false;               ///< true|false arguments
   double timeout = 30.0;           ///< until- lines, unscaled seconds
+  bool sameFrame = false;          ///< `and` before an input line: its input joins the frame of the line before
 };
+
+/// Lines that give input and then run one frame (unless the next line joins it with `and`).
+bool isInputOp(ScriptOp op);
 
 struct ParsedScript {
   std::vector<ScriptCommand> commands;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/control_escape.h"
+#include "engine/input_recorder.h"
 #include "engine/scene_dump.h"
 #include "engine/world.h"
 #include "platform/engine.h"
@@ -39,7 +40,9 @@ TouchPhase touchPhase(const std::string& word) {
 }
 
 int pointerButton(const ScriptCommand& c) {
-  return c.words.size() >= 2 && c.words[1] == "middle" ? Input::middleButton : Input::primaryButton;
+  if (c.words.size() < 2) return Input::primaryButton;
+  if (c.words[1] == "right") return Input::secondaryButton;
+  return c.words[1] == "middle" ? Input::middleButton : Input::primaryButton;
 }
 
 }  // namespace
@@ -74,7 +77,8 @@ void ScriptRunner::report(const ScriptCommand& c, const Outcome& o) {
 int ScriptRunner::run(const ParsedScript& script) {
   for (std::size_t i = 0; i < script.commands.size(); ++i) {
     const ScriptCommand& c = script.commands[i];
-    const Outcome o = stop_ == Stop::None ? execute(c) : Outcome{false, ""};
+    const bool joined = i + 1 < script.commands.size() && script.commands[i + 1].sameFrame;
+    const Outcome o = stop_ == Stop::None ? execute(c, joined) : Outcome{false, ""};
     if (stop_ == Stop::Quit) {
       // The game ended itself (exit confirmed): what was left is not run, and that is no failure.
       if (o.ok) report(c, o);
@@ -103,7 +107,7 @@ int ScriptRunner::run(const ParsedScript& script) {
   return 0;
 }
 
-ScriptRunner::Outcome ScriptRunner::execute(const ScriptCommand& c) {
+ScriptRunner::Outcome ScriptRunner::execute(const ScriptCommand& c, bool joined) {
   switch (c.op) {
     case ScriptOp::Frames: {
       const auto n = static_cast<std::int64_t>(c.numbers[0]);
@@ -120,6 +124,9 @@ ScriptRunner::Outcome ScriptRunner::execute(const ScriptCommand& c) {
       }
       return {true, c.source};
     }
+    case ScriptOp::Dt:
+      dt_ = static_cast<float>(c.numbers[0]);
+      return {true, c.source};
     case ScriptOp::UntilScene:
     case ScriptOp::UntilLog:
     case ScriptOp::UntilActive:
@@ -132,7 +139,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const ScriptCommand& c) {
     case ScriptOp::Touch:
     case ScriptOp::Axis:
     case ScriptOp::Accel:
-      return input(c);
+      return input(c, joined);
     case ScriptOp::ExpectScene:
     case ScriptOp::ExpectActive:
     case ScriptOp::ExpectText:
@@ -149,7 +156,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const ScriptCommand& c) {
   return {false, "unknown command"};
 }
 
-ScriptRunner::Outcome ScriptRunner::input(const ScriptCommand& c) {
+ScriptRunner::Outcome ScriptRunner::input(const ScriptCommand& c, bool joined) {
   const Vector2 point = c.numbers.size() >= 2 ? Vector2{static_cast<float>(c.numbers[c.numbers.size() - 2]),
                                                         static_cast<float>(c.numbers.back())}
                                               : Vector2{};
@@ -161,6 +168,7 @@ ScriptRunner::Outcome ScriptRunner::input(const ScriptCommand& c) {
       if (!button) return {false, inQuotes(c.words[0]) + " has no button"};
       if (!button->enabled) return {false, "the button on " + inQuotes(c.words[0]) + " is disabled"};
       ui_.queueClick(o);
+      if (engine::InputRecorder* recorder = input_.recorder()) recorder->click(c.words[0]);
       break;
     }
     case ScriptOp::Slider: {
@@ -170,6 +178,7 @@ ScriptRunner::Outcome ScriptRunner::input(const ScriptCommand& c) {
       if (!slider) return {false, inQuotes(c.words[0]) + " has no slider"};
       if (!slider->enabled) return {false, "the slider on " + inQuotes(c.words[0]) + " is disabled"};
       ui_.queueSliderValue(o, static_cast<float>(c.numbers[0]));
+      if (engine::InputRecorder* recorder = input_.recorder()) recorder->slider(c.words[0], static_cast<float>(c.numbers[0]));
       break;
     }
     case ScriptOp::Key: {
@@ -203,7 +212,7 @@ ScriptRunner::Outcome ScriptRunner::input(const ScriptCommand& c) {
     default:
       break;
   }
-  advance();
+  if (!joined) advance();
   return {true, c.source};
 }
 

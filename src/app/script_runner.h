@@ -32,8 +32,9 @@ class ScriptRunner {
   };
   enum class Stop { None, Quit, Budget };
 
-  Outcome execute(const ScriptCommand& c);
-  Outcome input(const ScriptCommand& c);
+  /// joined: the next line gives its input in this line's frame.
+  Outcome execute(const ScriptCommand& c, bool joined);
+  Outcome input(const ScriptCommand& c, bool joined);
   Outcome until(const ScriptCommand& c);
   Outcome expect(const ScriptCommand& c);
   /// Runs one frame; false when the run has to stop.

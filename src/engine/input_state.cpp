@@ -5,6 +5,9 @@
 #include <cctype>
 #include <utility>
 
+#include "engine/clock.h"
+#include "engine/input_recorder.h"
+
 namespace cd {
 
 namespace {
@@ -48,6 +51,16 @@ std::optional<Key> keyFromName(std::string_view name) {
 
 namespace engine {
 
+std::string_view keyName(Key key) {
+  for (const KeyName& k : namedKeys) {
+    if (k.key == key) return k.name;
+  }
+  static constexpr std::string_view letters = "ABCDEFGHIJKLMNOQRSTUVWXYZ";
+  const int offset = static_cast<int>(key) - static_cast<int>(Key::A);
+  if (offset < 0 || static_cast<std::size_t>(offset) >= letters.size()) return "None";
+  return letters.substr(static_cast<std::size_t>(offset), 1);
+}
+
 InputState::InputState() {
   currentInput = this;
   if (auto* runtime = Runtime::current()) runtime->addSubsystem(this);
@@ -60,17 +73,55 @@ InputState::~InputState() {
 
 InputState* InputState::current() { return currentInput; }
 
-void InputState::keyDown(Key key) { pendingKeys_.emplace_back(key, true); }
-void InputState::keyUp(Key key) { pendingKeys_.emplace_back(key, false); }
-void InputState::pointerDown(Vector2 pixels, int button) { pendingPointer_.push_back({PointerChange::Down, pixels, button}); }
-void InputState::pointerMove(Vector2 pixels) { pendingPointer_.push_back({PointerChange::Move, pixels, 0}); }
-void InputState::pointerUp(Vector2 pixels, int button) { pendingPointer_.push_back({PointerChange::Up, pixels, button}); }
-void InputState::scroll(float notches) { pendingScroll_ += notches; }
+void InputState::keyDown(Key key) {
+  pendingKeys_.emplace_back(key, true);
+  if (recorder_) recorder_->key(key, true);
+}
+
+void InputState::keyUp(Key key) {
+  pendingKeys_.emplace_back(key, false);
+  if (recorder_) recorder_->key(key, false);
+}
+
+void InputState::pointerDown(Vector2 pixels, int button) {
+  pendingPointer_.push_back({PointerChange::Down, pixels, button});
+  if (recorder_) recorder_->pointerDown(pixels, button);
+}
+
+void InputState::pointerMove(Vector2 pixels) {
+  pendingPointer_.push_back({PointerChange::Move, pixels, 0});
+  if (recorder_) recorder_->pointerMove(pixels);
+}
+
+void InputState::pointerUp(Vector2 pixels, int button) {
+  pendingPointer_.push_back({PointerChange::Up, pixels, button});
+  if (recorder_) recorder_->pointerUp(pixels, button);
+}
+
+void InputState::scroll(float notches) {
+  pendingScroll_ += notches;
+  if (recorder_) recorder_->scroll(notches);
+}
+
 void InputState::touch(int fingerId, TouchPhase phase, Vector2 pixels) {
   pendingTouches_.push_back({fingerId, phase, pixels});
+  if (recorder_) recorder_->touch(fingerId, phase, pixels);
 }
-void InputState::setAxis(const std::string& name, float value) { axes_[name] = math::clamp(value, -1.0f, 1.0f); }
-void InputState::setAcceleration(Vector3 g) { acceleration_ = g; }
+
+void InputState::setAxis(const std::string& name, float value) {
+  const float held = math::clamp(value, -1.0f, 1.0f);
+  float& axis = axes_[name];
+  // A driver that holds the axis every frame (the autopilot) records only its changes.
+  if (recorder_ && axis != held) recorder_->axis(name, held);
+  axis = held;
+}
+
+void InputState::setAcceleration(Vector3 g) {
+  if (recorder_ && (g.x != acceleration_.x || g.y != acceleration_.y || g.z != acceleration_.z)) {
+    recorder_->acceleration(g);
+  }
+  acceleration_ = g;
+}
 
 const InputState::ButtonState* InputState::buttonState(int number) const {
   if (number < 0 || static_cast<std::size_t>(number) >= buttonCount) return nullptr;
@@ -126,6 +177,7 @@ float InputState::keyAxis(std::string_view name) const {
 }
 
 void InputState::latchInput() {
+  if (auto* runtime = Runtime::current(); recorder_ && runtime) recorder_->frame(runtime->clock().unscaledDeltaTime());
   down_.clear();
   up_.clear();
   for (auto [key, pressed] : pendingKeys_) {

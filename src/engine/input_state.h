@@ -13,6 +13,11 @@
 
 namespace cd::engine {
 
+class InputRecorder;
+
+/// The key's name as scripts spell it ("P", "Escape", "UpArrow", "A").
+std::string_view keyName(Key key);
+
 class InputState final : public Subsystem {
  public:
   /// Registers as the current input and as a subsystem of the current runtime.
@@ -36,6 +41,10 @@ class InputState final : public Subsystem {
   /// Holds the axis at value from now on.
   void setAxis(const std::string& name, float value);
   void setAcceleration(Vector3 g);
+
+  /// From now on every input given, and each frame that latches it, goes to recorder too.
+  void setRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+  InputRecorder* recorder() const { return recorder_; }
 
   void latchInput() override;
 
@@ -89,6 +98,7 @@ class InputState final : public Subsystem {
   std::vector<Touch> touches_;
   std::map<std::string, float, std::less<>> axes_;
   Vector3 acceleration_{0.0f, -1.0f, 0.0f};
+  InputRecorder* recorder_ = nullptr;
 };
 
 }  // namespace cd::engine

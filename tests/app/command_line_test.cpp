@@ -141,6 +141,8 @@ TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
       {{"--ads", "maybe"}, "--ads needs ok, nofill, offline, skip, noinit, empty or showfail, not \"maybe\""},
       {{"--services", ""}, "--services needs ok or fail, not \"\""},
       {{"--events", ""}, "--events needs a file name or -"},
+      {{"--record", ""}, "--record needs a file name"},
+      {{"--record", "r", "save", "show"}, "--record is an option of a run, not of the save command"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--scene", ""}, "--scene needs a scene name"},
       {{"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615, not \"-1\""},

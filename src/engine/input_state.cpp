@@ -71,6 +71,7 @@ void InputState::touch(int fingerId, TouchPhase phase, Vector2 pixels) {
 }
 void InputState::setAxis(const std::string& name, float value) { axes_[name] = math::clamp(value, -1.0f, 1.0f); }
 void InputState::setAcceleration(Vector3 g) { acceleration_ = g; }
+void InputState::menuMove(MenuMove move) { pendingMenuMoves_.push_back(move); }
 
 const InputState::ButtonState* InputState::buttonState(int number) const {
   if (number < 0 || static_cast<std::size_t>(number) >= buttonCount) return nullptr;
@@ -178,6 +179,9 @@ void InputState::latchInput() {
     it->phase = c.phase;
   }
   pendingTouches_.clear();
+
+  menuMoves_.swap(pendingMenuMoves_);
+  pendingMenuMoves_.clear();
 }
 
 }  // namespace engine

@@ -13,6 +13,9 @@
 
 namespace cd::engine {
 
+/// A step through the focused button of menus and dialogs, from a game controller.
+enum class MenuMove { Up, Down, Left, Right, Press };
+
 class InputState final : public Subsystem {
  public:
   /// Registers as the current input and as a subsystem of the current runtime.
@@ -36,6 +39,7 @@ class InputState final : public Subsystem {
   /// Holds the axis at value from now on.
   void setAxis(const std::string& name, float value);
   void setAcceleration(Vector3 g);
+  void menuMove(MenuMove move);
 
   void latchInput() override;
 
@@ -54,6 +58,8 @@ class InputState final : public Subsystem {
   /// the wheel); 0 for neither.
   float axis(std::string_view name) const;
   Vector3 acceleration() const { return acceleration_; }
+  /// This frame's menu moves, in the order they came.
+  const std::vector<MenuMove>& menuMoves() const { return menuMoves_; }
 
  private:
   struct PointerChange {
@@ -79,6 +85,7 @@ class InputState final : public Subsystem {
   std::vector<PointerChange> pendingPointer_;
   std::vector<TouchChange> pendingTouches_;
   float pendingScroll_ = 0.0f;
+  std::vector<MenuMove> pendingMenuMoves_;
 
   std::set<Key> held_, down_, up_;
   std::array<ButtonState, buttonCount> buttons_{};
@@ -89,6 +96,7 @@ class InputState final : public Subsystem {
   std::vector<Touch> touches_;
   std::map<std::string, float, std::less<>> axes_;
   Vector3 acceleration_{0.0f, -1.0f, 0.0f};
+  std::vector<MenuMove> menuMoves_;
 };
 
 }  // namespace cd::engine

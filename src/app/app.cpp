@@ -12,11 +12,14 @@
 #include "app/control_escape.h"
 #include "app/data_dir.h"
 #include "app/event_stream.h"
+#include "app/frame_stats.h"
 #include "app/leaderboard_command.h"
 #include "app/save_command.h"
 #include "app/script_file.h"
 #include "app/script_runner.h"
+#include "app/window_loop.h"
 #include "engine/audio_system.h"
+#include "engine/game_window.h"
 #include "engine/input_state.h"
 #include "engine/physics_system.h"
 #include "engine/render_system.h"
@@ -40,17 +43,31 @@ void printLogLine(LogLevel level, std::string_view text) {
   std::fprintf(stderr, "%s: %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
 }
 
+/// The window for a run that plays in one; nothing, with a warning, where no display can show it.
+std::unique_ptr<engine::GameWindow> openWindow(const Options& o, bool scripted) {
+  if (o.headless || scripted) return nullptr;
+  std::string error;
+  auto window = engine::GameWindow::open(o.fullscreen, error);
+  if (!window) std::fprintf(stderr, "warning: no window (%s); running headless\n", error.c_str());
+  return window;
+}
+
 /// The engine's part of a run, over once the runtime is gone; returns the exit code.
 int runGame(const Options& o, const std::optional<ParsedScript>& script, EventStream* events) {
+  // Declared before the runtime, so the GL context outlives everything that draws with it.
+  const auto window = openWindow(o, script.has_value());
   engine::RuntimeConfig config;
-  config.headless = true;
-  config.screenWidth = o.screenWidth;
-  config.screenHeight = o.screenHeight;
-  config.dpi = o.dpi;
+  config.headless = !window;
+  config.screenWidth = window ? window->width() : o.screenWidth;
+  config.screenHeight = window ? window->height() : o.screenHeight;
+  config.dpi = window ? window->dpi() : o.dpi;
   // The one place a run reads the OS clock: a seed nobody chose; the stream records it.
   config.seed = o.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   engine::Runtime runtime(config);
+  // First of the subsystems, so its frame's start is before anyone else's work.
+  std::optional<FrameStats> stats;
+  if (o.stats) stats.emplace(runtime);
   // Visibility comes before UI events in the frame, so this system is added first.
   engine::RenderSystem render;
   engine::PhysicsSystem physics;
@@ -59,6 +76,7 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   if (o.autopilot) autopilot.emplace(runtime, input);
   engine::UiSystem ui;
   engine::AudioSystem audio;
+  if (window) window->attachInput(input);
   const auto budget = frameBudget(o);
   ScriptRunner runner(runtime, input, ui, o.dt, budget, stdout);
   // The sinks come first: opening the data folder's files may already warn.
@@ -83,11 +101,18 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
 
   scenes::registerAll();
   runtime.start(o.scene.value_or(scenes::firstScene));
-  if (script) return runner.run(*script);
-  for (std::int64_t frame = 0; !runtime.quitRequested() && (!budget || frame < *budget); ++frame) {
-    runtime.step(o.dt);
+  int code = 0;
+  if (script) {
+    code = runner.run(*script);
+  } else if (window) {
+    code = runWindowLoop(o, runtime, *window, audio, stats ? &*stats : nullptr);
+  } else {
+    for (std::int64_t frame = 0; !runtime.quitRequested() && (!budget || frame < *budget); ++frame) {
+      runtime.step(o.dt);
+    }
   }
-  return 0;
+  if (stats) std::fputs(stats->report().c_str(), stderr);
+  return code;
 }
 
 int play(const Options& o) {
@@ -112,9 +137,6 @@ int play(const Options& o) {
     std::string error;
     events = EventStream::open(*o.eventsPath, error);
     if (!events) return badCommandLine(error);
-  }
-  if (!o.headless && !script) {
-    std::fprintf(stderr, "citydrift: there is no window build yet; running headless\n");
   }
   int code = runGame(o, script, events.get());
   if (std::string error; events && !events->finish(error)) {

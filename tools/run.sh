@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the game for `make run`. RUN_ARGS, when given, replace the default arguments.
-# There is no window build yet, so by default a whole demo plays headless: the menu, the
-# garage, a race driven by the autopilot (with one continue by video) to its game over, and
-# a one-line summary. It plays in a folder of its own, never in the player's data folder.
+# With a display the game opens in its window. Without one a whole demo plays headless: the
+# menu, the garage, a race driven by the autopilot (with one continue by video) to its game
+# over, and a one-line summary. It plays in a folder of its own, never in the player's data folder.
 set -u
 bin=$1
 shift
@@ -10,11 +10,11 @@ if [ $# -gt 0 ]; then
   exec "$bin" "$@"
 fi
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "citydrift: no display here, so a demo plays headless: menu, garage, a race on autopilot"
-else
-  echo "citydrift: the window build is not there yet, so a demo plays headless: menu, garage, a race on autopilot"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  echo "citydrift: opening the game's window"
+  exec "$bin"
 fi
+echo "citydrift: no display here, so a demo plays headless: menu, garage, a race on autopilot"
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/citydrift-demo.XXXXXX") || exit 1
 trap 'rm -rf "$folder"' EXIT

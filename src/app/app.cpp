@@ -12,12 +12,15 @@
 #include "app/control_escape.h"
 #include "app/data_dir.h"
 #include "app/event_stream.h"
+#include "app/frame_stats.h"
 #include "app/leaderboard_command.h"
 #include "app/recording_file.h"
 #include "app/save_command.h"
 #include "app/script_file.h"
 #include "app/script_runner.h"
+#include "app/window_loop.h"
 #include "engine/audio_system.h"
+#include "engine/game_window.h"
 #include "engine/input_recorder.h"
 #include "engine/input_state.h"
 #include "engine/physics_system.h"
@@ -43,31 +46,46 @@ void printLogLine(LogLevel level, std::string_view text) {
 }
 
 /// The first line of a recording: a comment with what the replay needs besides the script.
-std::string recordingHeader(const Options& o, std::uint64_t seed) {
-  std::string line = "# citydrift recording; replay: citydrift --headless --seed " + std::to_string(seed) + " --screen " +
-                     std::to_string(o.screenWidth) + "x" + std::to_string(o.screenHeight) + " --dpi " +
-                     engine::InputRecorder::floatText(o.dpi);
+std::string recordingHeader(const Options& o, const engine::RuntimeConfig& config) {
+  // The screen is the window's when the run plays in one.
+  std::string line = "# citydrift recording; replay: citydrift --headless --seed " + std::to_string(config.seed) +
+                     " --screen " + std::to_string(config.screenWidth) + "x" + std::to_string(config.screenHeight) +
+                     " --dpi " + engine::InputRecorder::floatText(config.dpi);
   if (o.scene) line += " --scene " + escapeControls(*o.scene);
   return line + " --script FILE";
+}
+
+/// The window for a run that plays in one; nothing, with a warning, where no display can show it.
+std::unique_ptr<engine::GameWindow> openWindow(const Options& o, bool scripted) {
+  if (o.headless || scripted) return nullptr;
+  std::string error;
+  auto window = engine::GameWindow::open(o.fullscreen, error);
+  if (!window) std::fprintf(stderr, "warning: no window (%s); running headless\n", error.c_str());
+  return window;
 }
 
 /// The engine's part of a run, over once the runtime is gone; returns the exit code.
 int runGame(const Options& o, const std::optional<ParsedScript>& script, EventStream* events,
             RecordingFile* recording) {
+  // Declared before the runtime, so the GL context outlives everything that draws with it.
+  const auto window = openWindow(o, script.has_value());
   engine::RuntimeConfig config;
-  config.headless = true;
-  config.screenWidth = o.screenWidth;
-  config.screenHeight = o.screenHeight;
-  config.dpi = o.dpi;
+  config.headless = !window;
+  config.screenWidth = window ? window->width() : o.screenWidth;
+  config.screenHeight = window ? window->height() : o.screenHeight;
+  config.dpi = window ? window->dpi() : o.dpi;
   // The one place a run reads the OS clock: a seed nobody chose; the stream records it.
   config.seed = o.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   engine::Runtime runtime(config);
   std::optional<engine::InputRecorder> recorder;
   if (recording) {
-    recording->write(recordingHeader(o, config.seed));
+    recording->write(recordingHeader(o, config));
     recorder.emplace([recording](const std::string& line) { recording->write(line); });
   }
+  // First of the subsystems, so its frame's start is before anyone else's work.
+  std::optional<FrameStats> stats;
+  if (o.stats) stats.emplace(runtime);
   // Visibility comes before UI events in the frame, so this system is added first.
   engine::RenderSystem render;
   engine::PhysicsSystem physics;
@@ -77,6 +95,7 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   if (o.autopilot) autopilot.emplace(runtime, input);
   engine::UiSystem ui;
   engine::AudioSystem audio;
+  if (window) window->attachInput(input);
   const auto budget = frameBudget(o);
   ScriptRunner runner(runtime, input, ui, o.dt, budget, stdout);
   // The sinks come first: opening the data folder's files may already warn.
@@ -104,12 +123,15 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   int code = 0;
   if (script) {
     code = runner.run(*script);
+  } else if (window) {
+    code = runWindowLoop(o, runtime, *window, audio, stats ? &*stats : nullptr);
   } else {
     for (std::int64_t frame = 0; !runtime.quitRequested() && (!budget || frame < *budget); ++frame) {
       runtime.step(o.dt);
     }
   }
   if (recorder) recorder->finish();
+  if (stats) std::fputs(stats->report().c_str(), stderr);
   return code;
 }
 
@@ -141,9 +163,6 @@ int play(const Options& o) {
     std::string error;
     recording = RecordingFile::open(*o.recordPath, error);
     if (!recording) return badCommandLine(error);
-  }
-  if (!o.headless && !script) {
-    std::fprintf(stderr, "citydrift: there is no window build yet; running headless\n");
   }
   int code = runGame(o, script, events.get(), recording.get());
   if (std::string error; events && !events->finish(error)) {

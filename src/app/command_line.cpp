@@ -14,6 +14,7 @@ namespace {
 
 constexpr double maxDpi = 10000.0;
 constexpr int maxScreenSide = 65535;
+constexpr int maxFps = 1000;
 // Frame counts stay well inside 64 bits, so a budget and a frame number never overflow.
 constexpr double maxFrames = 9.0e18;
 
@@ -43,6 +44,8 @@ struct Raw {
   std::string record;
   std::string dataDir, subDataDir;
   bool yes = false;
+  bool fullscreen = false, stats = false;
+  std::string fps;
 };
 
 class Parser {
@@ -72,6 +75,12 @@ class Parser {
     seed_ = option("--seed", raw_.seed, "N", "seed of the shared random generator, to replay a run (default: from the clock)");
     ads_ = option("--ads", raw_.ads, "MODE", "the sandbox ad network: ok, nofill, offline, skip, noinit, empty, showfail");
     services_ = option("--services", raw_.services, "MODE", "the local game services' sign-in: ok or fail");
+    fullscreen_ = app_.add_flag("--fullscreen", raw_.fullscreen, "open the window on the whole screen (F11 switches)")
+                      ->disable_flag_override();
+    play_.push_back(fullscreen_);
+    fps_ = option("--fps", raw_.fps, "N", "cap a window run at N frames a second (vsync paces it anyway)");
+    play_.push_back(app_.add_flag("--stats", raw_.stats, "print frame-time percentiles at exit: game CPU, render, frame")
+                        ->disable_flag_override());
     dataDir_ = addDataDir(app_, raw_.dataDir);
     save_ = app_.add_subcommand("save", "inspect or reset the save store");
     save_->require_subcommand(1);
@@ -185,6 +194,8 @@ class Parser {
     Options& o = result_.options;
     o.headless = raw_.headless;
     o.autopilot = raw_.autopilot;
+    o.stats = raw_.stats;
+    if (!checkWindowOptions()) return;
     if (given(dt_)) {
       const std::optional<float> f = parseFrameTime(raw_.dt);
       if (!f) {
@@ -282,6 +293,28 @@ class Parser {
     }
   }
 
+  /// --fullscreen and --fps shape the window, which runs without --headless or --script only.
+  bool checkWindowOptions() {
+    Options& o = result_.options;
+    const char* without = raw_.headless ? "--headless" : given(script_) ? "--script (a scripted run is headless)" : nullptr;
+    for (const CLI::Option* option : {fullscreen_, fps_}) {
+      if (given(option) && without) {
+        fail(option->get_name() + " is an option of a window run; it does not go with " + without);
+        return false;
+      }
+    }
+    o.fullscreen = raw_.fullscreen;
+    if (given(fps_)) {
+      std::int64_t fps = 0;
+      if (!parseWhole(raw_.fps, fps) || fps < 1 || fps > maxFps) {
+        fail("--fps needs a whole number of frames a second from 1 to 1000, not " + inQuotes(raw_.fps));
+        return false;
+      }
+      o.fps = static_cast<int>(fps);
+    }
+    return true;
+  }
+
   CLI::App app_;
   Raw raw_;
   std::vector<CLI::Option*> play_;  // every option of a run, for the check against subcommands
@@ -297,6 +330,8 @@ class Parser {
   CLI::Option* seed_ = nullptr;
   CLI::Option* ads_ = nullptr;
   CLI::Option* services_ = nullptr;
+  CLI::Option* fullscreen_ = nullptr;
+  CLI::Option* fps_ = nullptr;
   CLI::Option* dataDir_ = nullptr;
   std::vector<CLI::Option*> subDataDirs_;
   CLI::App* save_ = nullptr;

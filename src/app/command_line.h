@@ -32,6 +32,9 @@ struct Options {
   engine::SandboxAdNetwork::Mode ads = engine::SandboxAdNetwork::Mode::Ok;
   engine::LocalGameServices::Mode services = engine::LocalGameServices::Mode::Ok;
   bool yes = false;                       // save reset without asking
+  bool fullscreen = false;                // a window run starts on the whole screen
+  std::optional<int> fps;                 // a window run's frame-rate cap
+  bool stats = false;                     // frame-time percentiles at exit
 };
 
 struct ParseResult {

@@ -17,6 +17,7 @@ AudioSystem::~AudioSystem() {
 }
 
 void AudioSystem::present() {
+  if (paused_) return;
   const float dt = Time::unscaledDeltaTime();
   sources_.forEach([dt](AudioSource& source) { source.advance(dt); });
 }

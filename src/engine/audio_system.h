@@ -16,10 +16,15 @@ class AudioSystem final : public Subsystem {
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
 
+  /// While paused (the window is out of focus) no source moves on and nothing is heard.
+  void setPaused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
+
   void present() override;
 
  private:
   ComponentList<AudioSource> sources_;
+  bool paused_ = false;
 };
 
 }  // namespace cd::engine

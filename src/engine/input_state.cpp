@@ -122,6 +122,7 @@ void InputState::setAcceleration(Vector3 g) {
   }
   acceleration_ = g;
 }
+void InputState::menuMove(MenuMove move) { pendingMenuMoves_.push_back(move); }
 
 const InputState::ButtonState* InputState::buttonState(int number) const {
   if (number < 0 || static_cast<std::size_t>(number) >= buttonCount) return nullptr;
@@ -230,6 +231,9 @@ void InputState::latchInput() {
     it->phase = c.phase;
   }
   pendingTouches_.clear();
+
+  menuMoves_.swap(pendingMenuMoves_);
+  pendingMenuMoves_.clear();
 }
 
 }  // namespace engine

@@ -18,6 +18,9 @@ class InputRecorder;
 /// The key's name as scripts spell it ("P", "Escape", "UpArrow", "A").
 std::string_view keyName(Key key);
 
+/// A step through the focused button of menus and dialogs, from a game controller.
+enum class MenuMove { Up, Down, Left, Right, Press };
+
 class InputState final : public Subsystem {
  public:
   /// Registers as the current input and as a subsystem of the current runtime.
@@ -41,6 +44,7 @@ class InputState final : public Subsystem {
   /// Holds the axis at value from now on.
   void setAxis(const std::string& name, float value);
   void setAcceleration(Vector3 g);
+  void menuMove(MenuMove move);
 
   /// From now on every input given, and each frame that latches it, goes to recorder too.
   void setRecorder(InputRecorder* recorder) { recorder_ = recorder; }
@@ -63,6 +67,8 @@ class InputState final : public Subsystem {
   /// the wheel); 0 for neither.
   float axis(std::string_view name) const;
   Vector3 acceleration() const { return acceleration_; }
+  /// This frame's menu moves, in the order they came.
+  const std::vector<MenuMove>& menuMoves() const { return menuMoves_; }
 
  private:
   struct PointerChange {
@@ -88,6 +94,7 @@ class InputState final : public Subsystem {
   std::vector<PointerChange> pendingPointer_;
   std::vector<TouchChange> pendingTouches_;
   float pendingScroll_ = 0.0f;
+  std::vector<MenuMove> pendingMenuMoves_;
 
   std::set<Key> held_, down_, up_;
   std::array<ButtonState, buttonCount> buttons_{};
@@ -99,6 +106,7 @@ class InputState final : public Subsystem {
   std::map<std::string, float, std::less<>> axes_;
   Vector3 acceleration_{0.0f, -1.0f, 0.0f};
   InputRecorder* recorder_ = nullptr;
+  std::vector<MenuMove> menuMoves_;
 };
 
 }  // namespace cd::engine

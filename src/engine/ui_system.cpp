@@ -1,6 +1,7 @@
 #include "engine/ui_system.h"
 
 #include "engine/input_state.h"
+#include "engine/ui_focus.h"
 #include "engine/world.h"
 
 namespace cd::engine {
@@ -88,8 +89,32 @@ void UiSystem::deliverPointer() {
   lastPosition_ = ui;
 }
 
+GameObject UiSystem::focused() {
+  if (focused_ && !clickableButton(focused_)) focused_ = {};
+  return focused_;
+}
+
+void UiSystem::deliverMenuMoves() {
+  const InputState* input = InputState::current();
+  if (!input || input->menuMoves().empty()) return;
+  std::vector<FocusCandidate> buttons;
+  widgets_.forEach([&buttons](Widget& w) {
+    if (clickableButton(w.gameObject()) == &w) buttons.push_back({w.gameObject(), w.centre()});
+  });
+  sortInLayoutOrder(buttons);
+  for (MenuMove move : input->menuMoves()) {
+    focused_ = moveFocus(buttons, focused(), move);
+    if (move != MenuMove::Press || !focused_) continue;
+    auto onClick = clickableButton(focused_)->onClick;  // the handler may destroy or rebuild the button
+    if (onClick) onClick();
+    // What the press opened or closed changes which buttons there are.
+    return;
+  }
+}
+
 void UiSystem::present() {
   deliverPointer();
+  deliverMenuMoves();
   std::vector<GameObject> clicks;
   clicks.swap(clicks_);
   for (GameObject o : clicks) {

@@ -28,10 +28,14 @@ class UiSystem final : public Subsystem {
   /// The topmost widget under a UI point that presses can land on, or a null handle.
   GameObject hitTest(Vector2 uiPoint);
 
+  /// The button a controller's menu moves have focused, while it can still be pressed.
+  GameObject focused();
+
   void present() override;
 
  private:
   void deliverPointer();
+  void deliverMenuMoves();
   /// The object itself or its nearest ancestor that reacts to the pointer.
   GameObject reactingAncestor(GameObject object);
   /// The pointer listeners on object, in listeners_.
@@ -45,6 +49,7 @@ class UiSystem final : public Subsystem {
   std::vector<GameObject> clicks_;
   std::vector<SliderMove> sliderMoves_;
   GameObject pressed_;
+  GameObject focused_;
   Vector2 lastPosition_;
 };
 

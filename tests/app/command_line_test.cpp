@@ -50,6 +50,22 @@ TEST(CommandLine, GoodLines) {
   EXPECT_FLOAT_EQ(defaults.options.dpi, 96.0f);
 }
 
+TEST(CommandLine, WindowOptionsAndStats) {
+  auto window = parseCommandLine(split("--fullscreen --fps 30 --stats"));
+  ASSERT_EQ(window.error, "");
+  EXPECT_TRUE(window.options.fullscreen);
+  EXPECT_EQ(window.options.fps, 30);
+  EXPECT_TRUE(window.options.stats);
+
+  for (const char* line : {"--headless --stats", "--script run.txt --stats", "--fps 1", "--fps 1000"}) {
+    EXPECT_EQ(parseCommandLine(split(line)).error, "") << line;
+  }
+  auto defaults = parseCommandLine({});
+  EXPECT_FALSE(defaults.options.fullscreen);
+  EXPECT_EQ(defaults.options.fps, std::nullopt);
+  EXPECT_FALSE(defaults.options.stats);
+}
+
 TEST(CommandLine, DpiZeroIsAScreenThatReportsNone) {
   for (const char* zero : {"0", "-0", "0.0"}) {
     auto o = parseCommandLine({"--headless", "--dpi", zero});
@@ -165,6 +181,17 @@ TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
       {{"--data-dir", "a", "save", "show", "--data-dir", "b"}, "--data-dir is given twice"},
       {{"leaderboard", "extra"}, "unknown argument for leaderboard: extra (see --help)"},
       {{"--yes"}, "unknown argument: --yes (see --help)"},
+      {{"--fps", "0"}, "--fps needs a whole number of frames a second from 1 to 1000, not \"0\""},
+      {{"--fps", "1001"}, "--fps needs a whole number of frames a second from 1 to 1000, not \"1001\""},
+      {{"--fps", "29.97"}, "--fps needs a whole number of frames a second from 1 to 1000, not \"29.97\""},
+      {{"--fps"}, "--fps needs a value"},
+      {{"--fullscreen=yes"}, "--fullscreen takes no value"},
+      {{"--stats=1"}, "--stats takes no value"},
+      {{"--headless", "--fps", "30"}, "--fps is an option of a window run; it does not go with --headless"},
+      {{"--fullscreen", "--headless"}, "--fullscreen is an option of a window run; it does not go with --headless"},
+      {{"--script", "a.txt", "--fullscreen"},
+       "--fullscreen is an option of a window run; it does not go with --script (a scripted run is headless)"},
+      {{"--stats", "leaderboard"}, "--stats is an option of a run, not of the leaderboard command"},
   };
   for (const Case& c : cases) {
     const ParseResult r = parseCommandLine(c.args);

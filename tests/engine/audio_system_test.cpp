@@ -39,5 +39,17 @@ TEST_F(AudioSystemTest, SourcesKeepUnscaledTimeAndHoldTheirPlaceWhileTheirObject
   EXPECT_NEAR(childs.time(), 0.4f, 1e-5f);
 }
 
+TEST_F(AudioSystemTest, PausedSourcesHoldTheirPlaceAndCarryOnWhereTheyWere) {
+  AudioSource& s = playing(GameObject::create("music"));
+  frames(2, 0.1f);
+  audio.setPaused(true);
+  frames(3, 0.1f);
+  EXPECT_NEAR(s.time(), 0.2f, 1e-5f);
+  EXPECT_TRUE(s.isPlaying());
+  audio.setPaused(false);
+  frames(1, 0.1f);
+  EXPECT_NEAR(s.time(), 0.3f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace cd

@@ -1,0 +1,18 @@
+#pragma once
+// Plays the game in the window: frames at the OS clock's pace (each capped at 0.333 s, as
+// the engine caps them), vsync and --fps pacing them, the audio paused while the window is
+// out of focus, until the window closes, the game quits or --frames / --seconds run out.
+
+#include "app/command_line.h"
+#include "app/frame_stats.h"
+#include "engine/audio_system.h"
+#include "engine/game_window.h"
+#include "engine/runtime.h"
+
+namespace cd::app {
+
+/// Returns the exit code; stats, when given, collect the render time of every frame.
+int runWindowLoop(const Options& options, engine::Runtime& runtime, engine::GameWindow& window,
+                  engine::AudioSystem& audio, FrameStats* stats);
+
+}  // namespace cd::app

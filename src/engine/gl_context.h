@@ -1,0 +1,45 @@
+#pragma once
+// An SDL window holding an OpenGL 3.3 core context, functions loaded through epoxy. Shown for
+// play, hidden for runs without a display (SDL_VIDEODRIVER=offscreen renders through EGL with
+// no X server). The window loop, the renderer and the UI drawing share the one context.
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace cd::engine {
+
+struct GlContextOptions {
+  int width = 1280;
+  int height = 720;
+  bool visible = true;   ///< false: a hidden window, for offscreen runs and tests
+  bool vsync = true;
+  bool fullscreen = false;
+  std::string title = "citydrift";
+};
+
+class GlContext {
+ public:
+  /// A window and its current context, or nullptr with error set to one line saying why.
+  static std::unique_ptr<GlContext> create(const GlContextOptions& options, std::string& error);
+  ~GlContext();
+  GlContext(const GlContext&) = delete;
+  GlContext& operator=(const GlContext&) = delete;
+
+  void makeCurrent();
+  void swap();
+  /// The size in pixels drawn into, which a high-density display makes larger than the window's.
+  int drawableWidth() const;
+  int drawableHeight() const;
+  SDL_Window* window() const { return window_; }
+  /// The SDL_GLContext, for the UI drawing's backend.
+  void* nativeContext() const { return context_; }
+
+ private:
+  GlContext(SDL_Window* window, void* context) : window_(window), context_(context) {}
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+};
+
+}  // namespace cd::engine

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/input_state.h"
+#include "engine/ui_system.h"
+#include "engine_fixture.h"
+#include "platform/ui.h"
+
+namespace cd {
+namespace {
+
+using engine::MenuMove;
+
+/// A dialog of three buttons: Top alone, Left and Right in a row beneath it, made out of order.
+class UiFocusTest : public test::EngineTest {
+ protected:
+  UiFocusTest() {
+    runtime.setScreen(1280, 720, 96.0f);
+    right = make("Right", {200, -100.4f});
+    top = make("Top", {0, 100});
+    left = make("Left", {-200, -100});
+  }
+
+  GameObject make(const std::string& name, Vector2 centre) {
+    GameObject o = GameObject::create(name);
+    o.setPosition({centre.x, centre.y, 0.0f});
+    o.addComponent<Button>().onClick = [this, name] { pressed += name + " "; };
+    return o;
+  }
+  std::string focusAfter(std::initializer_list<MenuMove> moves) {
+    for (MenuMove m : moves) input.menuMove(m);
+    runtime.step(1.0f / 60.0f);
+    return ui.focused() ? ui.focused().name() : "none";
+  }
+
+  engine::InputState input;
+  engine::UiSystem ui;
+  GameObject top, left, right;
+  std::string pressed;
+};
+
+TEST_F(UiFocusTest, DpadWalksTheButtonsInLayoutOrderAndWraps) {
+  EXPECT_EQ(focusAfter({}), "none");
+  EXPECT_EQ(focusAfter({MenuMove::Down}), "Top");
+  EXPECT_EQ(focusAfter({MenuMove::Down}), "Left");
+  EXPECT_EQ(focusAfter({MenuMove::Right}), "Right");  // less than a unit lower: the same row
+  EXPECT_EQ(focusAfter({MenuMove::Down}), "Top");
+  EXPECT_EQ(focusAfter({MenuMove::Up}), "Right");
+  EXPECT_EQ(focusAfter({MenuMove::Left, MenuMove::Left}), "Top");
+  EXPECT_TRUE(pressed.empty());
+}
+
+TEST_F(UiFocusTest, FirstMoveUpLandsOnTheLastButton) { EXPECT_EQ(focusAfter({MenuMove::Up}), "Right"); }
+
+TEST_F(UiFocusTest, InactiveAndDisabledButtonsAreSkippedAndLoseTheFocus) {
+  left.getComponent<Button>()->enabled = false;
+  EXPECT_EQ(focusAfter({MenuMove::Down, MenuMove::Down}), "Right");
+  right.setActive(false);
+  EXPECT_EQ(focusAfter({}), "none");
+  EXPECT_EQ(focusAfter({MenuMove::Right}), "Top");
+  EXPECT_EQ(focusAfter({MenuMove::Right}), "Top");  // the only one left
+}
+
+TEST_F(UiFocusTest, APressesTheFocusedButtonOnly) {
+  EXPECT_EQ(focusAfter({MenuMove::Press}), "none");
+  EXPECT_TRUE(pressed.empty());
+  focusAfter({MenuMove::Down, MenuMove::Down, MenuMove::Press});
+  EXPECT_EQ(pressed, "Left ");
+
+  // The press may open another dialog: moves after it in the same frame wait for its buttons.
+  top.getComponent<Button>()->onClick = [this] { right.setActive(false); };
+  focusAfter({MenuMove::Up, MenuMove::Press, MenuMove::Down});
+  EXPECT_EQ(ui.focused(), top);
+}
+
+}  // namespace
+}  // namespace cd

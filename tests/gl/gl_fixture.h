@@ -1,0 +1,39 @@
+#pragma once
+// One offscreen OpenGL context for a test; the test skips where the machine has none.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/gl_context.h"
+
+namespace cd::test {
+
+inline std::unique_ptr<engine::GlContext> openOffscreen(int width, int height, std::string& error) {
+  // No display is needed or wanted: the same pixels on every machine.
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::GlContextOptions options;
+  options.width = width;
+  options.height = height;
+  options.visible = false;
+  options.vsync = false;
+  return engine::GlContext::create(options, error);
+}
+
+class GlFixture : public ::testing::Test {
+ protected:
+  static constexpr int width = 160;
+  static constexpr int height = 90;
+
+  void SetUp() override {
+    std::string error;
+    context = openOffscreen(width, height, error);
+    if (!context) GTEST_SKIP() << "no OpenGL 3.3 context on this machine: " << error;
+  }
+
+  std::unique_ptr<engine::GlContext> context;
+};
+
+}  // namespace cd::test

@@ -7,6 +7,7 @@
 #include "engine_fixture.h"
 #include "platform/audio.h"
 #include "platform/render.h"
+#include "support/recording_audio_device.h"
 
 namespace cd {
 namespace {
@@ -43,34 +44,11 @@ TEST_F(AudioSystemTest, SourcesKeepUnscaledTimeAndHoldTheirPlaceWhileTheirObject
   EXPECT_NEAR(childs.time(), 0.4f, 1e-5f);
 }
 
-// Remembers what the system told it, frame by frame.
-class RecordingDevice final : public engine::AudioDevice {
- public:
-  struct Frame {
-    engine::AudioListener listener;
-    std::vector<engine::AudioSourceState> sources;
-    std::vector<std::string> clips;  // the states' views point into the sources
-    std::vector<engine::AudioOneShot> oneShots;
-  };
-  explicit RecordingDevice(std::vector<Frame>& frames, std::vector<bool>& pauses) : frames_(frames), pauses_(pauses) {}
-  void present(const engine::AudioListener& listener, std::span<const engine::AudioSourceState> sources,
-               std::span<const engine::AudioOneShot> oneShots) override {
-    Frame f{listener, {sources.begin(), sources.end()}, {}, {oneShots.begin(), oneShots.end()}};
-    for (const auto& s : sources) f.clips.emplace_back(s.clip);
-    frames_.push_back(std::move(f));
-  }
-  void setPaused(bool paused) override { pauses_.push_back(paused); }
-
- private:
-  std::vector<Frame>& frames_;
-  std::vector<bool>& pauses_;
-};
-
 class AudioDeviceFeedTest : public test::EngineTest {
  protected:
-  std::vector<RecordingDevice::Frame> told;
-  std::vector<bool> pauses;
-  engine::AudioSystem audio{std::make_unique<RecordingDevice>(told, pauses)};
+  test::HeardAudio heard;
+  std::vector<test::HeardAudio::Frame>& told = heard.frames;
+  engine::AudioSystem audio{std::make_unique<test::RecordingAudioDevice>(heard)};
 };
 
 TEST_F(AudioDeviceFeedTest, TheDeviceHearsPlayingSourcesOnActiveObjectsFromTheMainCamera) {
@@ -96,7 +74,7 @@ TEST_F(AudioDeviceFeedTest, TheDeviceHearsPlayingSourcesOnActiveObjectsFromTheMa
 
   frames(1);
   ASSERT_EQ(told.size(), 1u);
-  const RecordingDevice::Frame& f = told.back();
+  const test::HeardAudio::Frame& f = told.back();
   EXPECT_NEAR(f.listener.position.y, 2.0f, 1e-6f);
   ASSERT_EQ(f.sources.size(), 2u);  // the inactive object's source is left out
   EXPECT_EQ(f.clips[0], "engine_on_throttle");
@@ -141,7 +119,7 @@ TEST_F(AudioDeviceFeedTest, OneShotsAreToldOnceAndOutliveTheirSource) {
 TEST_F(AudioDeviceFeedTest, PausingReachesTheDevice) {
   audio.setPaused(true);
   audio.setPaused(false);
-  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+  EXPECT_EQ(heard.pauses, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

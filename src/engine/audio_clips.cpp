@@ -53,14 +53,26 @@ void addSine(Wave& w, std::size_t from, std::size_t count, double freq, double p
   }
 }
 
-// A sine whose frequency moves: freq(t) in Hz over seconds since its start.
+// A sine whose frequency moves: freq(t) in Hz over seconds since its start. The frequency
+// moves slowly, so one sine and cosine a block of samples is enough.
 template <class Freq, class Gain>
 void addGlide(Wave& w, std::size_t from, std::size_t count, Freq freq, Gain gain) {
-  double phase = 0.0;
+  constexpr std::size_t block = 16;
+  double re = 1.0;
+  double im = 0.0;
+  double c = 1.0;
+  double s = 0.0;
   for (std::size_t i = 0; i < count; ++i) {
     const double t = secondsOf(i);
-    w[(from + i) % w.size()] += static_cast<float>(std::sin(phase) * gain(t));
-    phase += twoPi * freq(t) / rate;
+    if (i % block == 0) {
+      const double step = twoPi * freq(t + secondsOf(block) / 2.0) / rate;
+      c = std::cos(step);
+      s = std::sin(step);
+    }
+    w[(from + i) % w.size()] += static_cast<float>(im * gain(t));
+    const double nextRe = re * c - im * s;
+    im = re * s + im * c;
+    re = nextRe;
   }
 }
 
@@ -100,9 +112,9 @@ Wave engineNote(double brightness, int harmonics, std::uint32_t seed) {
   Noise noise(seed);
   Wave w = silence(1.0);
   for (int k = 1; k <= harmonics; ++k) {
-    addSine(w, 0, w.size(), 80.0 * k, noise.between(0.0f, 6.28f),
-            [a = 1.0 / std::pow(k, brightness)](double t) { return a * (1.0 + 0.35 * std::sin(twoPi * 40.0 * t)); });
+    addSine(w, 0, w.size(), 80.0 * k, noise.between(0.0f, 6.28f), [a = 1.0 / std::pow(k, brightness)](double) { return a; });
   }
+  for (std::size_t i = 0; i < w.size(); ++i) w[i] *= static_cast<float>(1.0 + 0.35 * std::sin(twoPi * 40.0 * secondsOf(i)));
   for (int p = 0; p < 24; ++p) {
     addSine(w, 0, w.size(), std::round(noise.between(120.0f, 1400.0f)), noise.between(0.0f, 6.28f),
             [](double) { return 0.04; });

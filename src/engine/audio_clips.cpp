@@ -221,7 +221,7 @@ AudioClip crowdWhistle() {
   };
   addGlide(w, 0, at(0.28), [](double t) { return 1200.0 + 1400.0 * (t / 0.28); }, shape(0.28));
   const std::size_t second = at(0.4);
-  addGlide(w, second, at(0.45), [](double t) { return 1400.0 + 1000.0 * std::sin(3.14159 * t / 0.45) - 300.0 * t; },
+  addGlide(w, second, at(0.45), [](double t) { return 1400.0 + 1000.0 * std::sin(twoPi / 2.0 * t / 0.45) - 300.0 * t; },
            shape(0.45));
   return finish("crowd_whistle", false, w, 0.6f);
 }

@@ -98,7 +98,8 @@ TEST_F(UiTest, EveryClickAndOnlyAClickIsHeard) {
   runtime.step(1.0f / 60.0f);
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(heard.oneShotClips(), (std::vector<std::string>{"ui_click", "ui_click"}));
-  EXPECT_FALSE(heard.frames.back().oneShots.empty() || heard.frames.back().oneShots[0].spatial);
+  ASSERT_EQ(heard.frames.back().oneShots.size(), 1u);
+  EXPECT_FALSE(heard.frames.back().oneShots[0].spatial);  // heard as if at the listener
 }
 
 TEST_F(UiTest, TopmostWidgetTakesThePressAndTextLetsItThrough) {

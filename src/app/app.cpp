@@ -94,7 +94,8 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   std::optional<Autopilot> autopilot;
   if (o.autopilot) autopilot.emplace(runtime, input);
   engine::UiSystem ui;
-  engine::AudioSystem audio;
+  // Only a run in a window is heard; headless runs keep time without a sound device.
+  engine::AudioSystem audio(window ? engine::AudioSystem::openDevice() : nullptr);
   if (window) window->attachInput(input);
   const auto budget = frameBudget(o);
   ScriptRunner runner(runtime, input, ui, o.dt, budget, stdout);

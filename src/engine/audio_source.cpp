@@ -2,14 +2,19 @@
 
 #include <cmath>
 
+#include "engine/audio_system.h"
+
 namespace cd {
 
 void AudioSource::play() {
   playing_ = true;
   time_ = 0.0f;
+  ++plays_;
 }
 
-void AudioSource::playOneShot() {}
+void AudioSource::playOneShot() {
+  if (engine::AudioSystem* audio = engine::AudioSystem::current()) audio->queueOneShot(*this);
+}
 
 void AudioSource::stop() {
   playing_ = false;

@@ -1,5 +1,6 @@
 #include "engine/ui_system.h"
 
+#include "engine/audio_system.h"
 #include "engine/input_state.h"
 #include "engine/ui_focus.h"
 #include "engine/world.h"
@@ -8,11 +9,18 @@ namespace cd::engine {
 
 namespace {
 UiSystem* currentUi = nullptr;
+constexpr const char* uiClickClip = "ui_click";
 
 void setSliderFromPoint(GameObject object, Vector2 uiPoint) {
   auto slider = object.getComponent<Slider>();
   if (!slider || !slider->enabled || slider->size.x <= 0.0f) return;
   slider->setValue((uiPoint.x - (slider->centre().x - slider->size.x * 0.5f)) / slider->size.x);
+}
+
+void click(Button& button) {
+  if (AudioSystem* audio = AudioSystem::current()) audio->playInterfaceSound(uiClickClip);
+  auto onClick = button.onClick;  // the handler may destroy or rebuild the button
+  onClick();
 }
 }  // namespace
 
@@ -84,7 +92,7 @@ void UiSystem::deliverPointer() {
     GameObject released = pressed_;
     pressed_ = {};
     for (PointerListener* l : listenersOf(released)) l->onPointerUp(event);
-    if (Button* b = clickableButton(released); b && b->contains(ui) && b->onClick) b->onClick();
+    if (Button* b = clickableButton(released); b && b->contains(ui) && b->onClick) click(*b);
   }
   lastPosition_ = ui;
 }
@@ -118,10 +126,7 @@ void UiSystem::present() {
   std::vector<GameObject> clicks;
   clicks.swap(clicks_);
   for (GameObject o : clicks) {
-    if (Button* b = clickableButton(o); b && b->onClick) {
-      auto onClick = b->onClick;  // the handler may destroy or rebuild the button
-      onClick();
-    }
+    if (Button* b = clickableButton(o); b && b->onClick) click(*b);
   }
   std::vector<SliderMove> moves;
   moves.swap(sliderMoves_);

@@ -186,6 +186,7 @@ class VehicleController : public Behaviour {
   void layMarks(Wheel& wheel);
   void recover(float dt);
   void tuneEngineSound();
+  void tuneSkidSound();
 
   std::unique_ptr<Model> model_;
   Ref<Rigidbody> body_;
@@ -194,6 +195,7 @@ class VehicleController : public Behaviour {
   GameObject engineOn_;
   GameObject engineOff_;
   GameObject crashSound_;
+  GameObject skidSound_;
   Ref<SkidMarks> skidMarks_;
   Ref<VehicleCamera> camera_;
   float damage_ = 0.0f;

@@ -1,5 +1,6 @@
 #include "race/pickups.h"
 
+#include "platform/audio.h"
 #include "platform/scene.h"
 #include "race/game_manager.h"
 
@@ -30,6 +31,7 @@ void Pickup::onBecameInvisible() { canUpdate = false; }
 
 void Pickup::onTriggerEnter(GameObject other) {
   if (other.tag() != "carCoinCollider") return;
+  if (Ref<AudioSource> chime = gameObject().getComponent<AudioSource>()) chime->playOneShot();
   GameObject::destroy(gameObject());
   if (GameManager* manager = gameManager.get()) payOut(*manager);
 }

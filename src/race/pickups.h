@@ -11,7 +11,8 @@ namespace cd {
 
 class GameManager;
 
-/// A pickup's own object carries its renderer, its trigger and this behaviour.
+/// A pickup's own object carries its renderer, its trigger, this behaviour and the sound it
+/// makes when collected.
 class Pickup : public Behaviour {
  public:
   static constexpr float defaultSpeed = 6.0f;  ///< degrees per physics step

@@ -39,6 +39,7 @@ GameObject childOf(GameObject parent, const std::string& name, Vector3 localPosi
 void sound(GameObject car, const std::string& name, const std::string& clip) {
   AudioSource& source = childOf(car, name, {}).addComponent<AudioSource>();
   source.clip = clip;
+  source.spatial = true;
 }
 
 std::shared_ptr<Material> material(Color c) { return std::make_shared<Material>(Material{c, nullptr}); }
@@ -122,6 +123,7 @@ GameObject buildCar(const CarModel& model, Color paint, CarPhysics physics, cons
   sound(car, "EngineOnThrottle", "engine_on_throttle");
   sound(car, "EngineOffThrottle", "engine_off_throttle");
   sound(car, "CrashSound", "crash");
+  sound(car, "SkidSound", "skid");
 
   VehicleController& controller = parts.addController ? parts.addController(car) : car.addComponent<VehicleController>();
   controller.tuning = tuning;

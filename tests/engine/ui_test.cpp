@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio_system.h"
 #include "engine/input_state.h"
 #include "engine/ui_system.h"
 #include "engine_fixture.h"
 #include "platform/input.h"
 #include "platform/ui.h"
+#include "support/recording_audio_device.h"
 
 namespace cd {
 namespace {
@@ -80,6 +82,24 @@ TEST_F(UiTest, ClickNeedsPressAndReleaseOverAnEnabledActiveButton) {
     release(c.up);
     EXPECT_EQ(clicks, c.expected) << c.what;
   }
+}
+
+TEST_F(UiTest, EveryClickAndOnlyAClickIsHeard) {
+  test::HeardAudio heard;
+  engine::AudioSystem audio(std::make_unique<test::RecordingAudioDevice>(heard));
+  int clicks = 0;
+  Button& b = makeButton("Button_A", {0, 0}, {200, 100}, clicks);
+  press({640, 360});
+  release({900, 360});
+  EXPECT_TRUE(heard.oneShotClips().empty());
+  press({640, 360});
+  release({640, 360});
+  ui.queueClick(b.gameObject());
+  runtime.step(1.0f / 60.0f);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(heard.oneShotClips(), (std::vector<std::string>{"ui_click", "ui_click"}));
+  ASSERT_EQ(heard.frames.back().oneShots.size(), 1u);
+  EXPECT_FALSE(heard.frames.back().oneShots[0].spatial);  // heard as if at the listener
 }
 
 TEST_F(UiTest, TopmostWidgetTakesThePressAndTextLetsItThrough) {

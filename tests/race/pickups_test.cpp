@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio_system.h"
 #include "engine/render_system.h"
 #include "race_fixture.h"
+#include "support/recording_audio_device.h"
 
 namespace cd::test {
 namespace {
@@ -70,6 +72,25 @@ TEST_F(PickupsTest, TheRealCarCollectsAClockThroughItsTrigger) {
   EXPECT_FALSE(GameObject::find("pickups/clock"));
   EXPECT_FLOAT_EQ(manager->timeLeft, 10.0f + 5.0f - frame);
   EXPECT_EQ(manager->labelPlusTimeTransform.localPosition().x, 0.0f);
+}
+
+TEST_F(PickupsTest, ACollectedPickupChimesFromWhereItWasThoughItIsGone) {
+  HeardAudio heard;
+  engine::AudioSystem audio(std::make_unique<RecordingAudioDevice>(heard));
+  startRace();
+  const Vector3 at = car().position() + Vector3{0.0f, 1.0f, 0.0f};
+  GameObject coin = Templates::instantiate("pickups/coin", at, Quaternion::identity());
+  AudioSource& chime = coin.addComponent<AudioSource>();
+  chime.clip = "coin";
+  chime.spatial = true;
+  run(1);
+  EXPECT_FALSE(GameObject::find("pickups/coin"));
+  EXPECT_EQ(heard.oneShotClips(), std::vector<std::string>{"coin"});
+  for (const HeardAudio::Frame& f : heard.frames) {
+    if (!f.oneShots.empty()) {
+      EXPECT_NEAR(f.oneShots[0].position.z, at.z, 1e-4f);
+    }
+  }
 }
 
 TEST_F(PickupsTest, EachClassStaggersItsOwnPickupsFourDegreesApart) {

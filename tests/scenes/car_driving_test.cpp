@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "car_fixture.h"
+#include "platform/audio.h"
 
 namespace cd::test {
 namespace {
 
 constexpr WheelPlace rearWheels[] = {WheelPlace::RearLeft, WheelPlace::RearRight};
+
+float skidVolume() { return GameObject::find("SkidSound").getComponent<AudioSource>()->volume; }
 
 float largestSlip(const VehicleController& c) {
   float most = 0.0f;
@@ -90,9 +93,11 @@ TEST_F(CarTest, HandbrakeAtFifteenMetresPerSecondSlidesEachRearWheelForASecond) 
   cruiseUpTo(c, 15.0f);
   int run[2] = {};
   int longest[2] = {};
+  float loudestSkid = 0.0f;
   c.command = {.handbrake = 1.0f, .steer = 1.0f};
   for (int k = 0; k < stepsIn(3.0f); ++k) {
     steps(1);
+    loudestSkid = std::max(loudestSkid, skidVolume());
     for (std::size_t i = 0; i < 2; ++i) {
       run[i] = c.wheel(rearWheels[i])->sidewaysSlip() > 0.5f ? run[i] + 1 : 0;
       longest[i] = std::max(longest[i], run[i]);
@@ -101,19 +106,23 @@ TEST_F(CarTest, HandbrakeAtFifteenMetresPerSecondSlidesEachRearWheelForASecond) 
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_GE(static_cast<float>(longest[i]) * VehicleController::physicsStep, 1.0f) << "rear wheel " << i;
   }
+  EXPECT_GT(loudestSkid, 0.5f);
 }
 
 TEST_F(CarTest, CruisingStraightKeepsEverySlipBelowTheStart) {
   VehicleController& c = car();
   drive(c, {}, 1.0f);
   float most = 0.0f;
+  float loudestSkid = 0.0f;
   c.command = {.throttle = 0.4f};
   for (int k = 0; k < stepsIn(8.0f); ++k) {
     steps(1);
     most = std::max(most, largestSlip(c));
+    loudestSkid = std::max(loudestSkid, skidVolume());
   }
   EXPECT_GT(c.forwardSpeed(), 10.0f);
   EXPECT_LT(most, Wheel::defaultStartSlip);
+  EXPECT_EQ(loudestSkid, 0.0f);
 }
 
 TEST_F(CarTest, AWheelInTheAirHasNoSlip) {

@@ -50,6 +50,7 @@ void VehicleController::awake() {
     if (child.name() == "EngineOnThrottle") engineOn_ = child;
     if (child.name() == "EngineOffThrottle") engineOff_ = child;
     if (child.name() == "CrashSound") crashSound_ = child;
+    if (child.name() == "SkidSound") skidSound_ = child;
   }
   for (std::size_t s = 0; s < wheelCount; ++s) {
     if (!wheels_[s]) {
@@ -72,13 +73,14 @@ void VehicleController::start() {
   if (!skidMarks_) {
     if (GameObject marks = GameObject::find("SkidMarks")) skidMarks_ = marks.getComponent<SkidMarks>();
   }
-  for (GameObject sound : {engineOn_, engineOff_}) {
+  for (GameObject sound : {engineOn_, engineOff_, skidSound_}) {
     if (Ref<AudioSource> source = sound.getComponent<AudioSource>()) {
       source->loop = true;
       source->play();
     }
   }
   tuneEngineSound();
+  tuneSkidSound();
 }
 
 float VehicleController::speed() const { return body_ ? body_->velocity().magnitude() : 0.0f; }
@@ -199,6 +201,7 @@ void VehicleController::fixedUpdate() {
 
   recover(dt);
   tuneEngineSound();
+  tuneSkidSound();
 }
 
 void VehicleController::describe(FieldWriter& out) const {

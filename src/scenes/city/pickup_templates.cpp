@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -18,11 +19,15 @@ constexpr float triggerRadius = 0.8f;
 std::shared_ptr<Material> paint(Color c) { return std::make_shared<Material>(Material{c, nullptr}); }
 
 template <class Controller>
-GameObject pickup(const char* name, const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<Material>& look) {
+GameObject pickup(const char* name, const char* clip, const std::shared_ptr<const Mesh>& mesh,
+                  const std::shared_ptr<Material>& look) {
   GameObject o = GameObject::create(name);
   o.addComponent<MeshRenderer>(mesh, look);
   o.addComponent<SphereCollider>(triggerRadius).setTrigger(true);
   o.addComponent<Controller>();
+  AudioSource& sound = o.addComponent<AudioSource>();
+  sound.clip = clip;
+  sound.spatial = true;
   return o;
 }
 
@@ -45,14 +50,14 @@ void registerPickupTemplates() {
   // Built once: every coin and clock of every run shows the same meshes and materials.
   const auto coinMesh = uprightDisc(10, 1.0f, 0.12f);
   const auto gold = paint({1.0f, 0.8f, 0.15f, 1.0f});
-  Templates::registerTemplate(coinTemplate, [coinMesh, gold] { return pickup<CoinController>("Coin", coinMesh, gold); });
+  Templates::registerTemplate(coinTemplate, [coinMesh, gold] { return pickup<CoinController>("Coin", "coin", coinMesh, gold); });
 
   const auto faceMesh = uprightDisc(12, 1.1f, 0.2f);
   const auto handMesh = Mesh::box();
   const auto face = paint({0.55f, 0.85f, 1.0f, 1.0f});
   const auto ink = paint({0.1f, 0.12f, 0.2f, 1.0f});
   Templates::registerTemplate(clockTemplate, [faceMesh, handMesh, face, ink] {
-    GameObject clock = pickup<ClockController>("Clock", faceMesh, face);
+    GameObject clock = pickup<ClockController>("Clock", "clock_tick", faceMesh, face);
     hand(clock, "HourHand", {0.08f, 0.3f, 0.26f}, -60.0f, handMesh, ink);
     hand(clock, "MinuteHand", {0.06f, 0.45f, 0.26f}, 0.0f, handMesh, ink);
     return clock;

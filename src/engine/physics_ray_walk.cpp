@@ -116,40 +116,75 @@ void testShape(btCollisionObject* object, const btCollisionShape* shape, const b
   callback.addSingleResult(result, true);
 }
 
-/// The broadphase's visit of the objects whose boxes the ray passes through.
-class RayWalk final : public btBroadphaseRayCallback {
+/// Bullet's walk of the broadphase's two trees, the same boxes in the same order, except that
+/// a box the ray enters beyond the nearest hit so far is passed by: nothing in it can be
+/// nearer, and the hits that are nearer come in the order Bullet's walk gives them.
+class RayWalk {
  public:
   RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback)
       : from_(from), to_(to), callback_(callback) {
     const btVector3 direction = (to - from).normalized();
     for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
-      m_signs[i] = m_rayDirectionInverse[i] < btScalar(0) ? 1u : 0u;
+      inverse_[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+      signs_[i] = inverse_[i] < btScalar(0) ? 1u : 0u;
     }
-    m_lambda_max = direction.dot(to - from);
+    length_ = direction.dot(to - from);
   }
 
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (callback_.m_closestHitFraction == btScalar(0)) return false;
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (callback_.needsCollision(object->getBroadphaseHandle())) {
-      testShape(object, object->getCollisionShape(), object->getWorldTransform(), -1, from_, to_, callback_);
+  /// False once a hit at the ray's very start has ended the walk.
+  bool walk(const btDbvt& tree, btAlignedObjectArray<const btDbvtNode*>& stack) {
+    if (!tree.m_root) return true;
+    stack.resize(std::max(stack.size(), 64));
+    int depth = 0;
+    stack[depth++] = tree.m_root;
+    while (depth > 0) {
+      const btDbvtNode* node = stack[--depth];
+      const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+      btScalar enter = 1;
+      if (!btRayAabb2(from_, inverse_, signs_, bounds, enter, 0, reach())) continue;
+      if (node->isleaf()) {
+        if (callback_.m_closestHitFraction == btScalar(0)) return false;
+        visit(static_cast<const btBroadphaseProxy*>(node->data));
+        continue;
+      }
+      if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+      stack[depth++] = node->childs[0];
+      stack[depth++] = node->childs[1];
     }
     return true;
   }
 
  private:
+  // A shape lies inside its box, which Bullet pads by more than this for its contacts; the
+  // slack covers the rounding between the two tests.
+  static constexpr btScalar slack = 0.01f;
+
+  btScalar reach() const { return std::min(length_, callback_.m_closestHitFraction * length_ + slack); }
+
+  void visit(const btBroadphaseProxy* proxy) {
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (callback_.needsCollision(object->getBroadphaseHandle())) {
+      testShape(object, object->getCollisionShape(), object->getWorldTransform(), -1, from_, to_, callback_);
+    }
+  }
+
   btVector3 from_;
   btVector3 to_;
   btCollisionWorld::RayResultCallback& callback_;
+  btVector3 inverse_;
+  unsigned int signs_[3];
+  btScalar length_;
 };
 
 }  // namespace
 
 void castRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& callback) {
+  // The engine's worlds all keep their objects in Bullet's dynamic-tree broadphase.
+  auto& broadphase = *static_cast<btDbvtBroadphase*>(world.getBroadphase());
   RayWalk walk(from, to, callback);
-  world.getBroadphase()->rayTest(from, to, walk);
+  btAlignedObjectArray<const btDbvtNode*>& stack = broadphase.m_rayTestStacks[0];
+  if (walk.walk(broadphase.m_sets[0], stack)) walk.walk(broadphase.m_sets[1], stack);
 }
 
 }  // namespace cd::engine

@@ -55,6 +55,8 @@ class Wheel : public Behaviour {
   const RaycastHit& groundHit() const { return hit_; }
   /// The wheel's centre and orientation in the world: suspension travel, steer and spin.
   void worldPose(Vector3& position, Quaternion& rotation) const;
+  /// The same relative to the wheel's own object, its mount.
+  void mountPose(Vector3& position, Quaternion& rotation) const;
 
   /// Called in each physics step once the wheel's ground contact is read, before the tyre's
   /// friction is worked out from it.

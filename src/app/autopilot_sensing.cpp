@@ -45,8 +45,7 @@ void nearerWall(Vector3 origin, Vector3 direction, const RayFilter& filter, floa
 }
 
 bool groundAt(Vector3 point, const RayFilter& filter) {
-  RaycastHit hit;
-  return Physics::raycast(point + Vector3{0.0f, 3.0f, 0.0f}, -Vector3::up(), 8.0f, Physics::allLayers, hit, filter);
+  return Physics::raycastAny(point + Vector3{0.0f, 3.0f, 0.0f}, -Vector3::up(), 8.0f, Physics::allLayers, filter);
 }
 
 /// Where the car is going: its velocity, or where the nose points when slow or backing up,

@@ -56,6 +56,12 @@ bool Physics::raycast(Vector3 origin, Vector3 direction, float maxDistance, std:
   return s && s->raycast(origin, direction, maxDistance, layerMask, hit, filter);
 }
 
+bool Physics::raycastAny(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
+                         const RayFilter& filter) {
+  engine::PhysicsScene* s = scene();
+  return s && s->raycastAny(origin, direction, maxDistance, layerMask, filter);
+}
+
 int Physics::raycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                         std::vector<RaycastHit>& hits, const RayFilter& filter) {
   engine::PhysicsScene* s = scene();

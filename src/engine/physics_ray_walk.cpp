@@ -131,7 +131,7 @@ class RayWalk {
     length_ = direction.dot(to - from);
   }
 
-  /// False once a hit at the ray's very start has ended the walk.
+  /// False once a nearest hit of 0, at the ray's very start, has ended the walk.
   bool walk(const btDbvt& tree, btAlignedObjectArray<const btDbvtNode*>& stack) {
     if (!tree.m_root) return true;
     stack.resize(std::max(stack.size(), 64));
@@ -143,8 +143,8 @@ class RayWalk {
       btScalar enter = 1;
       if (!btRayAabb2(from_, inverse_, signs_, bounds, enter, 0, reach())) continue;
       if (node->isleaf()) {
-        if (callback_.m_closestHitFraction == btScalar(0)) return false;
         visit(static_cast<const btBroadphaseProxy*>(node->data));
+        if (callback_.m_closestHitFraction == btScalar(0)) return false;
         continue;
       }
       if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);

@@ -49,6 +49,8 @@ class PhysicsScene final : public detail::PhysicsHost {
 
   bool raycast(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask, RaycastHit& hit,
                const RayFilter& filter);
+  bool raycastAny(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
+                  const RayFilter& filter);
   int raycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                  std::vector<RaycastHit>& hits, const RayFilter& filter);
 

@@ -301,6 +301,9 @@ class Physics {
   /// zero) within maxDistance. False, and hit untouched, when there is none.
   static bool raycast(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask, RaycastHit& hit,
                       const RayFilter& filter = {});
+  /// Whether raycast would find a hit; cheaper, since the first hit found will do.
+  static bool raycastAny(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
+                         const RayFilter& filter = {});
   /// Every collider the ray meets, one hit each (its nearest), nearest first, into hits
   /// (cleared first; reusing one vector keeps a step from allocating). Returns the count.
   static int raycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,

@@ -58,8 +58,9 @@ TEST_P(PhysicsFirstHit, IsTheNearestColliderTheMaskAndFilterLetThrough) {
   const RayCase& k = GetParam();
   RaycastHit hit;
   hit.distance = -1.0f;
-  const bool found = Physics::raycast(origin, ahead * 3.0f, k.maxDistance, k.mask, hit,
-                                      {k.hitTriggers, k.ignoreCar ? carBody : nullptr});
+  const RayFilter filter{k.hitTriggers, k.ignoreCar ? carBody : nullptr};
+  const bool found = Physics::raycast(origin, ahead * 3.0f, k.maxDistance, k.mask, hit, filter);
+  EXPECT_EQ(Physics::raycastAny(origin, ahead * 3.0f, k.maxDistance, k.mask, filter), k.object != nullptr);
   if (!k.object) {
     EXPECT_FALSE(found);
     EXPECT_EQ(hit.distance, -1.0f);  // untouched

@@ -1,6 +1,7 @@
 #include "app/autopilot_sensing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/physics.h"
@@ -33,15 +34,25 @@ Vector3 turned(Vector3 direction, float degrees) {
   return {direction.x * c + direction.z * s, 0.0f, direction.z * c - direction.x * s};
 }
 
-/// The nearest wall along the ray, if nearer than `wall`: its distance, facing and body.
-void nearerWall(Vector3 origin, Vector3 direction, const RayFilter& filter, float& wall, Vector3& normal,
+/// The nearest wall along the ray from `origin`, if nearer than `wall`: its distance, facing and body.
+void nearerWall(const ParallelRays& rays, Vector3 origin, const RayFilter& filter, float& wall, Vector3& normal,
                 Ref<Rigidbody>& body) {
   RaycastHit hit;
-  if (!Physics::raycast(origin, direction, wall, Physics::allLayers, hit, filter)) return;
+  if (!rays.raycast(origin, wall, Physics::allLayers, hit, filter)) return;
   if (hit.normal.y > floorNormal) return;
   wall = hit.distance;
   normal = hit.normal;
   body = hit.rigidbody;
+}
+
+/// Where the eyes look from, for rays along `direction`.
+std::array<Vector3, std::size(eyes)> eyeStarts(Vector3 position, Vector3 direction) {
+  const Vector3 across = turned(direction, 90.0f);
+  std::array<Vector3, std::size(eyes)> starts;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    starts[i] = position + across * eyes[i].right + Vector3{0.0f, eyes[i].up, 0.0f};
+  }
+  return starts;
 }
 
 bool groundAt(Vector3 point, const RayFilter& filter) {
@@ -125,10 +136,9 @@ Clearance senseClearance(const VehicleController& car) {
     float d = clearanceRange;
     Vector3 normal;
     Ref<Rigidbody> hitBody;
-    const Vector3 across = turned(direction, 90.0f);
-    for (const Eye& e : eyes) {
-      nearerWall(o.position() + across * e.right + Vector3{0.0f, e.up, 0.0f}, direction, filter, d, normal, hitBody);
-    }
+    const std::array<Vector3, std::size(eyes)> starts = eyeStarts(o.position(), direction);
+    const ParallelRays rays(starts, direction, clearanceRange);
+    for (Vector3 start : starts) nearerWall(rays, start, filter, d, normal, hitBody);
     if (const Rigidbody* other = hitBody.get(); other && flat(other->velocity()).sqrMagnitude() > standingSpeed2) {
       noteMover(c.movers, hitBody, direction * d, *other, v, side, travel, moverBodies);
     }
@@ -146,11 +156,9 @@ Clearance senseClearance(const VehicleController& car) {
   Vector3 backFacing;
   Ref<Rigidbody> backBody;
   const Vector3 back = -heading;
-  const Vector3 across = turned(back, 90.0f);
-  for (const Eye& e : eyes) {
-    const Vector3 eye = o.position() + across * e.right + Vector3{0.0f, e.up, 0.0f};
-    nearerWall(eye, back, filter, c.behind, backFacing, backBody);
-  }
+  const std::array<Vector3, std::size(eyes)> starts = eyeStarts(o.position(), back);
+  const ParallelRays rays(starts, back, c.behind);
+  for (Vector3 start : starts) nearerWall(rays, start, filter, c.behind, backFacing, backBody);
   return c;
 }
 

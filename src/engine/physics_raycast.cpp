@@ -69,6 +69,9 @@ class RayCallback final : public btCollisionWorld::RayResultCallback {
   std::vector<RayCandidate>* all_;
 };
 
+// m a gathered way is widened by: each ray's own direction and ends round apart from its.
+constexpr float gatherSlack = 0.01f;
+
 bool finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 /// The ray's two ends, false for a ray that cannot be cast (no direction, not finite, no length).
@@ -121,6 +124,44 @@ bool PhysicsScene::raycastAny(Vector3 origin, Vector3 direction, float maxDistan
   RayCallback callback(layerMask, filter, RayWants::Any, nullptr);
   castRay(bullet_.world(), from, to, callback);
   return callback.best.collider != nullptr;
+}
+
+std::uint64_t PhysicsScene::gatherAlong(Vector3 centre, Vector3 spread, Vector3 direction, float maxDistance) {
+  static std::uint64_t gatherings = 0;  // across scenes, so that no other scene's gathering passes
+  btVector3 from;
+  btVector3 to;
+  float length = 0.0f;
+  gathered_.id = 0;
+  if (!finite(spread) || !rayEnds(centre, direction, maxDistance, from, to, length)) return 0;
+  const Vector3 grown =
+      Vector3{std::fabs(spread.x), std::fabs(spread.y), std::fabs(spread.z)} + Vector3::one() * gatherSlack;
+  engine::gatherAlong(bullet_.world(), from, to, toBullet(grown), gathered_.leaves);
+  gathered_.id = ++gatherings;
+  gathered_.centre = centre;
+  gathered_.spread = grown;
+  gathered_.direction = direction;
+  gathered_.maxDistance = length;
+  return gathered_.id;
+}
+
+bool PhysicsScene::raycastGathered(std::uint64_t gathering, Vector3 origin, Vector3 direction, float maxDistance,
+                                   std::uint32_t layerMask, RaycastHit& hit, const RayFilter& filter) {
+  const Gathered& g = gathered_;
+  const Vector3 off = origin - g.centre;
+  const bool inside = gathering != 0 && gathering == g.id && direction == g.direction &&
+                      maxDistance <= g.maxDistance && std::fabs(off.x) <= g.spread.x - 0.5f * gatherSlack &&
+                      std::fabs(off.y) <= g.spread.y - 0.5f * gatherSlack &&
+                      std::fabs(off.z) <= g.spread.z - 0.5f * gatherSlack;
+  if (!inside) return raycast(origin, direction, maxDistance, layerMask, hit, filter);
+  btVector3 from;
+  btVector3 to;
+  float length = 0.0f;
+  if (layerMask == 0 || !rayEnds(origin, direction, maxDistance, from, to, length)) return false;
+  RayCallback callback(layerMask, filter, RayWants::Nearest, nullptr);
+  castRayAmong(g.leaves, from, to, callback);
+  if (!callback.best.collider) return false;
+  hit = hitOf(callback.best, from, to, length);
+  return true;
 }
 
 int PhysicsScene::raycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,

@@ -184,7 +184,10 @@ class VehicleController : public Behaviour {
   struct Model;
 
   DrivingCommand readDriver() const;
-  void readGround(Wheel& wheel, Vector3 up);
+  /// m from a wheel's ray start down to where its ray ends.
+  float groundReach() const;
+  /// The wheel's ray from `origin` down `up`, one of the car's parallel rays.
+  void readGround(Wheel& wheel, Vector3 origin, Vector3 up, const ParallelRays& rays);
   void layMarks(Wheel& wheel);
   void recover(float dt);
   void tuneEngineSound();

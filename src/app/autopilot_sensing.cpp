@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "platform/physics.h"
 
@@ -55,9 +56,9 @@ std::array<Vector3, std::size(eyes)> eyeStarts(Vector3 position, Vector3 directi
   return starts;
 }
 
-bool groundAt(Vector3 point, const RayFilter& filter) {
-  return Physics::raycastAny(point + Vector3{0.0f, 3.0f, 0.0f}, -Vector3::up(), 8.0f, Physics::allLayers, filter);
-}
+// The ground is looked for from this far above a probe's point down to this far.
+constexpr float groundProbeRise = 3.0f;
+constexpr float groundProbeReach = 8.0f;
 
 /// Where the car is going: its velocity, or where the nose points when slow or backing up,
 /// since that is where it will go next.
@@ -131,6 +132,7 @@ Clearance senseClearance(const VehicleController& car) {
   std::array<Ref<Rigidbody>, Movers::capacity> moverBodies{};
   RayFilter filter;
   filter.ignoreBody = car.rigidbody();
+  std::array<Vector3, clearanceFan.size()> directions;
   for (std::size_t i = 0; i < clearanceFan.size(); ++i) {
     const Vector3 direction = turned(travel, clearanceFan[i]);
     float d = clearanceRange;
@@ -142,15 +144,29 @@ Clearance senseClearance(const VehicleController& car) {
     if (const Rigidbody* other = hitBody.get(); other && flat(other->velocity()).sqrMagnitude() > standingSpeed2) {
       noteMover(c.movers, hitBody, direction * d, *other, v, side, travel, moverBodies);
     }
-    for (float probe : groundProbes) {
-      if (probe > d) break;
-      if (!groundAt(o.position() + direction * probe, filter)) {
-        d = probe;
-        break;
-      }
-    }
+    directions[i] = direction;
     c.distance[i] = d;
     c.normal[i] = {Vector3::dot(normal, side), Vector3::dot(normal, travel)};
+  }
+  // Each ray's probes go out until the ground ends or the ray's wall comes first; a ring of
+  // probes at a time, so that one gathering serves the ring.
+  std::array<bool, clearanceFan.size()> probing;
+  probing.fill(true);
+  for (float probe : groundProbes) {
+    std::array<Vector3, clearanceFan.size()> starts;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < clearanceFan.size(); ++i) {
+      probing[i] = probing[i] && probe <= c.distance[i];
+      if (probing[i]) starts[count++] = o.position() + directions[i] * probe + Vector3{0.0f, groundProbeRise, 0.0f};
+    }
+    const ParallelRays ring(std::span(starts.data(), count), -Vector3::up(), groundProbeReach);
+    for (std::size_t i = 0, k = 0; i < clearanceFan.size(); ++i) {
+      if (!probing[i]) continue;
+      if (!ring.raycastAny(starts[k++], groundProbeReach, Physics::allLayers, filter)) {
+        c.distance[i] = probe;
+        probing[i] = false;
+      }
+    }
   }
   // Only how far matters behind: the car backs up slowly, and never into a slide.
   Vector3 backFacing;

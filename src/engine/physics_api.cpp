@@ -68,7 +68,7 @@ std::uint64_t Physics::gatherAlong(Vector3 centre, Vector3 spread, Vector3 direc
 }
 
 bool Physics::raycastGathered(std::uint64_t gathering, Vector3 origin, Vector3 direction, float maxDistance,
-                              std::uint32_t layerMask, RaycastHit& hit, const RayFilter& filter) {
+                              std::uint32_t layerMask, RaycastHit* hit, const RayFilter& filter) {
   engine::PhysicsScene* s = scene();
   return s && s->raycastGathered(gathering, origin, direction, maxDistance, layerMask, hit, filter);
 }

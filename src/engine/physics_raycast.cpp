@@ -145,22 +145,25 @@ std::uint64_t PhysicsScene::gatherAlong(Vector3 centre, Vector3 spread, Vector3 
 }
 
 bool PhysicsScene::raycastGathered(std::uint64_t gathering, Vector3 origin, Vector3 direction, float maxDistance,
-                                   std::uint32_t layerMask, RaycastHit& hit, const RayFilter& filter) {
+                                   std::uint32_t layerMask, RaycastHit* hit, const RayFilter& filter) {
   const Gathered& g = gathered_;
   const Vector3 off = origin - g.centre;
   const bool inside = gathering != 0 && gathering == g.id && direction == g.direction &&
                       maxDistance <= g.maxDistance && std::fabs(off.x) <= g.spread.x - 0.5f * gatherSlack &&
                       std::fabs(off.y) <= g.spread.y - 0.5f * gatherSlack &&
                       std::fabs(off.z) <= g.spread.z - 0.5f * gatherSlack;
-  if (!inside) return raycast(origin, direction, maxDistance, layerMask, hit, filter);
+  if (!inside) {
+    return hit ? raycast(origin, direction, maxDistance, layerMask, *hit, filter)
+               : raycastAny(origin, direction, maxDistance, layerMask, filter);
+  }
   btVector3 from;
   btVector3 to;
   float length = 0.0f;
   if (layerMask == 0 || !rayEnds(origin, direction, maxDistance, from, to, length)) return false;
-  RayCallback callback(layerMask, filter, RayWants::Nearest, nullptr);
+  RayCallback callback(layerMask, filter, hit ? RayWants::Nearest : RayWants::Any, nullptr);
   castRayAmong(g.leaves, from, to, callback);
   if (!callback.best.collider) return false;
-  hit = hitOf(callback.best, from, to, length);
+  if (hit) *hit = hitOf(callback.best, from, to, length);
   return true;
 }
 

@@ -56,7 +56,7 @@ class PhysicsScene final : public detail::PhysicsHost {
   /// See Physics::gatherAlong; 0 for a way that cannot be gathered.
   std::uint64_t gatherAlong(Vector3 centre, Vector3 spread, Vector3 direction, float maxDistance);
   bool raycastGathered(std::uint64_t gathering, Vector3 origin, Vector3 direction, float maxDistance,
-                       std::uint32_t layerMask, RaycastHit& hit, const RayFilter& filter);
+                       std::uint32_t layerMask, RaycastHit* hit, const RayFilter& filter);
 
   /// The Bullet world behind the scene, as the last step left it: a benchmark mirrors it in
   /// plain Bullet. Whatever is changed in it is overwritten by the next step's sync or lost.

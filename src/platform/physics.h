@@ -308,10 +308,10 @@ class Physics {
   /// Gathers the colliders near the way of rays cast alongside one another, for ParallelRays;
   /// the last gathering holds until the next physics step or until a collider or body goes.
   static std::uint64_t gatherAlong(Vector3 centre, Vector3 spread, Vector3 direction, float maxDistance);
-  /// raycast that tests only the colliders gathered, when the ray lies in the gathered way and
-  /// the gathering holds; otherwise as raycast.
+  /// raycast (raycastAny without a hit) that tests only the colliders gathered, when the ray
+  /// lies in the gathered way and the gathering holds; otherwise as raycast.
   static bool raycastGathered(std::uint64_t gathering, Vector3 origin, Vector3 direction, float maxDistance,
-                              std::uint32_t layerMask, RaycastHit& hit, const RayFilter& filter);
+                              std::uint32_t layerMask, RaycastHit* hit, const RayFilter& filter);
   /// Every collider the ray meets, one hit each (its nearest), nearest first, into hits
   /// (cleared first; reusing one vector keeps a step from allocating). Returns the count.
   static int raycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
@@ -328,7 +328,10 @@ class ParallelRays {
 
   bool raycast(Vector3 origin, float maxDistance, std::uint32_t layerMask, RaycastHit& hit,
                const RayFilter& filter = {}) const {
-    return Physics::raycastGathered(gathering_, origin, direction_, maxDistance, layerMask, hit, filter);
+    return Physics::raycastGathered(gathering_, origin, direction_, maxDistance, layerMask, &hit, filter);
+  }
+  bool raycastAny(Vector3 origin, float maxDistance, std::uint32_t layerMask, const RayFilter& filter = {}) const {
+    return Physics::raycastGathered(gathering_, origin, direction_, maxDistance, layerMask, nullptr, filter);
   }
 
  private:

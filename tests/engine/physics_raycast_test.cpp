@@ -122,8 +122,8 @@ TEST_F(PhysicsRaycast, ParallelRaysHitWhatEachRayAloneHits) {
     RayFilter filter;
   };
   const Filtered filters[] = {{all, {}}, {all, {true, nullptr}}, {noWall, {}}, {noWall, {false, carBody}}};
-  // Inside the gathered way, and then beside it, beyond its end and the wrong way: those are
-  // cast as single rays.
+  // Rays inside the gathered way; then from beyond its end and longer than it, which are cast
+  // as single rays.
   const Vector3 inside[] = {{-1.5f, 0.5f, 0.0f}, {0.0f, 1.0f, 0.0f}, {1.5f, 1.5f, 0.0f}, {1.0f, 0.6f, 0.0f}};
   for (const Filtered& f : filters) {
     for (Vector3 start : inside) {

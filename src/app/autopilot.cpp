@@ -19,7 +19,7 @@ void Autopilot::beginFrame() {
   }
   driving_ = true;
   // Paused, the planner's clock stands still with the game's.
-  const DrivingInput in = planner_.decide(senseCar(*car), senseClearance(*car), Time::deltaTime());
+  const DrivingInput in = planner_.decide(senseCar(*car), clearance(*car), Time::deltaTime());
   input_.setAxis("Vertical", in.vertical);
   input_.setAxis("Horizontal", in.horizontal);
   if (in.handbrake != handbrake_) {
@@ -32,7 +32,25 @@ void Autopilot::beginFrame() {
   }
 }
 
+void Autopilot::fixedStep(float) { sensed_ = {}; }
+
+const Clearance& Autopilot::clearance(VehicleController& car) {
+  const GameObject o = car.gameObject();
+  const Rigidbody* body = car.rigidbody().get();
+  const Vector3 velocity = body ? body->velocity() : Vector3::zero();
+  if (sensed_.get() != &car || o.position() != sensedPosition_ || o.rotation() != sensedRotation_ ||
+      velocity != sensedVelocity_) {
+    clearance_ = senseClearance(car);
+    sensed_ = car;
+    sensedPosition_ = o.position();
+    sensedRotation_ = o.rotation();
+    sensedVelocity_ = velocity;
+  }
+  return clearance_;
+}
+
 void Autopilot::letGo() {
+  sensed_ = {};
   if (!driving_) return;
   input_.setAxis("Vertical", 0.0f);
   input_.setAxis("Horizontal", 0.0f);

@@ -19,10 +19,14 @@ class Autopilot final : public engine::Subsystem {
   Autopilot& operator=(const Autopilot&) = delete;
 
   void beginFrame() override;
+  void fixedStep(float dt) override;
 
  private:
   /// Hands the controls back as it found them, once the car is gone.
   void letGo();
+  /// The way around the car, looked for again only once a physics step or the car has moved:
+  /// the rays see the physics world, which moves in its steps.
+  const Clearance& clearance(VehicleController& car);
 
   engine::Runtime& runtime_;
   engine::InputState& input_;
@@ -30,6 +34,11 @@ class Autopilot final : public engine::Subsystem {
   DriftPlanner planner_;
   bool driving_ = false;
   bool handbrake_ = false;
+  Clearance clearance_;
+  Ref<VehicleController> sensed_;  // the car clearance_ was sensed for, while it holds
+  Vector3 sensedPosition_;
+  Quaternion sensedRotation_;
+  Vector3 sensedVelocity_;
 };
 
 }  // namespace cd::app

@@ -1,7 +1,9 @@
 #include "app/autopilot_sensing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "platform/physics.h"
 
@@ -33,21 +35,30 @@ Vector3 turned(Vector3 direction, float degrees) {
   return {direction.x * c + direction.z * s, 0.0f, direction.z * c - direction.x * s};
 }
 
-/// The nearest wall along the ray, if nearer than `wall`: its distance, facing and body.
-void nearerWall(Vector3 origin, Vector3 direction, const RayFilter& filter, float& wall, Vector3& normal,
+/// The nearest wall along the ray from `origin`, if nearer than `wall`: its distance, facing and body.
+void nearerWall(const ParallelRays& rays, Vector3 origin, const RayFilter& filter, float& wall, Vector3& normal,
                 Ref<Rigidbody>& body) {
   RaycastHit hit;
-  if (!Physics::raycast(origin, direction, wall, Physics::allLayers, hit, filter)) return;
+  if (!rays.raycast(origin, wall, Physics::allLayers, hit, filter)) return;
   if (hit.normal.y > floorNormal) return;
   wall = hit.distance;
   normal = hit.normal;
   body = hit.rigidbody;
 }
 
-bool groundAt(Vector3 point, const RayFilter& filter) {
-  RaycastHit hit;
-  return Physics::raycast(point + Vector3{0.0f, 3.0f, 0.0f}, -Vector3::up(), 8.0f, Physics::allLayers, hit, filter);
+/// Where the eyes look from, for rays along `direction`.
+std::array<Vector3, std::size(eyes)> eyeStarts(Vector3 position, Vector3 direction) {
+  const Vector3 across = turned(direction, 90.0f);
+  std::array<Vector3, std::size(eyes)> starts;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    starts[i] = position + across * eyes[i].right + Vector3{0.0f, eyes[i].up, 0.0f};
+  }
+  return starts;
 }
+
+// The ground is looked for from this far above a probe's point down to this far.
+constexpr float groundProbeRise = 3.0f;
+constexpr float groundProbeReach = 8.0f;
 
 /// Where the car is going: its velocity, or where the nose points when slow or backing up,
 /// since that is where it will go next.
@@ -121,37 +132,49 @@ Clearance senseClearance(const VehicleController& car) {
   std::array<Ref<Rigidbody>, Movers::capacity> moverBodies{};
   RayFilter filter;
   filter.ignoreBody = car.rigidbody();
+  std::array<Vector3, clearanceFan.size()> directions;
   for (std::size_t i = 0; i < clearanceFan.size(); ++i) {
     const Vector3 direction = turned(travel, clearanceFan[i]);
     float d = clearanceRange;
     Vector3 normal;
     Ref<Rigidbody> hitBody;
-    const Vector3 across = turned(direction, 90.0f);
-    for (const Eye& e : eyes) {
-      nearerWall(o.position() + across * e.right + Vector3{0.0f, e.up, 0.0f}, direction, filter, d, normal, hitBody);
-    }
+    const std::array<Vector3, std::size(eyes)> starts = eyeStarts(o.position(), direction);
+    const ParallelRays rays(starts, direction, clearanceRange);
+    for (Vector3 start : starts) nearerWall(rays, start, filter, d, normal, hitBody);
     if (const Rigidbody* other = hitBody.get(); other && flat(other->velocity()).sqrMagnitude() > standingSpeed2) {
       noteMover(c.movers, hitBody, direction * d, *other, v, side, travel, moverBodies);
     }
-    for (float probe : groundProbes) {
-      if (probe > d) break;
-      if (!groundAt(o.position() + direction * probe, filter)) {
-        d = probe;
-        break;
-      }
-    }
+    directions[i] = direction;
     c.distance[i] = d;
     c.normal[i] = {Vector3::dot(normal, side), Vector3::dot(normal, travel)};
+  }
+  // Each ray's probes go out until the ground ends or the ray's wall comes first; a ring of
+  // probes at a time, so that one gathering serves the ring.
+  std::array<bool, clearanceFan.size()> probing;
+  probing.fill(true);
+  for (float probe : groundProbes) {
+    std::array<Vector3, clearanceFan.size()> starts;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < clearanceFan.size(); ++i) {
+      probing[i] = probing[i] && probe <= c.distance[i];
+      if (probing[i]) starts[count++] = o.position() + directions[i] * probe + Vector3{0.0f, groundProbeRise, 0.0f};
+    }
+    const ParallelRays ring(std::span(starts.data(), count), -Vector3::up(), groundProbeReach);
+    for (std::size_t i = 0, k = 0; i < clearanceFan.size(); ++i) {
+      if (!probing[i]) continue;
+      if (!ring.raycastAny(starts[k++], groundProbeReach, Physics::allLayers, filter)) {
+        c.distance[i] = probe;
+        probing[i] = false;
+      }
+    }
   }
   // Only how far matters behind: the car backs up slowly, and never into a slide.
   Vector3 backFacing;
   Ref<Rigidbody> backBody;
   const Vector3 back = -heading;
-  const Vector3 across = turned(back, 90.0f);
-  for (const Eye& e : eyes) {
-    const Vector3 eye = o.position() + across * e.right + Vector3{0.0f, e.up, 0.0f};
-    nearerWall(eye, back, filter, c.behind, backFacing, backBody);
-  }
+  const std::array<Vector3, std::size(eyes)> starts = eyeStarts(o.position(), back);
+  const ParallelRays rays(starts, back, c.behind);
+  for (Vector3 start : starts) nearerWall(rays, start, filter, c.behind, backFacing, backBody);
   return c;
 }
 

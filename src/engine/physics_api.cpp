@@ -56,6 +56,35 @@ bool Physics::raycast(Vector3 origin, Vector3 direction, float maxDistance, std:
   return s && s->raycast(origin, direction, maxDistance, layerMask, hit, filter);
 }
 
+bool Physics::raycastAny(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
+                         const RayFilter& filter) {
+  engine::PhysicsScene* s = scene();
+  return s && s->raycastAny(origin, direction, maxDistance, layerMask, filter);
+}
+
+std::uint64_t Physics::gatherAlong(Vector3 centre, Vector3 spread, Vector3 direction, float maxDistance) {
+  engine::PhysicsScene* s = scene();
+  return s ? s->gatherAlong(centre, spread, direction, maxDistance) : 0;
+}
+
+bool Physics::raycastGathered(std::uint64_t gathering, Vector3 origin, Vector3 direction, float maxDistance,
+                              std::uint32_t layerMask, RaycastHit* hit, const RayFilter& filter) {
+  engine::PhysicsScene* s = scene();
+  return s && s->raycastGathered(gathering, origin, direction, maxDistance, layerMask, hit, filter);
+}
+
+ParallelRays::ParallelRays(std::span<const Vector3> starts, Vector3 direction, float maxDistance)
+    : direction_(direction), gathering_(0) {
+  if (starts.empty()) return;
+  Vector3 low = starts.front();
+  Vector3 high = starts.front();
+  for (Vector3 p : starts) {
+    low = {std::fmin(low.x, p.x), std::fmin(low.y, p.y), std::fmin(low.z, p.z)};
+    high = {std::fmax(high.x, p.x), std::fmax(high.y, p.y), std::fmax(high.z, p.z)};
+  }
+  gathering_ = Physics::gatherAlong((low + high) * 0.5f, (high - low) * 0.5f, direction, maxDistance);
+}
+
 int Physics::raycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                         std::vector<RaycastHit>& hits, const RayFilter& filter) {
   engine::PhysicsScene* s = scene();

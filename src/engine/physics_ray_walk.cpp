@@ -116,31 +116,96 @@ void testShape(btCollisionObject* object, const btCollisionShape* shape, const b
   callback.addSingleResult(result, true);
 }
 
-/// The broadphase's visit of the objects whose boxes the ray passes through.
-class RayWalk final : public btBroadphaseRayCallback {
+/// A ray's segment as the boxes of the broadphase are tested against it.
+class Segment {
  public:
-  RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback)
-      : from_(from), to_(to), callback_(callback) {
+  Segment(const btVector3& from, const btVector3& to) : from_(from) {
     const btVector3 direction = (to - from).normalized();
     for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
-      m_signs[i] = m_rayDirectionInverse[i] < btScalar(0) ? 1u : 0u;
+      inverse_[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+      signs_[i] = inverse_[i] < btScalar(0) ? 1u : 0u;
     }
-    m_lambda_max = direction.dot(to - from);
+    length_ = direction.dot(to - from);
   }
 
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (callback_.m_closestHitFraction == btScalar(0)) return false;
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (callback_.needsCollision(object->getBroadphaseHandle())) {
-      testShape(object, object->getCollisionShape(), object->getWorldTransform(), -1, from_, to_, callback_);
-    }
-    return true;
+  btScalar length() const { return length_; }
+
+  /// Whether it enters the node's box within `reach` of its start.
+  bool enters(const btDbvtNode& node, btScalar reach) const {
+    const btVector3 bounds[2] = {node.volume.Mins(), node.volume.Maxs()};
+    return enters(bounds, reach);
+  }
+  /// The same for the box grown by `spread` each way.
+  bool enters(const btDbvtNode& node, const btVector3& spread, btScalar reach) const {
+    const btVector3 bounds[2] = {node.volume.Mins() - spread, node.volume.Maxs() + spread};
+    return enters(bounds, reach);
   }
 
  private:
+  bool enters(const btVector3 (&bounds)[2], btScalar reach) const {
+    btScalar enter = 1;
+    return btRayAabb2(from_, inverse_, signs_, bounds, enter, 0, reach);
+  }
+
+  btVector3 from_;
+  btVector3 inverse_;
+  unsigned int signs_[3];
+  btScalar length_;
+};
+
+/// Bullet's walk of a tree of the broadphase, the same boxes in the same order, into those a
+/// segment `enters`. Calls `leaf` for each leaf met until it returns false; false then.
+template <class Enters, class Leaf>
+bool walkTree(const btDbvt& tree, btAlignedObjectArray<const btDbvtNode*>& stack, Enters enters, Leaf leaf) {
+  if (!tree.m_root) return true;
+  stack.resize(std::max(stack.size(), 64));
+  int depth = 0;
+  stack[depth++] = tree.m_root;
+  while (depth > 0) {
+    const btDbvtNode* node = stack[--depth];
+    if (!enters(*node)) continue;
+    if (node->isleaf()) {
+      if (!leaf(node)) return false;
+      continue;
+    }
+    if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+    stack[depth++] = node->childs[0];
+    stack[depth++] = node->childs[1];
+  }
+  return true;
+}
+
+/// One ray's visit of the leaves it meets: a box the ray enters beyond the nearest hit so far is
+/// passed by, since nothing in it can be nearer, and the nearer hits come in the order Bullet's
+/// walk gives them.
+class RayVisit {
+ public:
+  RayVisit(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback)
+      : from_(from), to_(to), segment_(from, to), callback_(callback) {}
+
+  const Segment& segment() const { return segment_; }
+
+  btScalar reach() const {
+    return std::min(segment_.length(), callback_.m_closestHitFraction * segment_.length() + slack);
+  }
+
+  /// False once a nearest hit of 0, at the ray's very start, has ended the ray.
+  bool visit(const btDbvtNode* leaf) {
+    auto* object = static_cast<btCollisionObject*>(static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject);
+    if (callback_.needsCollision(object->getBroadphaseHandle())) {
+      testShape(object, object->getCollisionShape(), object->getWorldTransform(), -1, from_, to_, callback_);
+    }
+    return callback_.m_closestHitFraction != btScalar(0);
+  }
+
+ private:
+  // A shape lies inside its box, which Bullet pads by more than this for its contacts; the
+  // slack covers the rounding between the two tests.
+  static constexpr btScalar slack = 0.01f;
+
   btVector3 from_;
   btVector3 to_;
+  Segment segment_;
   btCollisionWorld::RayResultCallback& callback_;
 };
 
@@ -148,8 +213,36 @@ class RayWalk final : public btBroadphaseRayCallback {
 
 void castRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& callback) {
-  RayWalk walk(from, to, callback);
-  world.getBroadphase()->rayTest(from, to, walk);
+  // The engine's worlds all keep their objects in Bullet's dynamic-tree broadphase.
+  auto& broadphase = *static_cast<btDbvtBroadphase*>(world.getBroadphase());
+  RayVisit ray(from, to, callback);
+  auto enters = [&ray](const btDbvtNode& node) { return ray.segment().enters(node, ray.reach()); };
+  auto leaf = [&ray](const btDbvtNode* node) { return ray.visit(node); };
+  btAlignedObjectArray<const btDbvtNode*>& stack = broadphase.m_rayTestStacks[0];
+  if (walkTree(broadphase.m_sets[0], stack, enters, leaf)) walkTree(broadphase.m_sets[1], stack, enters, leaf);
+}
+
+void gatherAlong(btCollisionWorld& world, const btVector3& from, const btVector3& to, const btVector3& spread,
+                 std::vector<const btDbvtNode*>& leaves) {
+  leaves.clear();
+  auto& broadphase = *static_cast<btDbvtBroadphase*>(world.getBroadphase());
+  const Segment segment(from, to);
+  auto enters = [&segment, &spread](const btDbvtNode& node) { return segment.enters(node, spread, segment.length()); };
+  auto leaf = [&leaves](const btDbvtNode* node) {
+    leaves.push_back(node);
+    return true;
+  };
+  btAlignedObjectArray<const btDbvtNode*>& stack = broadphase.m_rayTestStacks[0];
+  walkTree(broadphase.m_sets[0], stack, enters, leaf);
+  walkTree(broadphase.m_sets[1], stack, enters, leaf);
+}
+
+void castRayAmong(const std::vector<const btDbvtNode*>& leaves, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& callback) {
+  RayVisit ray(from, to, callback);
+  for (const btDbvtNode* leaf : leaves) {
+    if (ray.segment().enters(*leaf, ray.reach()) && !ray.visit(leaf)) return;
+  }
 }
 
 }  // namespace cd::engine

@@ -28,6 +28,7 @@ PhysicsScene::~PhysicsScene() {
 }
 
 void PhysicsScene::step(float dt) {
+  gathered_.id = 0;
   sync(dt);
   bullet_.step(dt);
   pullBodyState();
@@ -67,6 +68,7 @@ bool PhysicsScene::layersMeet(int a, int b) const { return ((layers_[static_cast
 void PhysicsScene::colliderGone(std::uint32_t slot) {
   ColliderProxy* c = colliders_.at(slot);
   if (!c) return;
+  gathered_.id = 0;
   if (c->seen == walk_) --servedColliders_;
   c->component = nullptr;
   detach(*c);
@@ -76,6 +78,7 @@ void PhysicsScene::colliderGone(std::uint32_t slot) {
 void PhysicsScene::bodyGone(std::uint32_t slot) {
   BodyProxy* b = bodies_.at(slot);
   if (!b) return;
+  gathered_.id = 0;
   if (b->seen == step_) --servedBodies_;
   leave(*b);
   bodiesChanged_ = true;

@@ -49,8 +49,14 @@ class PhysicsScene final : public detail::PhysicsHost {
 
   bool raycast(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask, RaycastHit& hit,
                const RayFilter& filter);
+  bool raycastAny(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
+                  const RayFilter& filter);
   int raycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                  std::vector<RaycastHit>& hits, const RayFilter& filter);
+  /// See Physics::gatherAlong; 0 for a way that cannot be gathered.
+  std::uint64_t gatherAlong(Vector3 centre, Vector3 spread, Vector3 direction, float maxDistance);
+  bool raycastGathered(std::uint64_t gathering, Vector3 origin, Vector3 direction, float maxDistance,
+                       std::uint32_t layerMask, RaycastHit* hit, const RayFilter& filter);
 
   /// The Bullet world behind the scene, as the last step left it: a benchmark mirrors it in
   /// plain Bullet. Whatever is changed in it is overwritten by the next step's sync or lost.
@@ -118,6 +124,15 @@ class PhysicsScene final : public detail::PhysicsHost {
   std::vector<SettledCollider> settled_;  // whose poses each step looks at
   std::vector<ColliderProxy*> moved_;
   std::vector<RayCandidate> rayCandidates_;
+  // The last gathering for parallel rays, while nothing in Bullet has changed since: 0 after.
+  struct Gathered {
+    std::uint64_t id = 0;
+    Vector3 centre;
+    Vector3 spread;
+    Vector3 direction;
+    float maxDistance = 0.0f;
+    std::vector<const btDbvtNode*> leaves;
+  } gathered_;
 };
 
 }  // namespace cd::engine

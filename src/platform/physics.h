@@ -30,6 +30,7 @@
 // the collision matrix ignores their pair of layers. Ray casts take a mask of layers.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/math.h"
@@ -301,10 +302,41 @@ class Physics {
   /// zero) within maxDistance. False, and hit untouched, when there is none.
   static bool raycast(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask, RaycastHit& hit,
                       const RayFilter& filter = {});
+  /// Whether raycast would find a hit; cheaper, since the first hit found will do.
+  static bool raycastAny(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
+                         const RayFilter& filter = {});
+  /// Gathers the colliders near the way of rays cast alongside one another, for ParallelRays;
+  /// the last gathering holds until the next physics step or until a collider or body goes.
+  static std::uint64_t gatherAlong(Vector3 centre, Vector3 spread, Vector3 direction, float maxDistance);
+  /// raycast (raycastAny without a hit) that tests only the colliders gathered, when the ray
+  /// lies in the gathered way and the gathering holds; otherwise as raycast.
+  static bool raycastGathered(std::uint64_t gathering, Vector3 origin, Vector3 direction, float maxDistance,
+                              std::uint32_t layerMask, RaycastHit* hit, const RayFilter& filter);
   /// Every collider the ray meets, one hit each (its nearest), nearest first, into hits
   /// (cleared first; reusing one vector keeps a step from allocating). Returns the count.
   static int raycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                         std::vector<RaycastHit>& hits, const RayFilter& filter = {});
+};
+
+/// Rays along one direction from starts near one another, such as a car's wheels: the
+/// colliders near their way are found once, and each ray then tests only those. Each hit is
+/// the one Physics::raycast gives.
+class ParallelRays {
+ public:
+  /// For rays from any of `starts` (or between them) along `direction`, maxDistance long at most.
+  ParallelRays(std::span<const Vector3> starts, Vector3 direction, float maxDistance);
+
+  bool raycast(Vector3 origin, float maxDistance, std::uint32_t layerMask, RaycastHit& hit,
+               const RayFilter& filter = {}) const {
+    return Physics::raycastGathered(gathering_, origin, direction_, maxDistance, layerMask, &hit, filter);
+  }
+  bool raycastAny(Vector3 origin, float maxDistance, std::uint32_t layerMask, const RayFilter& filter = {}) const {
+    return Physics::raycastGathered(gathering_, origin, direction_, maxDistance, layerMask, nullptr, filter);
+  }
+
+ private:
+  Vector3 direction_;
+  std::uint64_t gathering_;
 };
 
 }  // namespace cd

@@ -55,6 +55,8 @@ class Wheel : public Behaviour {
   const RaycastHit& groundHit() const { return hit_; }
   /// The wheel's centre and orientation in the world: suspension travel, steer and spin.
   void worldPose(Vector3& position, Quaternion& rotation) const;
+  /// The same relative to the wheel's own object, its mount.
+  void mountPose(Vector3& position, Quaternion& rotation) const;
 
   /// Called in each physics step once the wheel's ground contact is read, before the tyre's
   /// friction is worked out from it.
@@ -182,7 +184,10 @@ class VehicleController : public Behaviour {
   struct Model;
 
   DrivingCommand readDriver() const;
-  void readGround(Wheel& wheel, Vector3 up);
+  /// m from a wheel's ray start down to where its ray ends.
+  float groundReach() const;
+  /// The wheel's ray from `origin` down `up`, one of the car's parallel rays.
+  void readGround(Wheel& wheel, Vector3 origin, Vector3 up, const ParallelRays& rays);
   void layMarks(Wheel& wheel);
   void recover(float dt);
   void tuneEngineSound();

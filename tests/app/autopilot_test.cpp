@@ -22,23 +22,24 @@ namespace {
 
 constexpr float dt = 0.02f;
 
-/// A headless game with the autopilot on, stepped at 50 frames a second, driving player car
-/// `carNumber` (the race's own: its wheels pay for drifts and its body reports what it
-/// touches).
+/// A headless game with the autopilot on, stepped at 50 frames a second unless told, driving
+/// player car `carNumber` (the race's own: its wheels pay for drifts and its body reports what
+/// it touches).
 struct AutopilotGame {
-  explicit AutopilotGame(const char* scene, int carNumber = 0) {
+  explicit AutopilotGame(const char* scene, int carNumber = 0, float frameTime = dt) : frame(frameTime) {
     Globals::selectedCar = carNumber;
     Globals::sceneToLoad.clear();
     scenes::registerAll();
     runtime.start(scene);
   }
   void run(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / dt + 0.5f); ++i) runtime.step(dt);
+    for (int i = 0; i < static_cast<int>(seconds / frame + 0.5f); ++i) runtime.step(frame);
   }
   VehicleController& car() const {
     return *GameObject::findWithTag("carCoinCollider").root().getComponent<VehicleController>();
   }
 
+  float frame;
   engine::Runtime runtime;
   engine::PhysicsSystem physics;
   engine::InputState input;
@@ -70,11 +71,16 @@ TEST(Autopilot, DrivesOffThenSlidesWithoutTouchingAnything) {
 }
 
 TEST(Autopilot, KeepsOffAWallAcrossItsWay) {
-  AutopilotGame game("proving_ground");
-  wall({0.0f, 1.5f, 45.0f}, {300.0f, 3.0f, 1.0f});
-  game.run(15.0f);
-  EXPECT_EQ(game.car().damage(), 0.0f);
-  EXPECT_LT(game.car().gameObject().position().z, 44.0f);
+  // Frames shorter than the physics step see the world as the last step left it, and some
+  // frames take two steps.
+  for (float frame : {dt, 1.0f / 60.0f, 1.0f / 144.0f, 0.03f}) {
+    SCOPED_TRACE(frame);
+    AutopilotGame game("proving_ground", 0, frame);
+    wall({0.0f, 1.5f, 45.0f}, {300.0f, 3.0f, 1.0f});
+    game.run(15.0f);
+    EXPECT_EQ(game.car().damage(), 0.0f);
+    EXPECT_LT(game.car().gameObject().position().z, 44.0f);
+  }
 }
 
 TEST(Autopilot, BacksAwayFromAWallAtItsNoseAndDrivesOff) {

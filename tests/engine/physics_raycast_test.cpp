@@ -58,8 +58,9 @@ TEST_P(PhysicsFirstHit, IsTheNearestColliderTheMaskAndFilterLetThrough) {
   const RayCase& k = GetParam();
   RaycastHit hit;
   hit.distance = -1.0f;
-  const bool found = Physics::raycast(origin, ahead * 3.0f, k.maxDistance, k.mask, hit,
-                                      {k.hitTriggers, k.ignoreCar ? carBody : nullptr});
+  const RayFilter filter{k.hitTriggers, k.ignoreCar ? carBody : nullptr};
+  const bool found = Physics::raycast(origin, ahead * 3.0f, k.maxDistance, k.mask, hit, filter);
+  EXPECT_EQ(Physics::raycastAny(origin, ahead * 3.0f, k.maxDistance, k.mask, filter), k.object != nullptr);
   if (!k.object) {
     EXPECT_FALSE(found);
     EXPECT_EQ(hit.distance, -1.0f);  // untouched
@@ -100,6 +101,65 @@ TEST_F(PhysicsRaycast, AllHitsComeOnePerColliderNearestFirst) {
   EXPECT_EQ(hits[0].object.name(), "Ramp");
   EXPECT_EQ(Physics::raycastAll(origin, ahead, 5.0f, 1u << 1, hits), 0);
   EXPECT_TRUE(hits.empty());
+}
+
+/// The same hit, to the bit, or both none.
+void expectSameHit(bool foundOne, const RaycastHit& one, bool foundOther, const RaycastHit& other) {
+  ASSERT_EQ(foundOne, foundOther);
+  if (!foundOne) return;
+  EXPECT_EQ(one.object, other.object);
+  EXPECT_EQ(one.collider.get(), other.collider.get());
+  EXPECT_EQ(one.distance, other.distance);
+  EXPECT_EQ(one.point, other.point);
+  EXPECT_EQ(one.normal, other.normal);
+}
+
+TEST_F(PhysicsRaycast, ParallelRaysHitWhatEachRayAloneHits) {
+  const Vector3 starts[] = {{-1.5f, 0.5f, 0.0f}, {1.5f, 1.5f, 0.0f}};
+  const ParallelRays rays(starts, ahead, 30.0f);
+  struct Filtered {
+    std::uint32_t mask;
+    RayFilter filter;
+  };
+  const Filtered filters[] = {{all, {}}, {all, {true, nullptr}}, {noWall, {}}, {noWall, {false, carBody}}};
+  // Rays inside the gathered way; then from beyond its end and longer than it, which are cast
+  // as single rays.
+  const Vector3 inside[] = {{-1.5f, 0.5f, 0.0f}, {0.0f, 1.0f, 0.0f}, {1.5f, 1.5f, 0.0f}, {1.0f, 0.6f, 0.0f}};
+  for (const Filtered& f : filters) {
+    for (Vector3 start : inside) {
+      for (float length : {30.0f, 12.0f}) {
+        SCOPED_TRACE(testing::Message() << start.x << " " << start.y << " " << length << " " << f.mask);
+        RaycastHit alone;
+        RaycastHit parallel;
+        const bool a = Physics::raycast(start, ahead, length, f.mask, alone, f.filter);
+        expectSameHit(a, alone, rays.raycast(start, length, f.mask, parallel, f.filter), parallel);
+      }
+    }
+  }
+  RaycastHit hit;
+  EXPECT_TRUE(rays.raycast({0.0f, 1.0f, 0.0f}, 30.0f, all, hit));
+  EXPECT_EQ(hit.object.name(), "Wall");
+  EXPECT_TRUE(rays.raycast({0.0f, 1.0f, 12.0f}, 30.0f, noWall, hit)) << "a start beyond the way";
+  EXPECT_EQ(hit.object.name(), "Car");
+  EXPECT_TRUE(rays.raycast({0.0f, 1.0f, 0.0f}, 100.0f, noWall, hit, {false, carBody})) << "longer than the way";
+  EXPECT_EQ(hit.object.name(), "Ramp");
+}
+
+TEST_F(PhysicsRaycast, ParallelRaysSeeTheWorldAsItIsOnceItChanges) {
+  const Vector3 starts[] = {{0.0f, 1.0f, 0.0f}};
+  const ParallelRays before(starts, ahead, 30.0f);
+  GameObject::destroy(GameObject::find("Wall"));
+  steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(before.raycast({0.0f, 1.0f, 0.0f}, 30.0f, all, hit));
+  EXPECT_EQ(hit.object.name(), "Car");
+  // Only the latest gathering holds: an older one is cast as single rays.
+  const ParallelRays older(starts, ahead, 30.0f);
+  const Vector3 upwards[] = {{0.0f, 0.5f, 0.0f}};
+  const ParallelRays newer(upwards, Vector3::up(), 5.0f);
+  ASSERT_TRUE(older.raycast({0.0f, 1.0f, 0.0f}, 30.0f, all, hit));
+  EXPECT_EQ(hit.object.name(), "Car");
+  EXPECT_FALSE(newer.raycast({0.0f, 0.5f, 0.0f}, 5.0f, all, hit));
 }
 
 TEST_F(PhysicsRaycast, AWheelRayFromInsideItsCarHitsTheGroundWhenItIgnoresTheCar) {

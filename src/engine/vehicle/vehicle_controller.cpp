@@ -97,12 +97,14 @@ Wheel* VehicleController::wheel(WheelPlace place) const { return wheels_[slot(pl
 void VehicleController::setSkidMarks(SkidMarks& marks) { skidMarks_ = marks; }
 bool VehicleController::hasSkidMarks() const { return skidMarks_.alive(); }
 
-void VehicleController::readGround(Wheel& w, Vector3 up) {
-  const engine::vehicle::SuspensionSettings& suspension = model_->settings.frontSuspension;
-  const float travel = suspension.travel;
-  const float reach = bumpRoom + travel + model_->settings.wheel.radius;
-  const Vector3 origin = w.gameObject().position() + up * bumpRoom;
-  if (!Physics::raycast(origin, -up, reach, Physics::allLayers, w.hit_, model_->rayFilter)) {
+float VehicleController::groundReach() const {
+  return bumpRoom + model_->settings.frontSuspension.travel + model_->settings.wheel.radius;
+}
+
+void VehicleController::readGround(Wheel& w, Vector3 origin, Vector3 up, const ParallelRays& rays) {
+  const float travel = model_->settings.frontSuspension.travel;
+  const float reach = groundReach();
+  if (!rays.raycast(origin, reach, Physics::allLayers, w.hit_, model_->rayFilter)) {
     w.grounded_ = false;
     w.compression_ = 0.0f;
     w.compressionSpeed_ = 0.0f;
@@ -137,11 +139,14 @@ void VehicleController::fixedUpdate() {
              {Vector3::dot(velocity, forward), Vector3::dot(velocity, right),
               Vector3::dot(rb->angularVelocity(), up)});
 
+  std::array<Vector3, wheelCount> origins;
+  for (std::size_t i = 0; i < wheelCount; ++i) origins[i] = wheels[i]->gameObject().position() + up * bumpRoom;
+  const ParallelRays rays(origins, -up, groundReach());
   for (std::size_t i = 0; i < wheelCount; ++i) {
     Wheel& w = *wheels[i];
     w.steer_ = i < 2 ? vm.steerAngle() : 0.0f;
     w.surfaceFriction = 1.0f;
-    readGround(w, up);
+    readGround(w, origins[i], up, rays);
     w.onGroundContactRead();
   }
 

@@ -4,9 +4,15 @@ namespace cd {
 
 void Wheel::worldPose(Vector3& position, Quaternion& rotation) const {
   GameObject mount = gameObject();
-  position = mount.transformPoint({0.0f, -drop_, 0.0f});
-  rotation = mount.rotation() * Quaternion::angleAxis(steer_, Vector3::up()) *
-             Quaternion::angleAxis(spinAngle_, Vector3::right());
+  Quaternion turned;
+  mountPose(position, turned);
+  position = mount.transformPoint(position);
+  rotation = mount.rotation() * turned;
+}
+
+void Wheel::mountPose(Vector3& position, Quaternion& rotation) const {
+  position = {0.0f, -drop_, 0.0f};
+  rotation = Quaternion::angleAxis(steer_, Vector3::up()) * Quaternion::angleAxis(spinAngle_, Vector3::right());
 }
 
 void Wheel::describe(FieldWriter& out) const {

@@ -17,6 +17,7 @@
 #include "app/script_file.h"
 #include "app/script_runner.h"
 #include "engine/audio_system.h"
+#include "engine/gl_display.h"
 #include "engine/input_state.h"
 #include "engine/physics_system.h"
 #include "engine/render_system.h"
@@ -43,7 +44,7 @@ void printLogLine(LogLevel level, std::string_view text) {
 /// The engine's part of a run, over once the runtime is gone; returns the exit code.
 int runGame(const Options& o, const std::optional<ParsedScript>& script, EventStream* events) {
   engine::RuntimeConfig config;
-  config.headless = true;
+  config.headless = !o.offscreen;
   config.screenWidth = o.screenWidth;
   config.screenHeight = o.screenHeight;
   config.dpi = o.dpi;
@@ -59,6 +60,16 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   if (o.autopilot) autopilot.emplace(runtime, input);
   engine::UiSystem ui;
   engine::AudioSystem audio;
+  std::unique_ptr<engine::GlDisplay> display;
+  if (o.offscreen) {
+    engine::GlContextOptions window{o.screenWidth, o.screenHeight, false, true, false, false, "citydrift"};
+    std::string error;
+    display = engine::GlDisplay::open(render, window, error);
+    if (!display) {
+      std::fprintf(stderr, "citydrift: --offscreen: %s\n", error.c_str());
+      return 1;
+    }
+  }
   const auto budget = frameBudget(o);
   ScriptRunner runner(runtime, input, ui, o.dt, budget, stdout);
   // The sinks come first: opening the data folder's files may already warn.
@@ -113,7 +124,7 @@ int play(const Options& o) {
     events = EventStream::open(*o.eventsPath, error);
     if (!events) return badCommandLine(error);
   }
-  if (!o.headless && !script) {
+  if (!o.headless && !o.offscreen && !script) {
     std::fprintf(stderr, "citydrift: there is no window build yet; running headless\n");
   }
   int code = runGame(o, script, events.get());

@@ -6,6 +6,7 @@
 #include "engine/scene_dump.h"
 #include "engine/world.h"
 #include "platform/engine.h"
+#include "platform/system.h"
 #include "platform/ui.h"
 
 namespace cd::app {
@@ -145,6 +146,10 @@ ScriptRunner::Outcome ScriptRunner::execute(const ScriptCommand& c) {
       std::fflush(out_);
       return {true, c.source};
     }
+    case ScriptOp::Screenshot:
+      // A run that draws nothing warns and goes on, so one script serves both kinds of run.
+      Screen::captureScreenshot(c.words[0]);
+      return {true, c.source};
   }
   return {false, "unknown command"};
 }

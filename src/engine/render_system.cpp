@@ -25,6 +25,8 @@ RenderSystem::RenderSystem() {
     runtime->addSubsystem(this);
     renderers_.serve(runtime->world());
     cameras_.serve(runtime->world());
+    lights_.serve(runtime->world());
+    skidMarks_.serve(runtime->world());
   }
 }
 
@@ -34,6 +36,8 @@ RenderSystem::~RenderSystem() {
 }
 
 RenderSystem* RenderSystem::current() { return currentRender; }
+
+void RenderSystem::setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
 
 Ref<Camera> RenderSystem::mainCamera() {
   Camera* found = nullptr;
@@ -48,7 +52,8 @@ void RenderSystem::present() {
   const std::uint64_t pass = nextPass();
   lastPass_ = pass;
   std::optional<Frustum> frustum;
-  if (const Camera* camera = mainCamera().get()) frustum.emplace(Frustum::of(*camera));
+  const Camera* camera = mainCamera().get();
+  if (camera) frustum.emplace(Frustum::of(*camera));
   renderers_.forEach([&](MeshRenderer& renderer) {
     // One that missed the last pass was on an inactive object then: it starts invisible.
     const bool was = RenderAccess::lastPass(renderer) == previous && RenderAccess::visible(renderer);
@@ -58,6 +63,9 @@ void RenderSystem::present() {
     RenderAccess::visible(renderer) = is;
     if (is != was) tellBehaviours(renderer, is);
   });
+  // The camera visibility was tested from; objects go only at the end of the frame.
+  RenderScene scene{renderers_, lights_, skidMarks_, camera};
+  renderer_->render(scene);
 }
 
 void RenderSystem::tellBehaviours(MeshRenderer& renderer, bool visible) {

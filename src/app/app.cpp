@@ -21,6 +21,7 @@
 #include "engine/input_state.h"
 #include "engine/physics_system.h"
 #include "engine/render_system.h"
+#include "engine/ui_layer.h"
 #include "engine/runtime.h"
 #include "engine/sqlite_settings_store.h"
 #include "engine/ui_system.h"
@@ -67,6 +68,16 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
     display = engine::GlDisplay::open(render, window, error);
     if (!display) {
       std::fprintf(stderr, "citydrift: --offscreen: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  // After the render system: the UI is painted over the scene.
+  std::unique_ptr<engine::UiLayer> uiLayer;
+  if (display) {
+    std::string error;
+    uiLayer = engine::UiLayer::open(ui, display->context(), error);
+    if (!uiLayer) {
+      std::fprintf(stderr, "citydrift: %s\n", error.c_str());
       return 1;
     }
   }

@@ -61,7 +61,7 @@ inline constexpr Color buttonPressed{0.09f, 0.28f, 0.63f, 1.0f};
 inline constexpr Color buttonDisabled{0.34f, 0.35f, 0.38f, 1.0f};
 /// Text and marks on a disabled control.
 inline constexpr Color greyedText{0.62f, 0.62f, 0.64f, 1.0f};
-inline constexpr Color sliderTrack{0.24f, 0.25f, 0.30f, 1.0f};
+inline constexpr Color sliderTrack{0.38f, 0.40f, 0.47f, 1.0f};
 inline constexpr Color sliderKnob{0.95f, 0.95f, 0.97f, 1.0f};
 inline constexpr float rounding = 10.0f;
 /// The slider's track is this fraction of its height.

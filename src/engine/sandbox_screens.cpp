@@ -16,7 +16,7 @@ namespace {
 constexpr Color videoBlack{0.02f, 0.02f, 0.04f, 1.0f};
 constexpr Color videoPicture{0.10f, 0.18f, 0.32f, 1.0f};
 constexpr Color dim{0.0f, 0.0f, 0.0f, 0.75f};
-constexpr Color card{0.12f, 0.13f, 0.16f, 0.98f};
+constexpr Color card{0.12f, 0.13f, 0.16f, 1.0f};
 constexpr Color controlLight{0.92f, 0.92f, 0.94f, 1.0f};
 constexpr Vector2 cardSize{800.0f, 620.0f};
 constexpr float rowHeight = 54.0f;

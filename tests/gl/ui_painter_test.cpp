@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -9,9 +10,12 @@
 #include <vector>
 
 #include "engine/png_image.h"
+#include "engine/sandbox_ads.h"
+#include "engine/sandbox_screens.h"
 #include "engine/ui_draw_list.h"
 #include "flow/menu_fixture.h"
 #include "gl/gl_fixture.h"
+#include "platform/ads.h"
 
 namespace cd::test {
 namespace {
@@ -251,6 +255,49 @@ TEST_F(MenuPicture, TheOptionsDialogCoversTheMenuWithItsControls) {
   const float knobX = knobRow.min.x + GameObject::find("Slider_Sensitivity").getComponent<Slider>()->value() *
                                           knobRow.size().x;
   EXPECT_TRUE(near(image.pixel(p.x(knobX), p.y(knobRow.centre().y)), rgbaOf(engine::uiLook::sliderKnob)));
+}
+
+TEST_F(MenuPicture, TheLeaderboardCoversEverythingWithItsScoresAndClose) {
+  services.setDefaultLeaderboard("board");
+  services.authenticateLocalPlayer({});
+  frames(40);
+  services.reportScore(4321, "board", {});
+  services.showLeaderboardUI();
+  const engine::Image image = picture("ui_leaderboard");
+  const Pixels p{width, height};
+  const UiRect screen = engine::UiDrawList::screenRect(width, height);
+  const UiRect corner = engine::sandboxCornerControl(screen);
+  EXPECT_GT(whitePixelsIn(image, p, corner), 100);
+  // The menu's buttons are dimmed under it.
+  const UiRect exit = rectOf("Button_MoreApps");
+  EXPECT_FALSE(near(image.pixel(p.x(exit.min.x + 12.0f), p.y(exit.centre().y)), rgbaOf(engine::uiLook::button), 40));
+}
+
+/// Loads a video at start and shows it as soon as it is there.
+class ShowVideo : public Behaviour {
+ public:
+  std::atomic<RewardedAd*> loaded{nullptr};
+  void start() override {
+    AdNetwork::loadRewardedAd("unit", AdRequest{}, [this](RewardedAd* ad, const AdError*) { loaded.store(ad); });
+  }
+  void update() override {
+    if (RewardedAd* ad = loaded.exchange(nullptr)) ad->show([](const Reward*) {});
+  }
+};
+
+TEST_F(MenuPicture, TheVideoFillsTheScreenWithItsCountdown) {
+  engine::SandboxAdNetwork network(engine::SandboxAdNetwork::Mode::Ok);
+  GameObject::create("Driver").addComponent<ShowVideo>();
+  frames(40);
+  ASSERT_TRUE(network.videoOnScreen());
+  const engine::Image image = picture("ui_video");
+  const Pixels p{width, height};
+  const UiRect screen = engine::UiDrawList::screenRect(width, height);
+  EXPECT_GT(whitePixelsIn(image, p, engine::sandboxCornerControl(screen)), 20);
+  // Nothing of the menu shows through.
+  const UiRect exit = rectOf("Button_Exit");
+  EXPECT_EQ(whitePixelsIn(image, p, exit), 0);
+  EXPECT_FALSE(near(image.pixel(p.x(exit.min.x + 12.0f), p.y(exit.centre().y)), rgbaOf(engine::uiLook::button), 40));
 }
 
 }  // namespace

@@ -36,9 +36,8 @@ void addSprite(UiDrawList& list, std::string_view image, UiRect rect, Color c, G
   } else if (image == "lock") {
     // A shackle over a body.
     put(UiShapeKind::Ring, UiRect::around({rect.centre().x, rect.min.y + size.y * 0.62f}, size * 0.5f), c);
-    put(UiShapeKind::Fill, {{rect.min.x + size.x * 0.15f, rect.min.y}, {rect.max.x - size.x * 0.15f, rect.min.y + size.y * 0.6f}},
-        c)
-        .rounding = size.y * 0.08f;
+    const UiRect body{{rect.min.x + size.x * 0.15f, rect.min.y}, {rect.max.x - size.x * 0.15f, rect.min.y + size.y * 0.6f}};
+    put(UiShapeKind::Fill, body, c).rounding = size.y * 0.08f;
   } else {
     put(UiShapeKind::Fill, rect, c).rounding = uiLook::rounding;
   }

@@ -22,7 +22,9 @@ ImU32 colourOf(Color c) {
   return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f)});
 }
 
-std::uint8_t byteOf(float channel) { return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t byteOf(float channel) {
+  return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 /// UI units (y up, origin at the centre) to ImGui's pixels (y down, origin top left).
 struct PixelMap {

@@ -180,7 +180,7 @@ TEST_F(UiPainterTest, ATextureIsUploadedOnceAndReleasedWithItsWidget) {
   }
   const engine::Image drawn = readBack(width, height);
   const Pixels p{width, height};
-  EXPECT_TRUE(near(drawn.pixel(p.x(0.0f), p.y(300.0f)), rgbaOf({1, 1, 0, 1}), 8)) << std::hex << drawn.pixel(p.x(0.0f), p.y(300.0f));
+  EXPECT_TRUE(near(drawn.pixel(p.x(0.0f), p.y(300.0f)), rgbaOf({1, 1, 0, 1}), 8));
   EXPECT_TRUE(near(drawn.pixel(p.x(0.0f), p.y(-300.0f)), rgbaOf({0, 0, 1, 1}), 8));
   image.texture.reset();
   texture.reset();

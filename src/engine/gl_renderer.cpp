@@ -17,7 +17,7 @@ namespace cd::engine {
 namespace {
 
 // The shadow box: half its width across the sun's beams and half its depth along them, m.
-constexpr float shadowHalfWidth = 45.0f;
+constexpr float shadowHalfWidth = 40.0f;
 constexpr float shadowHalfDepth = 150.0f;
 constexpr float skidLift = 0.02f;  // m above the ground, over the road's own surface
 constexpr Color skidColour{0.06f, 0.06f, 0.06f, 1.0f};
@@ -174,9 +174,10 @@ void GlRenderer::render(RenderScene& scene) {
                                           glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * lightViewProjection
                                     : glm::translate(glm::mat4(0.0f), glm::vec3(2.0f));
   glUniformMatrix4fv(lit_.uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(toShadowMap));
+  glUniform1f(lit_.uniform("uShadowOffset"), 2.0f * texel);
   const glm::vec3 toSun = sun ? -vec(sunRotation * Vector3::forward()) : glm::vec3(0.0f, 1.0f, 0.0f);
   const glm::vec3 sunColour = sun ? rgb(sun->color) * sun->intensity : glm::vec3(0.0f);
-  const glm::vec3 ambient = sun ? 0.25f * glm::vec3(1.0f) + 0.2f * rgb(sky) : 0.55f * glm::vec3(1.0f) + 0.2f * rgb(sky);
+  const glm::vec3 ambient = (sun ? 0.3f : 0.55f) * glm::vec3(1.0f) + 0.25f * rgb(sky);
   glUniform3fv(lit_.uniform("uToSun"), 1, glm::value_ptr(toSun));
   glUniform3fv(lit_.uniform("uSunColor"), 1, glm::value_ptr(sunColour));
   glUniform3fv(lit_.uniform("uAmbient"), 1, glm::value_ptr(ambient));

@@ -36,8 +36,9 @@ class GlRenderer final : public Renderer {
 
   void render(RenderScene& scene) override;
   const RenderStats& lastFrame() const { return stats_; }
+  std::size_t meshesOnGpu() const { return resources_->meshCount(); }
 
-  static constexpr int shadowMapSize = 1024;
+  static constexpr int shadowMapSize = 2048;
 
  private:
   struct Item {

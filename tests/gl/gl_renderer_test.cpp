@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/data_files.h"
 #include "gl/gl_scene_fixture.h"
@@ -63,6 +64,26 @@ TEST_F(SunAndShadowTest, ASharedMeshDrawsInOneCallAPassWhateverItsRenderersColou
   EXPECT_EQ(drawn.draws, 4);
   EXPECT_EQ(drawn.triangles, 2 * (2 + 10 * 12));
   EXPECT_LT(at(image, {-4, 0.5f, 2.75f}).r + 50, at(image, {4, 0.5f, 2.75f}).r);
+}
+
+TEST_F(GlRendererTest, AMeshGoesToTheGpuOnceAndLeavesItWithItsLastRenderer) {
+  cameraAt({0, 3, -6}, {0, 0, 0});
+  std::vector<GameObject> shapes;
+  {
+    const auto shared = Mesh::box();
+    for (int i = 0; i < 3; ++i) {
+      shapes.push_back(shape("Box" + std::to_string(i), shared, {static_cast<float>(i) - 1, 0, 0}, Vector3::one(),
+                             Color::white()));
+    }
+  }
+  frame();
+  frame();
+  EXPECT_EQ(display->renderer().meshesOnGpu(), 1u);
+  for (GameObject o : shapes) GameObject::destroy(o);
+  frame();
+  shape("Ball", Mesh::sphere(), {0, 0, 0}, Vector3::one(), Color::white());
+  frame();
+  EXPECT_EQ(display->renderer().meshesOnGpu(), 1u) << "the boxes' mesh went with them";
 }
 
 TEST_F(GlRendererTest, ATextureTintedByItsMaterialWrapsAsItIsTold) {

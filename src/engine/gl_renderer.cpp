@@ -169,13 +169,26 @@ void GlRenderer::render(RenderScene& scene) {
 
   glUseProgram(lit_.id());
   glUniformMatrix4fv(lit_.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  setLighting(scene, view, sun, lightViewProjection, texel, sky);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glActiveTexture(GL_TEXTURE0);
+  drawBatches(visibleBatches_);
+  drawSkidMarks(scene, viewProjection);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+void GlRenderer::setLighting(RenderScene& scene, const CameraView& view, const Light* sun,
+                             const glm::mat4& lightViewProjection, float texel, Color sky) {
   // Without a sun everything reads as outside the map, which lights it.
   const glm::mat4 toShadowMap = sun ? glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                                           glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * lightViewProjection
                                     : glm::translate(glm::mat4(0.0f), glm::vec3(2.0f));
   glUniformMatrix4fv(lit_.uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(toShadowMap));
   glUniform1f(lit_.uniform("uShadowOffset"), 2.0f * texel);
-  const glm::vec3 toSun = sun ? -vec(sunRotation * Vector3::forward()) : glm::vec3(0.0f, 1.0f, 0.0f);
+  const glm::vec3 toSun =
+      sun ? -vec(sun->gameObject().rotation().normalized() * Vector3::forward()) : glm::vec3(0.0f, 1.0f, 0.0f);
   const glm::vec3 sunColour = sun ? rgb(sun->color) * sun->intensity : glm::vec3(0.0f);
   const glm::vec3 ambient = (sun ? 0.3f : 0.55f) * glm::vec3(1.0f) + 0.25f * rgb(sky);
   glUniform3fv(lit_.uniform("uToSun"), 1, glm::value_ptr(toSun));
@@ -187,16 +200,15 @@ void GlRenderer::render(RenderScene& scene) {
   glUniform1f(lit_.uniform("uFogStart"), fogEnd * 0.35f);
   glUniform1f(lit_.uniform("uFogEnd"), fogEnd);
 
-  // The nearest few point lights to the eye.
+  // The nearest few point lights to the eye, nearest first.
   std::array<PointLight, shaders::maxPointLights> nearest{};
   int pointCount = 0;
   scene.lights.forEach([&](Light& light) {
     if (!light.enabled || light.type != LightType::Point || light.intensity <= 0.0f || light.range <= 0.0f) return;
     const Vector3 d = light.gameObject().position() - view.position;
     const PointLight candidate{d.x * d.x + d.y * d.y + d.z * d.z, &light};
-    int at = pointCount < shaders::maxPointLights ? pointCount++ : shaders::maxPointLights;
-    if (at == shaders::maxPointLights && candidate.distance2 >= nearest[at - 1].distance2) return;
-    if (at == shaders::maxPointLights) --at;
+    if (pointCount == shaders::maxPointLights && candidate.distance2 >= nearest[pointCount - 1].distance2) return;
+    int at = pointCount < shaders::maxPointLights ? pointCount++ : pointCount - 1;
     for (; at > 0 && nearest[at - 1].distance2 > candidate.distance2; --at) nearest[at] = nearest[at - 1];
     nearest[at] = candidate;
   });
@@ -210,14 +222,6 @@ void GlRenderer::render(RenderScene& scene) {
   glUniform1i(lit_.uniform("uPointCount"), pointCount);
   glUniform4fv(lit_.uniform("uPointPlaces"), shaders::maxPointLights, glm::value_ptr(places[0]));
   glUniform3fv(lit_.uniform("uPointColors"), shaders::maxPointLights, glm::value_ptr(colours[0]));
-
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glActiveTexture(GL_TEXTURE0);
-  drawBatches(visibleBatches_);
-  drawSkidMarks(scene, viewProjection);
-  glBindVertexArray(0);
-  glUseProgram(0);
 }
 
 void GlRenderer::collect(RenderScene& scene, const glm::mat4& lightView, glm::vec2 shadowCentre, float shadowReach) {

@@ -26,6 +26,10 @@ GlScreen* GlScreen::current() { return currentScreen; }
 void GlScreen::endFrame() {
   const int width = context_.drawableWidth();
   const int height = context_.drawableHeight();
+  if (width <= 0 || height <= 0) {
+    context_.swap();
+    return;
+  }
   if (width != width_ || height != height_) {
     glBindRenderbuffer(GL_RENDERBUFFER, colour_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);

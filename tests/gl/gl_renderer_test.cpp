@@ -120,6 +120,31 @@ TEST_F(GlRendererTest, APointLightBrightensTheFloorWithinItsRangeOnly) {
   EXPECT_EQ(at(lit, {3, 0, 0}).sum(), at(unlit, {3, 0, 0}).sum()) << "past its range the light adds nothing";
 }
 
+TEST_F(GlRendererTest, OnlyTheFourPointLightsNearestTheEyeShine) {
+  cameraAt({0, 9, -12}, {0, 0, 0});
+  shape("Floor", Mesh::plane(), {0, 0, 0}, {4, 1, 4}, Color::grey());
+  // In order of distance from the eye, the farthest in the middle of the list.
+  const float spots[] = {-6, -3, 6, 0, 3};
+  for (float z : spots) {
+    GameObject lamp = GameObject::create("Lamp");
+    lamp.setPosition({0, 0.8f, z});
+    Light& light = lamp.addComponent<Light>();
+    light.type = LightType::Point;
+    light.range = 1.5f;
+    light.intensity = 2.0f;
+  }
+  const engine::Image image = frame();
+  const int dark = at(image, {0, 0, 4.5f}).sum();
+  for (float z : spots) {
+    const int spot = at(image, {0, 0, z}).sum();
+    if (z == 6) {
+      EXPECT_EQ(spot, dark) << "the farthest lamp is left out";
+    } else {
+      EXPECT_GT(spot, dark + 100) << z;
+    }
+  }
+}
+
 TEST_F(GlRendererTest, SkidMarksDarkenTheGroundThenFadeAway) {
   cameraAt({0, 6, -6}, {0, 0, 0});
   shape("Floor", Mesh::plane(), {0, 0, 0}, {4, 1, 4}, Color::grey());

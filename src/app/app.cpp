@@ -62,7 +62,8 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   engine::AudioSystem audio;
   std::unique_ptr<engine::GlDisplay> display;
   if (o.offscreen) {
-    engine::GlContextOptions window{o.screenWidth, o.screenHeight, false, true, false, false, "citydrift"};
+    const engine::GlContextOptions window{
+        .width = o.screenWidth, .height = o.screenHeight, .visible = false, .offscreen = true, .vsync = false};
     std::string error;
     display = engine::GlDisplay::open(render, window, error);
     if (!display) {

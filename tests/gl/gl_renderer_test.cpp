@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "controls/take_screenshot.h"
 #include "engine/data_files.h"
+#include "engine/input_state.h"
 #include "gl/gl_scene_fixture.h"
 #include "platform/system.h"
 #include "platform/vehicle.h"
@@ -180,6 +182,27 @@ TEST_F(GlRendererTest, AScreenshotWritesTheLastFrameAndWarnsBeforeThereIsOne) {
   EXPECT_EQ(written->width, width);
   EXPECT_EQ(written->height, height);
   EXPECT_EQ(written->rgba, drawn.rgba);
+}
+
+TEST_F(GlRendererTest, F9WritesTheFrameDrawnBeforeThePress) {
+  engine::InputState input;
+  const auto folder = freshFolder("gl_f9");
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  GameObject::create("TakeScreenshot").addComponent<TakeScreenshot>();
+  Camera& camera = cameraAt({0, 1, 0}, {0, 1, 10});
+  camera.backgroundColor = {0, 1, 0, 1};
+  frame();
+  camera.backgroundColor = {0, 0, 1, 1};
+  input.keyDown(Key::F9);
+  frame();
+  input.keyUp(Key::F9);
+  std::filesystem::current_path(previous);
+  std::string error;
+  const auto shot = engine::readPng((folder / "screenshot1.png").string(), error);
+  ASSERT_TRUE(shot) << error;
+  EXPECT_EQ(shot->pixel(width / 2, height / 2), 0x00FF00FFu);
+  EXPECT_TRUE(logs.empty()) << logs.front();
 }
 
 }  // namespace

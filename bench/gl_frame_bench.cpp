@@ -71,7 +71,7 @@ void BM_CityFrameOffscreen(benchmark::State& state) {
     state.counters["triangles"] = display->renderer().lastFrame().triangles;
   }
 }
-BENCHMARK(BM_CityFrameOffscreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_CityFrameOffscreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 

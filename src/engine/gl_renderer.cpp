@@ -143,7 +143,7 @@ void GlRenderer::render(RenderScene& scene) {
       glm::translate(glm::mat4(1.0f), -centre);
   const glm::mat4 lightViewProjection = lightProjection * lightView;
 
-  collect(scene, lightView, glm::vec2(centre), shadowHalfWidth * 1.42f);
+  collect(scene, view.position, lightView, glm::vec2(centre), shadowHalfWidth * 1.42f);
   upload();
 
   glEnable(GL_DEPTH_TEST);
@@ -224,14 +224,16 @@ void GlRenderer::setLighting(RenderScene& scene, const CameraView& view, const L
   glUniform3fv(lit_.uniform("uPointColors"), shaders::maxPointLights, glm::value_ptr(colours[0]));
 }
 
-void GlRenderer::collect(RenderScene& scene, const glm::mat4& lightView, glm::vec2 shadowCentre, float shadowReach) {
+void GlRenderer::collect(RenderScene& scene, Vector3 eye, const glm::mat4& lightView, glm::vec2 shadowCentre,
+                         float shadowReach) {
   visible_.clear();
   casters_.clear();
   scene.renderers.forEach([&](MeshRenderer& renderer) {
     if (!renderer.enabled || !renderer.mesh || renderer.mesh->triangleCount() == 0) return;
     const GameObject object = renderer.gameObject();
     const Vector3 scale = object.lossyScale();
-    const glm::mat4 model = glm::translate(glm::mat4(1.0f), vec(object.position())) *
+    const Vector3 position = object.position();
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), vec(position)) *
                             rotationOf(object.rotation().normalized()) * glm::scale(glm::mat4(1.0f), vec(scale));
     const Bounds& bounds = renderer.mesh->bounds();
     const glm::vec3 centre = glm::vec3(lightView * model * glm::vec4(vec(bounds.center), 1.0f));
@@ -241,7 +243,9 @@ void GlRenderer::collect(RenderScene& scene, const glm::mat4& lightView, glm::ve
     if (!casts && !shown) return;
     const Material* material = renderer.sharedMaterial();
     const Color colour = material ? material->color : Color::white();
-    Item item{&resources_->mesh(renderer.mesh), resources_->texture(material ? material->texture : nullptr), {}};
+    const Vector3 away = position - eye;
+    Item item{&resources_->mesh(renderer.mesh), resources_->texture(material ? material->texture : nullptr),
+              away.x * away.x + away.y * away.y + away.z * away.z, {}};
     std::memcpy(item.instance.model, glm::value_ptr(model), sizeof(item.instance.model));
     item.instance.color[0] = colour.r;
     item.instance.color[1] = colour.g;
@@ -270,7 +274,8 @@ void GlRenderer::upload() {
 void GlRenderer::makeBatches(std::vector<Item>& items, std::size_t first, std::vector<Batch>& batches) {
   batches.clear();
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    return a.mesh != b.mesh ? a.mesh < b.mesh : a.texture < b.texture;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.texture != b.texture ? a.texture < b.texture : a.distance2 < b.distance2;
   });
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (batches.empty() || batches.back().mesh != items[i].mesh || batches.back().texture != items[i].texture) {

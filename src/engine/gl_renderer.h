@@ -45,6 +45,7 @@ class GlRenderer final : public Renderer {
   struct Item {
     const GpuMesh* mesh;
     GLuint texture;
+    float distance2;  ///< from the eye, so that a batch draws nearest first and hides the rest early
     InstanceData instance;
   };
   struct Batch {
@@ -60,7 +61,7 @@ class GlRenderer final : public Renderer {
 
   /// Fills visible_ and casters_: casters are the renderers within reach of the shadow box's
   /// centre across the sun's beams (light space x and y).
-  void collect(RenderScene& scene, const glm::mat4& lightView, glm::vec2 shadowCentre, float shadowReach);
+  void collect(RenderScene& scene, Vector3 eye, const glm::mat4& lightView, glm::vec2 shadowCentre, float shadowReach);
   /// The lit shader's sun, shadow lookup, ambient, fog and point lights.
   void setLighting(RenderScene& scene, const CameraView& view, const Light* sun, const glm::mat4& lightViewProjection,
                    float texel, Color sky);

@@ -63,7 +63,9 @@ void BM_CityFrameOffscreen(benchmark::State& state) {
     frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
   }
   std::sort(frames.begin(), frames.end());
-  const auto at = [&frames](double q) { return frames[static_cast<std::size_t>(q * static_cast<double>(frames.size() - 1))]; };
+  const auto at = [&frames](double q) {
+    return frames[static_cast<std::size_t>(q * static_cast<double>(frames.size() - 1))];
+  };
   state.counters["p50_ms"] = at(0.50);
   state.counters["p95_ms"] = at(0.95);
   if (display) {

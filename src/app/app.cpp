@@ -105,7 +105,8 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   if (window) {
     display = engine::GlDisplay::over(render, window->context());
   } else if (o.offscreen) {
-    engine::GlContextOptions hidden{o.screenWidth, o.screenHeight, false, true, false, false, "citydrift"};
+    const engine::GlContextOptions hidden{
+        .width = o.screenWidth, .height = o.screenHeight, .visible = false, .offscreen = true, .vsync = false};
     std::string error;
     display = engine::GlDisplay::open(render, hidden, error);
     if (!display) {

@@ -63,7 +63,7 @@ class Parser {
     play_.push_back(app_.add_flag("--headless", raw_.headless, "run without a window, at a fixed frame time, as fast as possible")
                         ->disable_flag_override());
     play_.push_back(app_.add_flag("--offscreen", raw_.offscreen,
-                                  "draw each frame with OpenGL in a hidden window, no display needed, at the fixed frame time; F9 and screenshot lines write PNGs")
+                                  "like --headless, but draw each frame with OpenGL in a hidden window (no display needed)")
                         ->disable_flag_override());
     play_.push_back(app_.add_flag("--autopilot", raw_.autopilot, "the player's car drives itself, drifting where there is room")
                         ->disable_flag_override());

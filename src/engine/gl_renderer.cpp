@@ -17,7 +17,7 @@ namespace cd::engine {
 namespace {
 
 // The shadow box: half its width across the sun's beams and half its depth along them, m.
-constexpr float shadowHalfWidth = 45.0f;
+constexpr float shadowHalfWidth = 40.0f;
 constexpr float shadowHalfDepth = 150.0f;
 constexpr float skidLift = 0.02f;  // m above the ground, over the road's own surface
 constexpr Color skidColour{0.06f, 0.06f, 0.06f, 1.0f};
@@ -143,7 +143,7 @@ void GlRenderer::render(RenderScene& scene) {
       glm::translate(glm::mat4(1.0f), -centre);
   const glm::mat4 lightViewProjection = lightProjection * lightView;
 
-  collect(scene, lightView, glm::vec2(centre), shadowHalfWidth * 1.42f);
+  collect(scene, view.position, lightView, glm::vec2(centre), shadowHalfWidth * 1.42f);
   upload();
 
   glEnable(GL_DEPTH_TEST);
@@ -169,14 +169,28 @@ void GlRenderer::render(RenderScene& scene) {
 
   glUseProgram(lit_.id());
   glUniformMatrix4fv(lit_.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  setLighting(scene, view, sun, lightViewProjection, texel, sky);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glActiveTexture(GL_TEXTURE0);
+  drawBatches(visibleBatches_);
+  drawSkidMarks(scene, viewProjection);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+void GlRenderer::setLighting(RenderScene& scene, const CameraView& view, const Light* sun,
+                             const glm::mat4& lightViewProjection, float texel, Color sky) {
   // Without a sun everything reads as outside the map, which lights it.
   const glm::mat4 toShadowMap = sun ? glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                                           glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * lightViewProjection
                                     : glm::translate(glm::mat4(0.0f), glm::vec3(2.0f));
   glUniformMatrix4fv(lit_.uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(toShadowMap));
-  const glm::vec3 toSun = sun ? -vec(sunRotation * Vector3::forward()) : glm::vec3(0.0f, 1.0f, 0.0f);
+  glUniform1f(lit_.uniform("uShadowOffset"), 2.0f * texel);
+  const glm::vec3 toSun =
+      sun ? -vec(sun->gameObject().rotation().normalized() * Vector3::forward()) : glm::vec3(0.0f, 1.0f, 0.0f);
   const glm::vec3 sunColour = sun ? rgb(sun->color) * sun->intensity : glm::vec3(0.0f);
-  const glm::vec3 ambient = sun ? 0.25f * glm::vec3(1.0f) + 0.2f * rgb(sky) : 0.55f * glm::vec3(1.0f) + 0.2f * rgb(sky);
+  const glm::vec3 ambient = (sun ? 0.3f : 0.55f) * glm::vec3(1.0f) + 0.25f * rgb(sky);
   glUniform3fv(lit_.uniform("uToSun"), 1, glm::value_ptr(toSun));
   glUniform3fv(lit_.uniform("uSunColor"), 1, glm::value_ptr(sunColour));
   glUniform3fv(lit_.uniform("uAmbient"), 1, glm::value_ptr(ambient));
@@ -186,16 +200,15 @@ void GlRenderer::render(RenderScene& scene) {
   glUniform1f(lit_.uniform("uFogStart"), fogEnd * 0.35f);
   glUniform1f(lit_.uniform("uFogEnd"), fogEnd);
 
-  // The nearest few point lights to the eye.
+  // The nearest few point lights to the eye, nearest first.
   std::array<PointLight, shaders::maxPointLights> nearest{};
   int pointCount = 0;
   scene.lights.forEach([&](Light& light) {
     if (!light.enabled || light.type != LightType::Point || light.intensity <= 0.0f || light.range <= 0.0f) return;
     const Vector3 d = light.gameObject().position() - view.position;
     const PointLight candidate{d.x * d.x + d.y * d.y + d.z * d.z, &light};
-    int at = pointCount < shaders::maxPointLights ? pointCount++ : shaders::maxPointLights;
-    if (at == shaders::maxPointLights && candidate.distance2 >= nearest[at - 1].distance2) return;
-    if (at == shaders::maxPointLights) --at;
+    if (pointCount == shaders::maxPointLights && candidate.distance2 >= nearest[pointCount - 1].distance2) return;
+    int at = pointCount < shaders::maxPointLights ? pointCount++ : pointCount - 1;
     for (; at > 0 && nearest[at - 1].distance2 > candidate.distance2; --at) nearest[at] = nearest[at - 1];
     nearest[at] = candidate;
   });
@@ -209,24 +222,18 @@ void GlRenderer::render(RenderScene& scene) {
   glUniform1i(lit_.uniform("uPointCount"), pointCount);
   glUniform4fv(lit_.uniform("uPointPlaces"), shaders::maxPointLights, glm::value_ptr(places[0]));
   glUniform3fv(lit_.uniform("uPointColors"), shaders::maxPointLights, glm::value_ptr(colours[0]));
-
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glActiveTexture(GL_TEXTURE0);
-  drawBatches(visibleBatches_);
-  drawSkidMarks(scene, viewProjection);
-  glBindVertexArray(0);
-  glUseProgram(0);
 }
 
-void GlRenderer::collect(RenderScene& scene, const glm::mat4& lightView, glm::vec2 shadowCentre, float shadowReach) {
+void GlRenderer::collect(RenderScene& scene, Vector3 eye, const glm::mat4& lightView, glm::vec2 shadowCentre,
+                         float shadowReach) {
   visible_.clear();
   casters_.clear();
   scene.renderers.forEach([&](MeshRenderer& renderer) {
     if (!renderer.enabled || !renderer.mesh || renderer.mesh->triangleCount() == 0) return;
     const GameObject object = renderer.gameObject();
     const Vector3 scale = object.lossyScale();
-    const glm::mat4 model = glm::translate(glm::mat4(1.0f), vec(object.position())) *
+    const Vector3 position = object.position();
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), vec(position)) *
                             rotationOf(object.rotation().normalized()) * glm::scale(glm::mat4(1.0f), vec(scale));
     const Bounds& bounds = renderer.mesh->bounds();
     const glm::vec3 centre = glm::vec3(lightView * model * glm::vec4(vec(bounds.center), 1.0f));
@@ -236,7 +243,9 @@ void GlRenderer::collect(RenderScene& scene, const glm::mat4& lightView, glm::ve
     if (!casts && !shown) return;
     const Material* material = renderer.sharedMaterial();
     const Color colour = material ? material->color : Color::white();
-    Item item{&resources_->mesh(renderer.mesh), resources_->texture(material ? material->texture : nullptr), {}};
+    const Vector3 away = position - eye;
+    Item item{&resources_->mesh(renderer.mesh), resources_->texture(material ? material->texture : nullptr),
+              away.x * away.x + away.y * away.y + away.z * away.z, {}};
     std::memcpy(item.instance.model, glm::value_ptr(model), sizeof(item.instance.model));
     item.instance.color[0] = colour.r;
     item.instance.color[1] = colour.g;
@@ -265,7 +274,8 @@ void GlRenderer::upload() {
 void GlRenderer::makeBatches(std::vector<Item>& items, std::size_t first, std::vector<Batch>& batches) {
   batches.clear();
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    return a.mesh != b.mesh ? a.mesh < b.mesh : a.texture < b.texture;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.texture != b.texture ? a.texture < b.texture : a.distance2 < b.distance2;
   });
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (batches.empty() || batches.back().mesh != items[i].mesh || batches.back().texture != items[i].texture) {

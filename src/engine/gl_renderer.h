@@ -16,6 +16,7 @@
 #include "engine/gl_context.h"
 #include "engine/gl_program.h"
 #include "engine/gl_resources.h"
+#include "engine/render_view.h"
 #include "engine/renderer.h"
 
 namespace cd::engine {
@@ -36,13 +37,15 @@ class GlRenderer final : public Renderer {
 
   void render(RenderScene& scene) override;
   const RenderStats& lastFrame() const { return stats_; }
+  std::size_t meshesOnGpu() const { return resources_->meshCount(); }
 
-  static constexpr int shadowMapSize = 1024;
+  static constexpr int shadowMapSize = 2048;
 
  private:
   struct Item {
     const GpuMesh* mesh;
     GLuint texture;
+    float distance2;  ///< from the eye, so that a batch draws nearest first and hides the rest early
     InstanceData instance;
   };
   struct Batch {
@@ -58,7 +61,10 @@ class GlRenderer final : public Renderer {
 
   /// Fills visible_ and casters_: casters are the renderers within reach of the shadow box's
   /// centre across the sun's beams (light space x and y).
-  void collect(RenderScene& scene, const glm::mat4& lightView, glm::vec2 shadowCentre, float shadowReach);
+  void collect(RenderScene& scene, Vector3 eye, const glm::mat4& lightView, glm::vec2 shadowCentre, float shadowReach);
+  /// The lit shader's sun, shadow lookup, ambient, fog and point lights.
+  void setLighting(RenderScene& scene, const CameraView& view, const Light* sun, const glm::mat4& lightViewProjection,
+                   float texel, Color sky);
   void upload();
   static void makeBatches(std::vector<Item>& items, std::size_t first, std::vector<Batch>& batches);
   void drawBatches(const std::vector<Batch>& batches);

@@ -47,12 +47,18 @@ GlResources::~GlResources() {
 }
 
 const GpuMesh& GlResources::mesh(const std::shared_ptr<const Mesh>& mesh) {
-  MeshEntry& entry = meshes_[mesh.get()];
-  if (entry.owner.expired()) {
-    release(entry.gpu);
-    entry.owner = mesh;
-    entry.gpu = upload(*mesh);
+  if (auto found = meshes_.find(mesh.get()); found != meshes_.end() && !found->second.owner.expired()) {
+    return found->second.gpu;
   }
+  // New meshes come with a new scene: the old scene's are let go of then.
+  std::erase_if(meshes_, [](const auto& kept) {
+    if (!kept.second.owner.expired()) return false;
+    release(kept.second.gpu);
+    return true;
+  });
+  MeshEntry& entry = meshes_[mesh.get()];
+  entry.owner = mesh;
+  entry.gpu = upload(*mesh);
   return entry.gpu;
 }
 
@@ -61,17 +67,22 @@ GLuint GlResources::texture(const std::shared_ptr<const Texture>& texture) {
       texture->pixels.size() != static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height)) {
     return white_;
   }
-  TextureEntry& entry = textures_[texture.get()];
-  if (entry.owner.expired()) {
-    glDeleteTextures(1, &entry.id);
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(texture->pixels.size() * 4);
-    for (const Color& c : texture->pixels) {
-      rgba.insert(rgba.end(), {channel(c.r), channel(c.g), channel(c.b), channel(c.a)});
-    }
-    entry.owner = texture;
-    entry.id = uploadTexture(texture->width, texture->height, rgba, texture->wrap);
+  if (auto found = textures_.find(texture.get()); found != textures_.end() && !found->second.owner.expired()) {
+    return found->second.id;
   }
+  std::erase_if(textures_, [](const auto& kept) {
+    if (!kept.second.owner.expired()) return false;
+    glDeleteTextures(1, &kept.second.id);
+    return true;
+  });
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(texture->pixels.size() * 4);
+  for (const Color& c : texture->pixels) {
+    rgba.insert(rgba.end(), {channel(c.r), channel(c.g), channel(c.b), channel(c.a)});
+  }
+  TextureEntry& entry = textures_[texture.get()];
+  entry.owner = texture;
+  entry.id = uploadTexture(texture->width, texture->height, rgba, texture->wrap);
   return entry.id;
 }
 
@@ -111,11 +122,10 @@ GpuMesh GlResources::upload(const Mesh& mesh) {
   return gpu;
 }
 
-void GlResources::release(GpuMesh& gpu) {
+void GlResources::release(const GpuMesh& gpu) {
   glDeleteVertexArrays(1, &gpu.vao);
   glDeleteBuffers(1, &gpu.vertices);
   glDeleteBuffers(1, &gpu.indices);
-  gpu = {};
 }
 
 }  // namespace cd::engine

@@ -1,6 +1,6 @@
 #pragma once
-// Meshes and textures on the GPU, uploaded the first time they are drawn and kept for as long
-// as the renderer: scenes share a few meshes among many renderers, so the cache stays small.
+// Meshes and textures on the GPU, uploaded the first time they are drawn and kept while the
+// scene holds them: scenes share a few meshes among many renderers, so the cache stays small.
 
 #include <epoxy/gl.h>
 
@@ -29,6 +29,7 @@ class GlResources {
   const GpuMesh& mesh(const std::shared_ptr<const Mesh>& mesh);
   /// White for no texture, so that every draw samples one.
   GLuint texture(const std::shared_ptr<const Texture>& texture);
+  /// Meshes on the GPU now.
   std::size_t meshCount() const { return meshes_.size(); }
 
  private:
@@ -43,7 +44,7 @@ class GlResources {
   };
 
   GpuMesh upload(const Mesh& mesh);
-  static void release(GpuMesh& gpu);
+  static void release(const GpuMesh& gpu);
 
   GLuint instanceBuffer_;
   GLuint white_ = 0;

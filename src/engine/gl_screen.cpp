@@ -36,6 +36,7 @@ void GlScreen::keepFrame() {
   const DrawScope drawing;
   const int width = context_.drawableWidth();
   const int height = context_.drawableHeight();
+  if (width <= 0 || height <= 0) return;
   if (width != width_ || height != height_) {
     glBindRenderbuffer(GL_RENDERBUFFER, colour_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);

@@ -15,7 +15,8 @@ namespace cd::engine {
 
 class GlScreen final : public Subsystem {
  public:
-  /// Registers as the current screen and, added last, ends each frame of the current runtime.
+  /// Registers as the current screen and ends each frame of the current runtime; everything
+  /// draws in the present step, so where it comes among the subsystems makes no difference.
   explicit GlScreen(GlContext& context);
   ~GlScreen() override;
   GlScreen(const GlScreen&) = delete;

@@ -13,6 +13,7 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
+uniform float uShadowOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -28,7 +29,9 @@ void main() {
   vWorld = world.xyz;
   vUv = aUv;
   vColor = iColor;
-  vShadow = (uShadowMatrix * world).xyz;
+  // Looked up a little off the surface, along its normal: thin parts and grazing sun no longer
+  // shadow themselves.
+  vShadow = (uShadowMatrix * vec4(world.xyz + normalize(vNormal) * uShadowOffset, 1.0)).xyz;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -54,8 +57,7 @@ uniform vec3 uPointColors[4];
 out vec4 fragColor;
 float sunShadow(float facing) {
   if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
-  float bias = mix(0.004, 0.0015, facing);
-  return texture(uShadowMap, vec3(vShadow.xy, vShadow.z - bias));
+  return texture(uShadowMap, vec3(vShadow.xy, vShadow.z - mix(0.002, 0.0005, facing)));
 }
 void main() {
   vec3 n = normalize(vNormal);

@@ -72,6 +72,9 @@ void requireRunnable(const ScriptCommand& c) {
     case ScriptOp::ExpectText:
       require(words >= 2, "an expect-text line has a name and a text");
       break;
+    case ScriptOp::Screenshot:
+      require(words == 1 && !c.words[0].empty(), "a screenshot line names its file");
+      break;
     case ScriptOp::Dump:
       break;
   }

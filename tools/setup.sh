@@ -7,6 +7,7 @@ packages=(
   libimgui-dev libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev libglm-dev
   libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libegl-dev libgl-dev
   libegl-mesa0 libgl1-mesa-dri xvfb xauth
+  fonts-dejavu-core
 )
 
 missing=()

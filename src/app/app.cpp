@@ -21,12 +21,14 @@
 #include "app/window_loop.h"
 #include "engine/audio_system.h"
 #include "engine/game_window.h"
+#include "engine/gl_display.h"
 #include "engine/input_recorder.h"
 #include "engine/input_state.h"
 #include "engine/physics_system.h"
 #include "engine/render_system.h"
 #include "engine/runtime.h"
 #include "engine/sqlite_settings_store.h"
+#include "engine/ui_layer.h"
 #include "engine/ui_system.h"
 #include "engine/url_opener.h"
 #include "platform/log.h"
@@ -57,7 +59,7 @@ std::string recordingHeader(const Options& o, const engine::RuntimeConfig& confi
 
 /// The window for a run that plays in one; nothing, with a warning, where no display can show it.
 std::unique_ptr<engine::GameWindow> openWindow(const Options& o, bool scripted) {
-  if (o.headless || scripted) return nullptr;
+  if (o.headless || o.offscreen || scripted) return nullptr;
   std::string error;
   auto window = engine::GameWindow::open(o.fullscreen, error);
   if (!window) std::fprintf(stderr, "warning: no window (%s); running headless\n", error.c_str());
@@ -70,7 +72,8 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   // Declared before the runtime, so the GL context outlives everything that draws with it.
   const auto window = openWindow(o, script.has_value());
   engine::RuntimeConfig config;
-  config.headless = !window;
+  // A window's screen is its own; an offscreen run draws at the --screen size.
+  config.headless = !window && !o.offscreen;
   config.screenWidth = window ? window->width() : o.screenWidth;
   config.screenHeight = window ? window->height() : o.screenHeight;
   config.dpi = window ? window->dpi() : o.dpi;
@@ -97,6 +100,30 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   // Only a run in a window is heard; headless runs keep time without a sound device.
   engine::AudioSystem audio(window ? engine::AudioSystem::openDevice() : nullptr);
   if (window) window->attachInput(input);
+  // The one display of a run that draws: over the window's context, or a hidden one of its own.
+  std::unique_ptr<engine::GlDisplay> display;
+  if (window) {
+    display = engine::GlDisplay::over(render, window->context());
+  } else if (o.offscreen) {
+    const engine::GlContextOptions hidden{
+        .width = o.screenWidth, .height = o.screenHeight, .visible = false, .offscreen = true, .vsync = false};
+    std::string error;
+    display = engine::GlDisplay::open(render, hidden, error);
+    if (!display) {
+      std::fprintf(stderr, "citydrift: --offscreen: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  // After the render system: the UI is painted over the scene.
+  std::unique_ptr<engine::UiLayer> uiLayer;
+  if (display) {
+    std::string error;
+    uiLayer = engine::UiLayer::open(ui, display->context(), error);
+    if (!uiLayer) {
+      std::fprintf(stderr, "citydrift: %s\n", error.c_str());
+      return 1;
+    }
+  }
   const auto budget = frameBudget(o);
   ScriptRunner runner(runtime, input, ui, o.dt, budget, stdout);
   // The sinks come first: opening the data folder's files may already warn.
@@ -125,7 +152,7 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   if (script) {
     code = runner.run(*script);
   } else if (window) {
-    code = runWindowLoop(o, runtime, *window, audio, stats ? &*stats : nullptr);
+    code = runWindowLoop(o, runtime, *window, audio);
   } else {
     for (std::int64_t frame = 0; !runtime.quitRequested() && (!budget || frame < *budget); ++frame) {
       runtime.step(o.dt);

@@ -39,6 +39,7 @@ bool parseScreen(const std::string& text, int& width, int& height) {
 /// The raw texts of the options; checked once CLI11 has sorted out which is which.
 struct Raw {
   bool headless = false;
+  bool offscreen = false;
   bool autopilot = false;
   std::string dt, frames, seconds, screen, dpi, events, script, scene, seed, ads, services;
   std::string record;
@@ -60,6 +61,9 @@ class Parser {
       return o;
     };
     play_.push_back(app_.add_flag("--headless", raw_.headless, "run without a window, at a fixed frame time, as fast as possible")
+                        ->disable_flag_override());
+    play_.push_back(app_.add_flag("--offscreen", raw_.offscreen,
+                                  "like --headless, but draw each frame with OpenGL in a hidden window (no display needed)")
                         ->disable_flag_override());
     play_.push_back(app_.add_flag("--autopilot", raw_.autopilot, "the player's car drives itself, drifting where there is room")
                         ->disable_flag_override());
@@ -193,6 +197,11 @@ class Parser {
   void checkPlay() {
     Options& o = result_.options;
     o.headless = raw_.headless;
+    o.offscreen = raw_.offscreen;
+    if (o.headless && o.offscreen) {
+      fail("--headless and --offscreen do not go together: one draws nothing, the other draws offscreen");
+      return;
+    }
     o.autopilot = raw_.autopilot;
     o.stats = raw_.stats;
     if (!checkWindowOptions()) return;
@@ -293,10 +302,13 @@ class Parser {
     }
   }
 
-  /// --fullscreen and --fps shape the window, which runs without --headless or --script only.
+  /// --fullscreen and --fps shape the window, which runs without --headless, --offscreen or --script only.
   bool checkWindowOptions() {
     Options& o = result_.options;
-    const char* without = raw_.headless ? "--headless" : given(script_) ? "--script (a scripted run is headless)" : nullptr;
+    const char* without = raw_.headless    ? "--headless"
+                          : raw_.offscreen ? "--offscreen"
+                          : given(script_) ? "--script (a scripted run is headless)"
+                                           : nullptr;
     for (const CLI::Option* option : {fullscreen_, fps_}) {
       if (given(option) && without) {
         fail(option->get_name() + " is an option of a window run; it does not go with " + without);

@@ -16,6 +16,7 @@ enum class Command { Play, Help, Version, SaveShow, SaveReset, Leaderboard };
 struct Options {
   Command command = Command::Play;
   bool headless = false;
+  bool offscreen = false;                 // draw every frame with OpenGL, no display needed
   bool autopilot = false;                 // the player's car drives itself
   float dt = 1.0f / 60.0f;                  // checked as the float the engine steps with
   std::optional<std::int64_t> frames;

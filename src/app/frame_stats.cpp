@@ -30,24 +30,46 @@ double percentile(std::vector<double> values, double p) {
   return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
-FrameStats::FrameStats(engine::Runtime& runtime) : runtime_(runtime) { runtime_.addSubsystem(this); }
+FrameStats::FrameStats(engine::Runtime& runtime) : runtime_(runtime) {
+  runtime_.addSubsystem(this);
+  runtime_.setDrawTiming(this);
+}
 
-FrameStats::~FrameStats() { runtime_.removeSubsystem(this); }
+FrameStats::~FrameStats() {
+  runtime_.setDrawTiming(nullptr);
+  runtime_.removeSubsystem(this);
+}
 
 void FrameStats::beginFrame() {
   const auto now = std::chrono::steady_clock::now();
   if (begun_) frameMs_.push_back(std::chrono::duration<double, std::milli>(now - lastBegin_).count());
+  if (drew_) renderMs_.push_back(drawMs_);
+  drawCpuMs_ = drawMs_ = 0.0;
+  drew_ = false;
   lastBegin_ = now;
   begun_ = true;
   cpuAtBegin_ = threadCpuMs();
 }
 
-void FrameStats::endFrame() { gameMs_.push_back(threadCpuMs() - cpuAtBegin_); }
+void FrameStats::endFrame() { gameMs_.push_back(threadCpuMs() - cpuAtBegin_ - drawCpuMs_); }
+
+void FrameStats::drawBegan() {
+  drawBegin_ = std::chrono::steady_clock::now();
+  drawCpuAtBegin_ = threadCpuMs();
+}
+
+void FrameStats::drawEnded() {
+  drawMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawBegin_).count();
+  drawCpuMs_ += threadCpuMs() - drawCpuAtBegin_;
+  drew_ = true;
+}
 
 std::string FrameStats::report() const {
   std::string out = line("game CPU per frame:", gameMs_);
-  out += renderMs_.empty() ? fmt::format("{:<22} none: a run without a window draws nothing\n", "render per frame:")
-                           : line("render per frame:", renderMs_);
+  std::vector<double> render = renderMs_;
+  if (drew_) render.push_back(drawMs_);
+  out += render.empty() ? fmt::format("{:<22} none: a run without a window draws nothing\n", "render per frame:")
+                        : line("render per frame:", render);
   return out + line("frame time:", frameMs_);
 }
 

@@ -53,6 +53,7 @@ class LineParser {
     else if (name == "expect-enabled") ok = op(ScriptOp::ExpectEnabled) && count(2) && word(1) && boolean(2);
     else if (name == "expect-text") ok = op(ScriptOp::ExpectText) && atLeast(1) && word(1) && text(2, words_.size());
     else if (name == "dump") ok = op(ScriptOp::Dump) && count(0);
+    else if (name == "screenshot") ok = op(ScriptOp::Screenshot) && count(1) && fileName(1);
     else {
       error = "unknown command " + inQuotes(name);
       return std::nullopt;
@@ -84,6 +85,7 @@ class LineParser {
     cmd_.words.push_back(at(i));
     return true;
   }
+  bool fileName(int i) { return !at(i).empty() ? word(i) : fail("needs a file name"); }
   /// Words [from, to) as one text: a single quoted word, or the words as written between them.
   bool text(std::size_t from, std::size_t to) {
     if (from >= to) {

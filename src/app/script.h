@@ -11,6 +11,7 @@ enum class ScriptOp {
   Frames, Wait, Dt, UntilScene, UntilLog, UntilActive,
   Click, Slider, Key, Pointer, Scroll, Touch, Axis, Accel,
   ExpectScene, ExpectActive, ExpectText, ExpectEnabled, Dump,
+  Screenshot,
 };
 
 struct ScriptCommand {

@@ -7,6 +7,7 @@
 #include "engine/scene_dump.h"
 #include "engine/world.h"
 #include "platform/engine.h"
+#include "platform/system.h"
 #include "platform/ui.h"
 
 namespace cd::app {
@@ -152,6 +153,10 @@ ScriptRunner::Outcome ScriptRunner::execute(const ScriptCommand& c, bool joined)
       std::fflush(out_);
       return {true, c.source};
     }
+    case ScriptOp::Screenshot:
+      // A run that draws nothing warns and goes on, so one script serves both kinds of run.
+      Screen::captureScreenshot(c.words[0]);
+      return {true, c.source};
   }
   return {false, "unknown command"};
 }

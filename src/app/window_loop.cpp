@@ -14,8 +14,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double maxFrameSeconds = 0.333;
 }  // namespace
 
-int runWindowLoop(const Options& o, engine::Runtime& runtime, engine::GameWindow& window, engine::AudioSystem& audio,
-                  FrameStats* stats) {
+int runWindowLoop(const Options& o, engine::Runtime& runtime, engine::GameWindow& window, engine::AudioSystem& audio) {
   const auto frameBudget = o.fps ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / *o.fps))
                                  : Clock::duration::zero();
   auto last = Clock::now();
@@ -31,12 +30,8 @@ int runWindowLoop(const Options& o, engine::Runtime& runtime, engine::GameWindow
     const auto start = Clock::now();
     const double seconds = std::chrono::duration<double>(start - last).count();
     last = start;
+    // The frame draws and swaps inside the step, when a display is over the window.
     runtime.step(static_cast<float>(std::min(seconds, maxFrameSeconds)));
-
-    const auto drawStart = Clock::now();
-    window.drawFrame();
-    if (stats) stats->addRender(std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count());
-    window.swap();
     if (o.fps) std::this_thread::sleep_until(start + frameBudget);
   }
   return 0;

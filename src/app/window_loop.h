@@ -4,15 +4,14 @@
 // out of focus, until the window closes, the game quits or --frames / --seconds run out.
 
 #include "app/command_line.h"
-#include "app/frame_stats.h"
 #include "engine/audio_system.h"
 #include "engine/game_window.h"
 #include "engine/runtime.h"
 
 namespace cd::app {
 
-/// Returns the exit code; stats, when given, collect the render time of every frame.
+/// Returns the exit code.
 int runWindowLoop(const Options& options, engine::Runtime& runtime, engine::GameWindow& window,
-                  engine::AudioSystem& audio, FrameStats* stats);
+                  engine::AudioSystem& audio);
 
 }  // namespace cd::app

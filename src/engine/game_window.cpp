@@ -1,7 +1,6 @@
 #include "engine/game_window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 
@@ -103,12 +102,6 @@ WindowEvents GameWindow::pumpEvents() {
     if (input_) input_->handle(e);
   }
   return happened;
-}
-
-void GameWindow::drawFrame() {
-  glViewport(0, 0, width(), height());
-  glClearColor(0.53f, 0.71f, 0.88f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 bool GameWindow::fullscreen() const {

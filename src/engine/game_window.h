@@ -35,10 +35,6 @@ class GameWindow {
   /// Takes every event waiting, passing input on to the attached input state.
   WindowEvents pumpEvents();
 
-  /// Draws the frame into the back buffer; swap shows it (and waits for vsync).
-  void drawFrame();
-  void swap() { context_->swap(); }
-
   void toggleFullscreen();
   bool fullscreen() const;
   /// The drawable in pixels and the display's dots per inch (0 when it reports none).
@@ -46,6 +42,7 @@ class GameWindow {
   int height() const { return context_->drawableHeight(); }
   float dpi() const;
 
+  /// What the renderer and the UI draw into; the display over it swaps once a frame.
   GlContext& context() { return *context_; }
 
  private:

@@ -13,7 +13,8 @@ namespace cd::engine {
 struct GlContextOptions {
   int width = 1280;
   int height = 720;
-  bool visible = true;   ///< false: a hidden window, for offscreen runs and tests
+  bool visible = true;     ///< false: a hidden window
+  bool offscreen = false;  ///< SDL's offscreen driver (EGL, no display at all); the window is hidden
   bool vsync = true;
   bool fullscreen = false;
   std::string title = "citydrift";

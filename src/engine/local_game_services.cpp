@@ -116,9 +116,9 @@ void LocalGameServices::reportProgress(const std::string& achievementId, double 
   });
 }
 
-void LocalGameServices::showLeaderboardUI() { showScreen("showLeaderboardUI", "leaderboard"); }
+void LocalGameServices::showLeaderboardUI() { showScreen("showLeaderboardUI", "leaderboard", Screen::Leaderboard); }
 
-void LocalGameServices::showAchievementsUI() { showScreen("showAchievementsUI", "achievements"); }
+void LocalGameServices::showAchievementsUI() { showScreen("showAchievementsUI", "achievements", Screen::Achievements); }
 
 std::vector<ScoreRow> LocalGameServices::defaultLeaderboard() const { return leaderboard(defaultLeaderboardId_); }
 
@@ -155,9 +155,11 @@ void LocalGameServices::debugLog(std::string_view text) {
   if (debugLogging_) Log::info(fmt::format("game services: {}", text));
 }
 
-void LocalGameServices::showScreen(const char* call, const char* screen) {
+void LocalGameServices::showScreen(const char* call, const char* name, Screen screen) {
   emitCall(call);
-  if (signedIn_ && runtime_) runtime_->emit({{"event", "screen"}, {"screen", screen}});
+  if (!signedIn_) return;
+  screen_ = screen;
+  if (runtime_) runtime_->emit({{"event", "screen"}, {"screen", name}});
 }
 
 std::optional<LocalGameServices::Mode> parseServicesMode(std::string_view word) {

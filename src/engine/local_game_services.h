@@ -20,6 +20,7 @@ namespace cd::engine {
 class LocalGameServices final : public Subsystem {
  public:
   enum class Mode { Ok, Fail };
+  enum class Screen { None, Leaderboard, Achievements };
 
   /// Unscaled seconds from a sign-in request to its answer.
   static constexpr double signInDelay = 0.5;
@@ -47,9 +48,12 @@ class LocalGameServices final : public Subsystem {
   void reportScore(std::int64_t score, const std::string& leaderboardId, std::function<void(bool)> onDone);
   /// Like reportScore; progress is clamped to 0 .. 100 and the stored progress never goes down.
   void reportProgress(const std::string& achievementId, double progress, std::function<void(bool)> onDone);
-  /// Emits a "screen" event when the player is signed in.
+  /// Opens the screen and emits a "screen" event when the player is signed in.
   void showLeaderboardUI();
   void showAchievementsUI();
+  /// The screen open over the game until the player closes it.
+  Screen screenShown() const { return screen_; }
+  void closeScreen() { screen_ = Screen::None; }
 
   /// The default leaderboard's scores, best first (for its screen).
   std::vector<ScoreRow> defaultLeaderboard() const;
@@ -71,7 +75,7 @@ class LocalGameServices final : public Subsystem {
   void emitCall(std::string_view call, JsonEvent fields = JsonEvent::object());
   void later(double delay, std::function<void()> deliver);
   void debugLog(std::string_view text);
-  void showScreen(const char* call, const char* screen);
+  void showScreen(const char* call, const char* name, Screen screen);
 
   Mode mode_;
   std::unique_ptr<ServicesDatabase> database_;
@@ -83,6 +87,7 @@ class LocalGameServices final : public Subsystem {
   bool debugLogging_ = false;
   bool activated_ = false;
   bool signedIn_ = false;
+  Screen screen_ = Screen::None;
 };
 
 /// The words of the command line: "ok" or "fail".

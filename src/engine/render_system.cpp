@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/draw_timing.h"
 #include "engine/render_access.h"
 #include "engine/visibility.h"
 #include "engine/world.h"
@@ -25,6 +26,8 @@ RenderSystem::RenderSystem() {
     runtime->addSubsystem(this);
     renderers_.serve(runtime->world());
     cameras_.serve(runtime->world());
+    lights_.serve(runtime->world());
+    skidMarks_.serve(runtime->world());
   }
 }
 
@@ -34,6 +37,8 @@ RenderSystem::~RenderSystem() {
 }
 
 RenderSystem* RenderSystem::current() { return currentRender; }
+
+void RenderSystem::setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
 
 Ref<Camera> RenderSystem::mainCamera() {
   Camera* found = nullptr;
@@ -48,7 +53,8 @@ void RenderSystem::present() {
   const std::uint64_t pass = nextPass();
   lastPass_ = pass;
   std::optional<Frustum> frustum;
-  if (const Camera* camera = mainCamera().get()) frustum.emplace(Frustum::of(*camera));
+  const Camera* camera = mainCamera().get();
+  if (camera) frustum.emplace(Frustum::of(*camera));
   const World* world = Runtime::current() ? &Runtime::current()->world() : nullptr;
   renderers_.forEach([&](MeshRenderer& renderer) {
     // One that missed the last pass was on an inactive object then: it starts invisible.
@@ -60,6 +66,10 @@ void RenderSystem::present() {
     RenderAccess::visible(renderer) = is;
     if (is != was) tellBehaviours(renderer, is);
   });
+  // The camera visibility was tested from; objects go only at the end of the frame.
+  RenderScene scene{renderers_, lights_, skidMarks_, camera};
+  const DrawScope drawing;
+  renderer_->render(scene);
 }
 
 void RenderSystem::tellBehaviours(MeshRenderer& renderer, bool visible) {

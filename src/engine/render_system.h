@@ -1,13 +1,17 @@
 #pragma once
-// The frame's rendering work headless: it keeps the renderers and cameras of active objects
-// and, in the present step, tells behaviours when their renderers come into or leave the main
-// camera's view (see MeshRenderer). A window build draws from the same lists.
+// The frame's rendering work: it keeps the renderers, cameras, lights and skid marks of
+// active objects and, in the present step, tells behaviours when their renderers come into or
+// leave the main camera's view (see MeshRenderer), then has its renderer draw the frame
+// (headless: nothing; a window build: OpenGL).
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/component_list.h"
+#include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "platform/render.h"
+#include "platform/vehicle.h"
 
 namespace cd::engine {
 
@@ -23,6 +27,9 @@ class RenderSystem final : public Subsystem {
   /// See Camera::main.
   Ref<Camera> mainCamera();
 
+  /// Replaces the renderer (the default draws nothing).
+  void setRenderer(std::unique_ptr<Renderer> renderer);
+
   void present() override;
 
  private:
@@ -30,6 +37,9 @@ class RenderSystem final : public Subsystem {
 
   ComponentList<MeshRenderer> renderers_;
   ComponentList<Camera> cameras_;
+  ComponentList<Light> lights_;
+  ComponentList<SkidMarks> skidMarks_;
+  std::unique_ptr<Renderer> renderer_ = std::make_unique<HeadlessRenderer>();
   std::uint64_t lastPass_ = 0;
 };
 

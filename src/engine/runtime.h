@@ -34,6 +34,7 @@ class World;
 class Clock;
 class Scheduler;
 class SceneRegistry;
+class DrawTiming;
 
 /// A settings store the engine can commit at the end of each frame.
 class PersistentStore : public SettingsStore {
@@ -96,6 +97,9 @@ class Runtime {
 
   void addSubsystem(Subsystem* subsystem);
   void removeSubsystem(Subsystem* subsystem);
+  /// Told of every stretch of drawing (see DrawScope); nullptr for none.
+  void setDrawTiming(DrawTiming* timing) { drawTiming_ = timing; }
+  DrawTiming* drawTiming() const { return drawTiming_; }
 
   /// Loads the first scene at once, before frame 0.
   void start(const std::string& firstScene);
@@ -135,6 +139,7 @@ class Runtime {
   std::function<void(const JsonEvent&)> eventSink_;
   std::function<void(LogLevel, std::string_view)> logSink_;
   std::function<void(const std::string&)> urlHandler_;
+  DrawTiming* drawTiming_ = nullptr;
   bool quitRequested_ = false;
   Runtime* previous_ = nullptr;
 };

@@ -173,6 +173,16 @@ void SandboxAdNetwork::clickShownAd() {
   }});
 }
 
+std::optional<SandboxAdNetwork::VideoScreen> SandboxAdNetwork::videoOnScreen() {
+  std::lock_guard lock(mutex_);
+  if (onScreen_ == nullptr) return std::nullopt;
+  // A video the player will skip offers its close control from the start; a watched one at its end.
+  const bool skipping = mode_ == Mode::Skip;
+  const double length = skipping ? skipDelay : rewardDelay;
+  const double left = std::max(0.0, openedAt_ + length - now());
+  return VideoScreen{length, left, skipping || left <= 0.0};
+}
+
 bool SandboxAdNetwork::canShowAd(const SandboxRewardedAd& ad) {
   const bool result = !ad.shown();
   emit("canShowAd", {{"result", result}});
@@ -219,6 +229,7 @@ void SandboxAdNetwork::show(SandboxRewardedAd& ad, std::function<void(const Rewa
     {
       std::lock_guard lock(mutex_);
       onScreen_ = &ad;
+      openedAt_ = now();
     }
     if (runtime_ != nullptr) runtime_->emit({{"event", "screen"}, {"screen", "ad"}});
     emit("onOpened");

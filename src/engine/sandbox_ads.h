@@ -57,6 +57,15 @@ class SandboxAdNetwork : public Subsystem {
   /// The player clicks the video on screen, if one is.
   void clickShownAd();
 
+  /// What the full-screen video shows while it plays.
+  struct VideoScreen {
+    double length;       ///< seconds from opening to the reward (or the close, for a video the player skips)
+    double secondsLeft;
+    bool closable;       ///< whether the close control shows
+  };
+  /// The video on screen, or none.
+  std::optional<VideoScreen> videoOnScreen();
+
  private:
   friend class SandboxRewardedAd;
   struct Job {
@@ -91,6 +100,7 @@ class SandboxAdNetwork : public Subsystem {
   bool stopping_ = false;
   std::uint64_t nextOrder_ = 0;
   SandboxRewardedAd* onScreen_ = nullptr;  // the ad opened and not yet closed
+  double openedAt_ = 0.0;
   std::thread worker_;
 };
 

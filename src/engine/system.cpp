@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/gl_screen.h"
 #include "engine/runtime.h"
 #include "platform/log.h"
 
@@ -41,8 +42,12 @@ float Screen::dpi() {
 }
 
 void Screen::captureScreenshot(const std::string& path) {
-  // There is no window build yet: every run is headless and has no frame to read back.
-  Log::warning("screenshot " + path + " not written: a headless run renders no frames");
+  auto* screen = engine::GlScreen::current();
+  if (!screen) {
+    Log::warning("screenshot " + path + " not written: a headless run renders no frames");
+    return;
+  }
+  if (std::string error; !screen->capture(path, error)) Log::warning(error);
 }
 
 bool fileExists(const std::string& path) {

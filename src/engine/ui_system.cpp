@@ -3,7 +3,9 @@
 #include "engine/audio_system.h"
 #include "engine/input_state.h"
 #include "engine/ui_focus.h"
+#include "engine/sandbox_screens.h"
 #include "engine/world.h"
+#include "platform/system.h"
 
 namespace cd::engine {
 
@@ -78,6 +80,13 @@ void UiSystem::deliverPointer() {
   const Vector2 screen = input->pointerPosition();
   const Vector2 ui = screenToUi(screen);
   PointerEvent event{ui, screen, ui - lastPosition_};
+
+  if (sandboxScreenShown()) {
+    if (input->pointerWentDown()) pressSandboxScreen(ui, UiDrawList::screenRect(Screen::width(), Screen::height()));
+    pressed_ = {};
+    lastPosition_ = ui;
+    return;
+  }
 
   if (input->pointerWentDown()) {
     pressed_ = reactingAncestor(hitTest(ui));

@@ -27,6 +27,12 @@ class UiSystem final : public Subsystem {
 
   /// The topmost widget under a UI point that presses can land on, or a null handle.
   GameObject hitTest(Vector2 uiPoint);
+  /// The button, slider or listener a press at uiPoint would reach, or a null handle.
+  GameObject reactingAt(Vector2 uiPoint) { return reactingAncestor(hitTest(uiPoint)); }
+  /// The object a press is held on until its release, or a null handle.
+  GameObject pressed() const { return pressed_; }
+  /// The served widgets in creation order, for the UI drawing.
+  ComponentList<Widget>& widgets() { return widgets_; }
 
   /// The button a controller's menu moves have focused, while it can still be pressed.
   GameObject focused();

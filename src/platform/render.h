@@ -156,6 +156,8 @@ class Camera : public Component {
   float fieldOfView = 60.0f;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
+  /// What the window shows where nothing is drawn: the sky.
+  Color backgroundColor{0.56f, 0.72f, 0.88f, 1.0f};
   bool enabled = true;
 
   static constexpr const char* mainTag = "MainCamera";

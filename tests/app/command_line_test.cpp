@@ -43,6 +43,8 @@ TEST(CommandLine, GoodLines) {
   auto defaults = parseCommandLine({});
   EXPECT_EQ(defaults.error, "");
   EXPECT_FALSE(defaults.options.headless);
+  EXPECT_FALSE(defaults.options.offscreen);
+  EXPECT_TRUE(parseCommandLine({"--offscreen"}).options.offscreen);
   EXPECT_FALSE(defaults.options.autopilot);
   EXPECT_FLOAT_EQ(defaults.options.dt, 1.0f / 60.0f);
   EXPECT_EQ(defaults.options.screenWidth, 1280);
@@ -166,6 +168,8 @@ TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
        "--seed needs a whole number from 0 to 18446744073709551615, not \"18446744073709551616\""},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--autopilot=1"}, "--autopilot takes no value"},
+      {{"--offscreen", "--headless"},
+       "--headless and --offscreen do not go together: one draws nothing, the other draws offscreen"},
       {{"--fly"}, "unknown argument: --fly (see --help)"},
       {{"fly"}, "unknown argument: fly (see --help)"},
       {{"--f\x01y\n"}, "unknown argument: --f\\x01y\\x0A (see --help)"},
@@ -189,6 +193,7 @@ TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
       {{"--stats=1"}, "--stats takes no value"},
       {{"--headless", "--fps", "30"}, "--fps is an option of a window run; it does not go with --headless"},
       {{"--fullscreen", "--headless"}, "--fullscreen is an option of a window run; it does not go with --headless"},
+      {{"--offscreen", "--fps", "30"}, "--fps is an option of a window run; it does not go with --offscreen"},
       {{"--script", "a.txt", "--fullscreen"},
        "--fullscreen is an option of a window run; it does not go with --script (a scripted run is headless)"},
       {{"--stats", "leaderboard"}, "--stats is an option of a run, not of the leaderboard command"},

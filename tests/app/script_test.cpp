@@ -151,6 +151,9 @@ TEST(ScriptParse, BadLinesSayWhichLineAndWhy) {
       {"click \"x\"y", "script line 1: click: a quoted text must be followed by white space"},
       {"slider S high", "script line 1: slider: \"high\" is not a number"},
       {"dump now", "script line 1: dump: takes 0 arguments, not 1"},
+      {"screenshot", "script line 1: screenshot: takes 1 argument, not 0"},
+      {"screenshot \"\"", "script line 1: screenshot: needs a file name"},
+      {"screenshot a.png b.png", "script line 1: screenshot: takes 1 argument, not 2"},
       {"cl\x1b[2Jick", "script line 1: unknown command \"cl\\x1B[2Jick\""},
       {"\"na\r\" \"open", "script line 1: na\\x0D: the quoted text has no closing quote"},
       {"frames 1\nbogus\nworse", "script line 2: unknown command \"bogus\""},  // the first bad line

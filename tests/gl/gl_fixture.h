@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -12,12 +11,10 @@
 namespace cd::test {
 
 inline std::unique_ptr<engine::GlContext> openOffscreen(int width, int height, std::string& error) {
-  // No display is needed or wanted: the same pixels on every machine.
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   engine::GlContextOptions options;
   options.width = width;
   options.height = height;
-  options.visible = false;
+  options.offscreen = true;
   options.vsync = false;
   return engine::GlContext::create(options, error);
 }

@@ -45,7 +45,7 @@ class WindowLoopTest : public ::testing::Test {
   int frames(std::int64_t n) {
     app::Options o;
     o.frames = n;
-    return app::runWindowLoop(o, *runtime, *window, *audio, nullptr);
+    return app::runWindowLoop(o, *runtime, *window, *audio);
   }
 
   std::unique_ptr<engine::GameWindow> window;

@@ -184,6 +184,22 @@ TEST_F(CityScene, BuildingsAndWallsBreakCombosAndPropsBreakLooseOnlyWhenHit) {
   for (const char* kind : {"LampPost", "Cone", "Bin", "Fence"}) EXPECT_GT(kinds[kind], 0) << kind;
 }
 
+TEST_F(CityScene, EveryLampPostHoldsAPointLightAtItsLamp) {
+  GameObject props = GameObject::find("Props");
+  ASSERT_TRUE(props);
+  int lamps = 0;
+  for (int i = 0; i < props.childCount(); ++i) {
+    GameObject o = props.child(i);
+    if (!o.name().starts_with("LampPost")) continue;
+    ++lamps;
+    auto light = o.getComponentInChildren<Light>();
+    ASSERT_TRUE(light) << o.name();
+    EXPECT_EQ(light->type, LightType::Point);
+    EXPECT_GT(light->gameObject().position().y, o.position().y) << "up at the lamp";
+  }
+  EXPECT_GT(lamps, 0);
+}
+
 TEST_F(CityScene, SpawnPointsMakePickupsOnOpenStreetWhereTheCarsTriggerPassesThem) {
   GameObject coins = GameObject::find("COIN_SPAWN_POINTS");
   GameObject clocks = GameObject::find("CLOCK_SPAWN_POINTS");

@@ -26,7 +26,13 @@ class PropMaker {
         GameObject post = prop("LampPost", at, lampPost, spot.yawDegrees);
         // The cylinder mesh is 2 high: a scale of half the height fits it.
         model(post, "Pole", {}, {lampPost.x, lampPost.y * 0.5f, lampPost.z}, look_.pole, look_.lampPost);
-        model(post, "Lamp", {0.0f, lampPost.y * 0.5f, 0.3f}, {0.5f, 0.25f, 0.9f}, look_.box, look_.lampGlow);
+        GameObject lamp =
+            model(post, "Lamp", {0.0f, lampPost.y * 0.5f, 0.3f}, {0.5f, 0.25f, 0.9f}, look_.box, look_.lampGlow);
+        Light& light = lamp.addComponent<Light>();
+        light.type = LightType::Point;
+        light.color = {1.0f, 0.85f, 0.6f, 1.0f};
+        light.intensity = 0.6f;
+        light.range = 9.0f;
         break;
       }
       case PropKind::Cone:
@@ -55,9 +61,9 @@ class PropMaker {
   }
 
   /// The shown part of a prop; it moves with the prop once the race gives it a body.
-  void model(GameObject prop, const std::string& name, Vector3 offset, Vector3 scale,
-             const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<Material>& material) {
-    flatModel(prop.name() + name, prop, offset, scale, mesh, material);
+  GameObject model(GameObject prop, const std::string& name, Vector3 offset, Vector3 scale,
+                   const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<Material>& material) {
+    return flatModel(prop.name() + name, prop, offset, scale, mesh, material);
   }
 
   const CityLook& look_;

@@ -133,9 +133,12 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   });
   if (events) runtime.setEventSink([events](const engine::JsonEvent& e) { events->write(e); });
   runtime.emit({{"event", "run"}, {"seed", config.seed}});
-  runtime.setUrlHandler([](const std::string& address) {
-    if (!engine::openWithSystemHandler(address)) Log::warning("could not start the system's handler for an address");
-  });
+  // Only a run in a window has a desktop to show the address on; an offscreen run is as quiet as a headless one.
+  if (window) {
+    runtime.setUrlHandler([](const std::string& address) {
+      if (!engine::openWithSystemHandler(address)) Log::warning("could not start the system's handler for an address");
+    });
+  }
 
   const auto folder = dataFolder(o.dataDir);
   engine::SandboxAdNetwork ads(o.ads);

@@ -73,42 +73,40 @@ const std::vector<UiShape>& UiDrawList::build(UiSystem& ui, int screenWidth, int
   roots_.clear();
   const UiRect screen = screenRect(screenWidth, screenHeight);
 
-  GameObject hovered;
-  GameObject pressed;
+  Targets targets{{}, {}, ui.focused()};
   if (const InputState* input = InputState::current()) {
     const Vector2 p = input->pointerPosition();
     const float k = uiLayoutHeight / static_cast<float>(std::max(screenHeight, 1));
-    hovered = ui.reactingAt({(p.x - static_cast<float>(screenWidth) * 0.5f) * k,
-                             (p.y - static_cast<float>(screenHeight) * 0.5f) * k});
-    if (input->pointerHeld()) pressed = ui.pressed();
+    targets.hovered = ui.reactingAt({(p.x - static_cast<float>(screenWidth) * 0.5f) * k,
+                                     (p.y - static_cast<float>(screenHeight) * 0.5f) * k});
+    if (input->pointerHeld()) targets.pressed = ui.pressed();
   }
 
   ui.widgets().forEach([this](Widget& w) {
     const GameObject root = w.gameObject().root();
     if (std::find(roots_.begin(), roots_.end(), root) == roots_.end()) roots_.push_back(root);
   });
-  for (GameObject root : roots_) visit(root, {1.0f, false, screen}, hovered, pressed);
+  for (GameObject root : roots_) visit(root, {1.0f, false, screen}, targets);
 
   clip_ = screen;
   addSandboxScreens(*this, screen);
   return shapes_;
 }
 
-void UiDrawList::visit(GameObject object, Inherited inherited, GameObject hovered, GameObject pressed) {
+void UiDrawList::visit(GameObject object, Inherited inherited, const Targets& targets) {
   if (!object.activeSelf()) return;
   object.getComponents(onObject_);
-  for (Widget* w : onObject_) inherited = drawWidget(*w, inherited, hovered, pressed);
+  for (Widget* w : onObject_) inherited = drawWidget(*w, inherited, targets);
   // A faded-out panel hides everything on it.
   if (inherited.alpha <= 0.0f) return;
   if (object.getComponent<ScrollSnap>()) {
     if (auto list = object.getComponent<Widget>())
       inherited.clip = inherited.clip.intersect(UiRect::around(list->centre(), list->size));
   }
-  for (int i = 0; i < object.childCount(); ++i) visit(object.child(i), inherited, hovered, pressed);
+  for (int i = 0; i < object.childCount(); ++i) visit(object.child(i), inherited, targets);
 }
 
-UiDrawList::Inherited UiDrawList::drawWidget(Widget& widget, const Inherited& inherited, GameObject hovered,
-                                             GameObject pressed) {
+UiDrawList::Inherited UiDrawList::drawWidget(Widget& widget, const Inherited& inherited, const Targets& targets) {
   Inherited below = inherited;
   clip_ = inherited.clip;
   const UiRect rect = UiRect::around(widget.centre(), widget.size);
@@ -134,7 +132,12 @@ UiDrawList::Inherited UiDrawList::drawWidget(Widget& widget, const Inherited& in
     s.text = label->text;
     s.fontSize = label->fontSize;
   } else if (auto* button = dynamic_cast<Button*>(&widget)) {
-    shape(UiShapeKind::Fill, rect, buttonColour(*button, hovered, pressed)).rounding = uiLook::rounding;
+    shape(UiShapeKind::Fill, rect, buttonColour(*button, targets.hovered, targets.pressed)).rounding = uiLook::rounding;
+    if (targets.focused == widget.gameObject()) {
+      const float out = uiLook::focusRingGap + uiLook::outlineWidth;
+      shape(UiShapeKind::Outline, {rect.min - Vector2{out, out}, rect.max + Vector2{out, out}}, uiLook::focusRing)
+          .rounding = uiLook::rounding + out;
+    }
     below.greyed = inherited.greyed || !button->enabled;
   } else if (auto* slider = dynamic_cast<Slider*>(&widget)) {
     const bool greyed = inherited.greyed || !slider->enabled;

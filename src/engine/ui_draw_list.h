@@ -34,6 +34,7 @@ enum class UiShapeKind {
   Fill,    ///< a filled rectangle, corners rounded by `rounding`
   Circle,  ///< a filled circle inscribed in rect
   Ring,    ///< a circle's outline inscribed in rect
+  Outline, ///< a rectangle's outline uiLook::outlineWidth wide just inside rect, corners rounded by `rounding`
   Text,    ///< `text` centred on rect at `fontSize`
   Image,   ///< `texture` stretched over rect
 };
@@ -64,6 +65,10 @@ inline constexpr Color greyedText{0.62f, 0.62f, 0.64f, 1.0f};
 inline constexpr Color sliderTrack{0.38f, 0.40f, 0.47f, 1.0f};
 inline constexpr Color sliderKnob{0.95f, 0.95f, 0.97f, 1.0f};
 inline constexpr float rounding = 10.0f;
+/// The ring round the button a game controller has focused, clear of the button's own edge.
+inline constexpr Color focusRing{1.0f, 0.82f, 0.25f, 1.0f};
+inline constexpr float outlineWidth = 5.0f;
+inline constexpr float focusRingGap = 4.0f;
 /// The slider's track is this fraction of its height.
 inline constexpr float trackThickness = 0.3f;
 }  // namespace uiLook
@@ -91,8 +96,14 @@ class UiDrawList {
     bool greyed;
     UiRect clip;
   };
-  void visit(GameObject object, Inherited inherited, GameObject hovered, GameObject pressed);
-  Inherited drawWidget(Widget& widget, const Inherited& inherited, GameObject hovered, GameObject pressed);
+  /// What the frame's pointer and controller point at.
+  struct Targets {
+    GameObject hovered;
+    GameObject pressed;
+    GameObject focused;
+  };
+  void visit(GameObject object, Inherited inherited, const Targets& targets);
+  Inherited drawWidget(Widget& widget, const Inherited& inherited, const Targets& targets);
 
   std::vector<UiShape> shapes_;
   std::deque<std::string> texts_;

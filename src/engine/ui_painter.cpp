@@ -99,6 +99,13 @@ void UiPainter::paint(const std::vector<UiShape>& shapes, int width, int height)
       case UiShapeKind::Fill:
         draw->AddRectFilled(a, b, colour, s.rounding * scale);
         break;
+      case UiShapeKind::Outline: {
+        const float thickness = uiLook::outlineWidth * scale;
+        const ImVec2 inset{thickness * 0.5f, thickness * 0.5f};
+        draw->AddRect({a.x + inset.x, a.y + inset.y}, {b.x - inset.x, b.y - inset.y}, colour,
+                      (s.rounding - uiLook::outlineWidth * 0.5f) * scale, 0, thickness);
+        break;
+      }
       case UiShapeKind::Circle:
       case UiShapeKind::Ring: {
         const ImVec2 centre{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};

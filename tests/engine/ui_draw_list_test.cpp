@@ -130,6 +130,40 @@ TEST_F(UiDrawListTest, AButtonShowsItsStateAndADisabledOneGreysItsCaption) {
   }
 }
 
+TEST_F(UiDrawListTest, TheControllersFocusRingsItsButtonAloneClearOfItsEdgeWhilePressable) {
+  button("Button_Top", {0.0f, 100.0f});
+  Button& bottom = button("Button_Bottom", {0.0f, -100.0f});
+  const auto rings = [this] {
+    std::vector<std::string> names;
+    for (const UiShape& s : build()) {
+      if (s.kind == UiShapeKind::Outline) names.push_back(s.object.name());
+    }
+    return names;
+  };
+  frames(1);
+  EXPECT_TRUE(rings().empty()) << "nothing is focused before the first move";
+
+  input.menuMove(MenuMove::Down);
+  frames(1);
+  EXPECT_EQ(rings(), std::vector<std::string>{"Button_Top"});
+  const auto top = of("Button_Top");
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_EQ(top[0].kind, UiShapeKind::Fill);
+  const UiRect ring = top[1].rect;
+  const float clear = uiLook::focusRingGap + uiLook::outlineWidth;
+  const Vector2 margin{clear, clear};
+  EXPECT_EQ(ring.min, top[0].rect.min - margin);
+  EXPECT_EQ(ring.max, top[0].rect.max + margin);
+  EXPECT_EQ(top[1].color, uiLook::focusRing);
+  EXPECT_GT(firstDrawn("Button_Top_Caption"), firstDrawn("Button_Top") + 1) << "the caption over the ring";
+
+  input.menuMove(MenuMove::Down);
+  frames(1);
+  EXPECT_EQ(rings(), std::vector<std::string>{"Button_Bottom"});
+  bottom.enabled = false;
+  EXPECT_TRUE(rings().empty()) << "a disabled button keeps no focus";
+}
+
 TEST_F(UiDrawListTest, PanelAlphaMultipliesDownTheTreeAndZeroHidesIt) {
   GameObject outer = object("Outer", {});
   outer.addComponent<Panel>().alpha = 0.5f;

@@ -134,6 +134,49 @@ TEST_F(UiPainterTest, ShapesLandWhereTheLayoutPutsThemAndNotOutsideTheirClip) {
   }
 }
 
+// A full-size screen: at the fixture's few pixels the outline would be thinner than one.
+TEST(UiPainterOutline, TheOutlineIsABandJustInsideItsRectangle) {
+  constexpr int screenWidth = 1280;
+  constexpr int screenHeight = 720;
+  std::string error;
+  const auto context = openOffscreen(screenWidth, screenHeight, error);
+  if (!context) GTEST_SKIP() << "no OpenGL 3.3 context on this machine: " << error;
+  const auto painter = UiPainter::create(error);
+  ASSERT_TRUE(painter) << error;
+  const Color amber = engine::uiLook::focusRing;
+  UiShape ring;
+  ring.kind = UiShapeKind::Outline;
+  ring.rect = {{-300.0f, -100.0f}, {300.0f, 100.0f}};
+  ring.color = amber;
+  ring.clip = engine::UiDrawList::screenRect(screenWidth, screenHeight);
+  ring.rounding = 20.0f;
+  clear(backdrop);
+  painter->paint({ring}, screenWidth, screenHeight);
+  const engine::Image image = readBack(screenWidth, screenHeight);
+  const Pixels p{screenWidth, screenHeight};
+  const float half = engine::uiLook::outlineWidth * 0.5f;
+  struct Probe {
+    const char* what;
+    Vector2 at;
+    Color expected;
+  };
+  const Probe probes[] = {
+      {"the left side", {-300.0f + half, 0.0f}, amber},
+      {"the right side", {300.0f - half, 0.0f}, amber},
+      {"the top", {0.0f, 100.0f - half}, amber},
+      {"the bottom", {0.0f, -100.0f + half}, amber},
+      {"the middle", {0.0f, 0.0f}, backdrop},
+      {"just inside the band", {-300.0f + 3.0f * half + 4.0f, 0.0f}, backdrop},
+      {"just outside the rectangle", {-300.0f - 4.0f, 0.0f}, backdrop},
+      {"the rounded corner's outside", {-300.0f + 2.0f, 100.0f - 2.0f}, backdrop},
+  };
+  for (const Probe& probe : probes) {
+    SCOPED_TRACE(probe.what);
+    const std::uint32_t got = image.pixel(p.x(probe.at.x), p.y(probe.at.y));
+    EXPECT_TRUE(near(got, rgbaOf(probe.expected), 40)) << std::hex << got;
+  }
+}
+
 TEST_F(UiPainterTest, TextIsDrawnInsideItsRectangle) {
   UiShape text = shape(UiShapeKind::Text, UiRect::around({0.0f, 0.0f}, {600.0f, 200.0f}), Color::white());
   text.text = "WWW";

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,7 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A player's way from the menu through the garage into a race, steering and pausing.
+/// A player's way from the menu through the garage into a race, steering and pausing, on a
+/// small screen: what is drawn does not matter here, only that it is.
 const std::string playerScript =
     "until-scene menu\n"
     "click Button_Options\n"
@@ -33,15 +33,15 @@ const std::string playerScript =
     "wait 0.6\n"
     "click Button_CloseCongrats2500\n"
     "click Button_BuyCar\n"
-    "pointer down 700 100\n"
-    "pointer move 730 70\n"
-    "pointer up 730 70\n"
+    "pointer down 175 25\n"
+    "pointer move 182.5 17.5\n"
+    "pointer up 182.5 17.5\n"
     "click Button_Play\n"
     "until-scene city\n"
     "axis Vertical 1\n"
-    "frames 40\n"
+    "frames 30\n"
     "axis Horizontal -0.6\n"
-    "frames 40\n"
+    "frames 30\n"
     "key tap Escape\n"
     "frames 2\n"
     "dump\n";
@@ -62,10 +62,7 @@ std::string readAll(const fs::path& file) {
 
 class OffscreenReplay : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = freshTestFolder("offscreen_replay");
-    setenv("ALSOFT_DRIVERS", "null", 0);
-  }
+  void SetUp() override { dir = freshTestFolder("offscreen_replay"); }
 
   /// Runs `script` with the mode's flag and the given arguments, each run in a data folder of its own.
   PlayedRun play(const std::string& mode, const std::string& script, const std::string& extra = "") {
@@ -73,7 +70,7 @@ class OffscreenReplay : public ::testing::Test {
     const fs::path scriptFile = dir / ("script" + n + ".txt");
     const fs::path eventsFile = dir / ("events" + n + ".jsonl");
     std::ofstream(scriptFile) << script;
-    const ProgramResult p = runProgramApart(mode + " --screen 1280x720 --seed 7 --data-dir " +
+    const ProgramResult p = runProgramApart(mode + " --screen 320x180 --seed 7 --data-dir " +
                                             (dir / ("data" + n)).string() + " --script " + scriptFile.string() +
                                             " --events " + eventsFile.string() + " " + extra);
     PlayedRun r{p.exitCode, p.err, {}, {}};

@@ -100,10 +100,7 @@ int area(Box b) { return (b.right - b.left) * (b.top - b.bottom); }
 
 class OffscreenScreens : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = freshTestFolder("screens");
-    setenv("ALSOFT_DRIVERS", "null", 0);
-  }
+  void SetUp() override { dir = freshTestFolder("screens"); }
 
   /// Runs the script offscreen; `SHOT` in it stands for the test's folder.
   DumpedRun run(std::string script) {
@@ -228,6 +225,8 @@ TEST_F(OffscreenScreens, TheGarageWithCarOnePaintedFromThePickerAndTheRace) {
     return body ? (*body)["materials"][0] : nlohmann::json::array({0, 0, 0});
   };
   const nlohmann::json paint = bodyPaint(0, "GarageCar1");
+  ASSERT_GT(hueOf(paint[0].get<float>(), paint[1].get<float>(), paint[2].get<float>()).saturation, 0.5f)
+      << "only a strong colour tells the car from the street: " << paint;
   EXPECT_EQ(bodyPaint(1, "Car"), paint);
 
   const engine::Image garage = shot("garage.png");

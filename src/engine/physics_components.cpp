@@ -1,6 +1,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/runtime.h"
+#include "engine/world.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 
@@ -80,8 +82,11 @@ void Rigidbody::resetInertia() {
 }
 
 Vector3 Rigidbody::worldCentreOfMass() const {
-  const GameObject object = gameObject();
-  return object.position() + object.rotation() * centreOfMass_;
+  // One walk up the parents for both the position and the rotation: forces and point velocities ask often.
+  engine::Runtime* runtime = engine::Runtime::current();
+  if (!runtime) return Vector3{} + Quaternion{} * centreOfMass_;
+  const engine::World::Pose pose = runtime->world().worldPose(gameObject().id());
+  return pose.position + pose.rotation * centreOfMass_;
 }
 
 void Rigidbody::setKinematic(bool kinematic) {

@@ -35,6 +35,7 @@ struct ProxyRef {
 /// destroyed only with its children.
 struct ChainLink {
   const ObjectRecord* record = nullptr;
+  std::uint64_t stamp = 0;  // the record's pose stamp when its pose was last compared
   Id parent;
   Vector3 position;
   Quaternion rotation;

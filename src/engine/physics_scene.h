@@ -80,7 +80,7 @@ class PhysicsScene final : public detail::PhysicsHost {
   CreationOrder orderOf(const Component& c) const;
   void takeSettings(ColliderProxy& c);
   BodyProxy* ownerOf(const ColliderProxy& c) const;
-  static bool chainChanged(const SettledCollider& s, bool& reparented);
+  static bool chainChanged(SettledCollider& s, bool& reparented);
   void rememberChain(ColliderProxy& c);
   void attach(ColliderProxy& c, BodyProxy* owner);
   void detach(ColliderProxy& c);

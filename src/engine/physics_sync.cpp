@@ -177,7 +177,7 @@ void PhysicsScene::walkColliders() {
 
 void PhysicsScene::watchColliders() {
   moved_.clear();
-  for (const SettledCollider& s : settled_) {
+  for (SettledCollider& s : settled_) {
     bool reparented = false;
     if (chainChanged(s, reparented)) moved_.push_back(s.proxy);
   }
@@ -203,18 +203,22 @@ void PhysicsScene::takeSettings(ColliderProxy& c) {
   if (!c.buildFailed) c.shape.shape->setUserPointer(&c);
 }
 
-bool PhysicsScene::chainChanged(const SettledCollider& s, bool& reparented) {
+bool PhysicsScene::chainChanged(SettledCollider& s, bool& reparented) {
   bool changed = false;
-  auto look = [&](const ChainLink& link) {
+  auto look = [&](ChainLink& link) {
     const ObjectRecord& r = *link.record;
+    // Every change of pose or parent renews the stamp; a renewal alone may leave the bits as they were.
+    if (r.poseStamp == link.stamp) return false;
     if (r.parent != link.parent) return reparented = true;
-    changed = changed || !sameBits(r.localPosition, link.position) || !sameBits(r.localRotation, link.rotation) ||
-              !sameBits(r.localScale, link.scale);
+    const bool differs = !sameBits(r.localPosition, link.position) || !sameBits(r.localRotation, link.rotation) ||
+                         !sameBits(r.localScale, link.scale);
+    if (!differs) link.stamp = r.poseStamp;
+    changed = changed || differs;
     return false;
   };
   if (s.links == 0) return false;
   if (look(s.first)) return true;
-  const std::vector<ChainLink>& chain = s.proxy->chain;
+  std::vector<ChainLink>& chain = s.proxy->chain;
   for (std::size_t i = 1; i < s.links; ++i) {
     if (look(chain[i])) return true;
   }
@@ -227,7 +231,7 @@ void PhysicsScene::rememberChain(ColliderProxy& c) {
   for (Id id = c.object; id != top;) {
     const ObjectRecord* r = world_.get(id);
     if (!r) break;
-    c.chain.push_back({r, r->parent, r->localPosition, r->localRotation, r->localScale});
+    c.chain.push_back({r, r->poseStamp, r->parent, r->localPosition, r->localRotation, r->localScale});
     id = r->parent;
   }
 }

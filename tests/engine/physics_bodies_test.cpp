@@ -443,6 +443,28 @@ TEST_F(PhysicsBodies, AColliderReparentedUnderABodyBecomesPartOfIt) {
   EXPECT_FALSE(bumper.getComponent<BoxCollider>()->attachedRigidbody());
 }
 
+TEST_F(PhysicsBodies, AStaticColliderSetAgainToItsOwnPoseStillFollowsItsNextMove) {
+  // The shelf is watched through its own pose and through its rack's; either may be set again unchanged.
+  for (const bool rackMoves : {false, true}) {
+    SCOPED_TRACE(rackMoves ? "the rack moves" : "the shelf moves");
+    GameObject rack = GameObject::create("Rack");
+    rack.setPosition({0.0f, 0.0f, 40.0f});
+    GameObject shelf = box("Shelf", {0.0f, 0.0f, 40.0f}, {2.0f, 0.2f, 2.0f});
+    shelf.setParent(rack);
+    GameObject moved = rackMoves ? rack : shelf;
+    steps(2);
+    moved.setLocalPosition(moved.localPosition());
+    steps(1);
+    moved.setLocalPosition(moved.localPosition() + Vector3{10.0f, 0.0f, 0.0f});
+    steps(1);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::raycast({10.0f, 5.0f, 40.0f}, -Vector3::up(), 10.0f, Physics::allLayers, hit, {}));
+    EXPECT_FALSE(Physics::raycast({0.0f, 5.0f, 40.0f}, -Vector3::up(), 10.0f, Physics::allLayers, hit, {}));
+    GameObject::destroy(rack);
+    steps(1);
+  }
+}
+
 struct BadInput {
   const char* name;
   std::function<void(GameObject)> act;

@@ -22,7 +22,9 @@ float dampingTime(const FrictionCurve& curve, float friction, float relaxationLe
 }  // namespace
 
 ContactPatch::ContactPatch(const TyreSettings& tyre)
-    : tyre_(tyre), slideSlip_(std::max(tyre.longitudinal.normalizedSlideSlip(), tyre.lateral.normalizedSlideSlip())) {}
+    : tyre_(tyre),
+      slideSlip_(std::max(tyre.longitudinal.normalizedSlideSlip(), tyre.lateral.normalizedSlideSlip())),
+      rollingMaxSlip_(restSlip + (slideSlip_ - restSlip)) {}
 
 void ContactPatch::begin(const TyreContact& contact, float substep) {
   contact_ = contact;
@@ -38,6 +40,7 @@ void ContactPatch::begin(const TyreContact& contact, float substep) {
   rolling_ = speed_ >= tyre_.lowSpeed;
   dampingX_ = fade * dampingTime(tyre_.longitudinal, friction, sigma, tyre_.lowSpeedDampingRatio);
   dampingY_ = fade * dampingTime(tyre_.lateral, friction, sigma, tyre_.lowSpeedDampingRatio);
+  treadGain_ = gain_ + dampingX_ * decay_ / sigma;
 }
 
 ContactPatch::Slips ContactPatch::relaxed(float surfaceSpeed) const {
@@ -46,13 +49,12 @@ ContactPatch::Slips ContactPatch::relaxed(float surfaceSpeed) const {
   // Past the plateau's start a longer memory would only slow the recovery from a slide. With
   // the tread neither rolling nor sliding the slips are its deflection, kept well short of
   // the peak: more would be braking force stored at the stop that throws the car back.
-  float moving = 1.0f;
+  float maxSlip = rollingMaxSlip_;
   if (!rolling_) {
     const float slip = surfaceSpeed - contact_.forwardSpeed;
     const float sliding = std::sqrt(slip * slip + contact_.lateralSpeed * contact_.lateralSpeed);
-    moving = math::clamp01(std::max(speed_, sliding) / tyre_.lowSpeed);
+    maxSlip = restSlip + (slideSlip_ - restSlip) * math::clamp01(std::max(speed_, sliding) / tyre_.lowSpeed);
   }
-  const float maxSlip = restSlip + (slideSlip_ - restSlip) * moving;
   const float nx = s.x / tyre_.longitudinal.peakSlip;
   const float ny = s.y / tyre_.lateral.peakSlip;
   const float rhoSquared = nx * nx + ny * ny;
@@ -71,8 +73,7 @@ ContactPatch::Sample ContactPatch::sample(float surfaceSpeed) const {
   const float rateY = (contact_.lateralSpeed - speed_ * s.y) / sigma;
   Sample out;
   out.force = tyreForceAtGrip(tyre_, grip_, s.x + dampingX_ * rateX, s.y + dampingY_ * rateY);
-  // The used slip moves with the tread speed through the carried slip and through its rate.
-  out.surfaceSpeedStiffness = out.force.longitudinalStiffness * (gain_ + dampingX_ * decay_ / sigma);
+  out.surfaceSpeedStiffness = out.force.longitudinalStiffness * treadGain_;
   return out;
 }
 

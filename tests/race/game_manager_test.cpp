@@ -233,15 +233,19 @@ TEST_F(GameManagerTest, PAndEscapeToggleThePauseEscapeOnlyWhilePlaying) {
 
 TEST_F(GameManagerTest, HomeAndRestartLeaveTheWorldRunningForTheSceneBehindTheLoader) {
   struct Case {
-    void (GameManager::*button)();
+    bool home;  // the home button, else restart
     const char* next;
   };
   startRace();
-  for (const Case& c : {Case{&GameManager::homePressed, "garage"}, Case{&GameManager::restartPressed, "city"}}) {
+  for (const Case& c : {Case{true, "garage"}, Case{false, "city"}}) {
     SCOPED_TRACE(c.next);
     manager->pausePressed();
     ASSERT_EQ(Time::timeScale(), GameManager::pausedScale);
-    (manager->*c.button)();
+    if (c.home) {
+      manager->homePressed();
+    } else {
+      manager->restartPressed();
+    }
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(Globals::sceneToLoad, c.next);
     run(1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/script.h"
+#include "engine/input_state.h"
 #include "fuzz_target.h"
 #include "platform/input.h"
 
@@ -68,6 +69,9 @@ void requireRunnable(const ScriptCommand& c) {
       break;
     case ScriptOp::Accel:
       require(numbers >= 3, "an accel line has three values");
+      break;
+    case ScriptOp::Menu:
+      require(words == 1 && cd::engine::menuMoveFromName(c.words[0]).has_value(), "a menu line has a known move");
       break;
     case ScriptOp::ExpectText:
       require(words >= 2, "an expect-text line has a name and a text");

@@ -48,6 +48,7 @@ class LineParser {
     else if (name == "touch") ok = op(ScriptOp::Touch) && count(4) && phase({"began", "moved", "stationary", "ended", "cancelled"}) && whole(2, "a touch id") && floats(3, 4);
     else if (name == "axis") ok = op(ScriptOp::Axis) && axisLine();
     else if (name == "accel") ok = op(ScriptOp::Accel) && count(3) && floats(1, 3);
+    else if (name == "menu") ok = op(ScriptOp::Menu) && count(1) && oneOf(1, {"up", "down", "left", "right", "press"}, "menu move");
     else if (name == "expect-scene") ok = op(ScriptOp::ExpectScene) && count(1) && word(1);
     else if (name == "expect-active") ok = op(ScriptOp::ExpectActive) && count(2) && word(1) && boolean(2);
     else if (name == "expect-enabled") ok = op(ScriptOp::ExpectEnabled) && count(2) && word(1) && boolean(2);
@@ -204,6 +205,7 @@ bool isInputOp(ScriptOp op) {
     case ScriptOp::Touch:
     case ScriptOp::Axis:
     case ScriptOp::Accel:
+    case ScriptOp::Menu:
       return true;
     default:
       return false;

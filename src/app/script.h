@@ -9,7 +9,7 @@ namespace cd::app {
 
 enum class ScriptOp {
   Frames, Wait, Dt, UntilScene, UntilLog, UntilActive,
-  Click, Slider, Key, Pointer, Scroll, Touch, Axis, Accel,
+  Click, Slider, Key, Pointer, Scroll, Touch, Axis, Accel, Menu,
   ExpectScene, ExpectActive, ExpectText, ExpectEnabled, Dump,
   Screenshot,
 };

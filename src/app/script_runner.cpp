@@ -140,6 +140,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const ScriptCommand& c, bool joined)
     case ScriptOp::Touch:
     case ScriptOp::Axis:
     case ScriptOp::Accel:
+    case ScriptOp::Menu:
       return input(c, joined);
     case ScriptOp::ExpectScene:
     case ScriptOp::ExpectActive:
@@ -213,6 +214,9 @@ ScriptRunner::Outcome ScriptRunner::input(const ScriptCommand& c, bool joined) {
     case ScriptOp::Accel:
       input_.setAcceleration({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]),
                               static_cast<float>(c.numbers[2])});
+      break;
+    case ScriptOp::Menu:
+      input_.menuMove(*engine::menuMoveFromName(c.words[0]));
       break;
     default:
       break;

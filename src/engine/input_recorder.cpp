@@ -103,6 +103,8 @@ void InputRecorder::acceleration(Vector3 g) {
   give("accel " + floatText(g.x) + " " + floatText(g.y) + " " + floatText(g.z));
 }
 
+void InputRecorder::menu(MenuMove move) { give("menu " + std::string(menuMoveName(move))); }
+
 void InputRecorder::click(std::string_view objectName) { give("click " + nameText(objectName, true)); }
 
 void InputRecorder::slider(std::string_view objectName, float value) {

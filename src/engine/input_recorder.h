@@ -13,6 +13,8 @@
 
 namespace cd::engine {
 
+enum class MenuMove;
+
 class InputRecorder {
  public:
   /// sink receives each finished line, without its newline.
@@ -27,6 +29,7 @@ class InputRecorder {
   void touch(int fingerId, TouchPhase phase, Vector2 pixels);
   void axis(std::string_view name, float value);
   void acceleration(Vector3 g);
+  void menu(MenuMove move);
   /// Clicks and slider moves queued by object name, delivered in the frame they were queued for.
   void click(std::string_view objectName);
   void slider(std::string_view objectName, float value);

@@ -61,6 +61,24 @@ std::string_view keyName(Key key) {
   return letters.substr(static_cast<std::size_t>(offset), 1);
 }
 
+std::string_view menuMoveName(MenuMove move) {
+  switch (move) {
+    case MenuMove::Up: return "up";
+    case MenuMove::Down: return "down";
+    case MenuMove::Left: return "left";
+    case MenuMove::Right: return "right";
+    case MenuMove::Press: break;
+  }
+  return "press";
+}
+
+std::optional<MenuMove> menuMoveFromName(std::string_view name) {
+  for (MenuMove m : {MenuMove::Up, MenuMove::Down, MenuMove::Left, MenuMove::Right, MenuMove::Press}) {
+    if (menuMoveName(m) == name) return m;
+  }
+  return std::nullopt;
+}
+
 InputState::InputState() {
   currentInput = this;
   if (auto* runtime = Runtime::current()) runtime->addSubsystem(this);
@@ -122,7 +140,11 @@ void InputState::setAcceleration(Vector3 g) {
   }
   acceleration_ = g;
 }
-void InputState::menuMove(MenuMove move) { pendingMenuMoves_.push_back(move); }
+
+void InputState::menuMove(MenuMove move) {
+  pendingMenuMoves_.push_back(move);
+  if (recorder_) recorder_->menu(move);
+}
 
 const InputState::ButtonState* InputState::buttonState(int number) const {
   if (number < 0 || static_cast<std::size_t>(number) >= buttonCount) return nullptr;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,8 +19,12 @@ class InputRecorder;
 /// The key's name as scripts spell it ("P", "Escape", "UpArrow", "A").
 std::string_view keyName(Key key);
 
-/// A step through the focused button of menus and dialogs, from a game controller.
+/// A step through the focused button of menus and dialogs, from a game controller or keyboard.
 enum class MenuMove { Up, Down, Left, Right, Press };
+
+/// The move's name as scripts spell it ("up", "press").
+std::string_view menuMoveName(MenuMove move);
+std::optional<MenuMove> menuMoveFromName(std::string_view name);
 
 class InputState final : public Subsystem {
  public:

@@ -46,6 +46,15 @@ std::optional<Key> keyFromSdl(SDL_Keycode key) {
   }
 }
 
+std::optional<MenuMove> menuMoveFromSdl(const SDL_Keysym& key) {
+  switch (key.sym) {
+    case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? MenuMove::Up : MenuMove::Down;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return MenuMove::Press;
+    default: return std::nullopt;
+  }
+}
+
 void SdlInput::setWindowSize(int pointsWide, int pointsHigh, int pixelsWide, int pixelsHigh) {
   pointsWide_ = static_cast<float>(std::max(1, pointsWide));
   pointsHigh_ = static_cast<float>(std::max(1, pointsHigh));
@@ -65,6 +74,12 @@ bool SdlInput::handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (event.key.repeat) return true;
+      if (event.type == SDL_KEYDOWN) {
+        if (const auto move = menuMoveFromSdl(event.key.keysym)) {
+          input_.menuMove(*move);
+          return true;
+        }
+      }
       if (const auto key = keyFromSdl(event.key.keysym.sym)) {
         if (event.type == SDL_KEYDOWN) input_.keyDown(*key);
         else input_.keyUp(*key);

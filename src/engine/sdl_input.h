@@ -1,8 +1,9 @@
 #pragma once
 // Turns the window's SDL events into the engine's input: keys, the mouse as the primary
 // pointer, fingers as touches, game controllers (left stick steers, the triggers drive and
-// brake, X the handbrake, the d-pad and A the focused menu button, B back, Start pause) and
-// the accelerometer. The input state latches it all once a frame, as it does a script's.
+// brake, X the handbrake, the d-pad and A the focused menu button, B back, Start pause),
+// Tab, Shift+Tab and Return for the focused menu button too (the arrows drive) and the
+// accelerometer. The input state latches it all once a frame, as it does a script's.
 
 #include <cstdint>
 #include <map>
@@ -17,6 +18,8 @@ namespace cd::engine {
 
 /// The game's key for an SDL key, if the game has one.
 std::optional<Key> keyFromSdl(SDL_Keycode key);
+/// The menu move a key press makes, if it makes one.
+std::optional<MenuMove> menuMoveFromSdl(const SDL_Keysym& key);
 
 class SdlInput {
  public:

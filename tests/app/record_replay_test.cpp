@@ -101,6 +101,26 @@ TEST_F(RecordReplay, AScriptedRunAtVaryingFrameTimesReplaysToTheSameEventsDumpAn
   EXPECT_EQ(replayed.recording, played.recording);
 }
 
+TEST_F(RecordReplay, MenuMovesReplayToTheSameDialog) {
+  const RecordedRun played = play("until-scene menu\n"
+                                  "menu down\n"
+                                  "menu down\n"
+                                  "and menu down\n"
+                                  "menu press\n"
+                                  "expect-active OptionsDialog true\n"
+                                  "frames 2\n"
+                                  "dump\n");
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_NE(played.recording.find("\nmenu down\nmenu down\nand menu down\nmenu press\n"), std::string::npos)
+      << played.recording;
+
+  const RecordedRun replayed = play(played.recording + "expect-active OptionsDialog true\ndump\n");
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+  EXPECT_EQ(replayed.events, played.events);
+  EXPECT_EQ(replayed.dumps, played.dumps);
+  EXPECT_EQ(replayed.recording, played.recording);
+}
+
 TEST_F(RecordReplay, TheAutopilotsDrivingReplaysWithoutTheAutopilot) {
   const RecordedRun driven = play("frames 240\ndump\n", "--scene city --autopilot");
   ASSERT_EQ(driven.exitCode, 0) << driven.err;

@@ -45,6 +45,9 @@ TEST_F(Recorded, AFramesInputIsJoinedWithAndAndFramesWithoutInputAreCounted) {
   input.setAxis("Horizontal", 0.5f);
   input.scroll(-1);
   runtime.step(0.05f);
+  input.menuMove(engine::MenuMove::Left);
+  input.menuMove(engine::MenuMove::Press);
+  runtime.step(0.05f);
   recorder.finish();
   EXPECT_EQ(text(),
             "dt 0.02\n"
@@ -57,7 +60,9 @@ TEST_F(Recorded, AFramesInputIsJoinedWithAndAndFramesWithoutInputAreCounted) {
             "key up Space\n"
             "frames 1\n"
             "axis Horizontal 0.5\n"
-            "and scroll -1\n");
+            "and scroll -1\n"
+            "menu left\n"
+            "and menu press\n");
   EXPECT_EQ(parseScript(text()).error, "");
 }
 

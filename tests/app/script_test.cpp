@@ -82,6 +82,7 @@ TEST(ScriptParse, InputLines) {
       {"pointer move -3 4.5", ScriptOp::Pointer, {"move"}, {-3, 4.5}},
       {"scroll -1.5", ScriptOp::Scroll, {}, {-1.5}},
       {"touch cancelled 3 100 200", ScriptOp::Touch, {"cancelled"}, {3, 100, 200}},
+      {"menu press", ScriptOp::Menu, {"press"}, {}},
   };
   for (const Case& c : cases) {
     const ParsedScript s = parseScript(c.line);
@@ -138,6 +139,9 @@ TEST(ScriptParse, BadLinesSayWhichLineAndWhy) {
       {"touch began x 1 2", "script line 1: touch: needs a touch id from 0 to 2147483647, not \"x\""},
       {"touch began 3000000000 5 5", "script line 1: touch: needs a touch id from 0 to 2147483647, not \"3000000000\""},
       {"accel 0 -1e300 0", "script line 1: accel: \"-1e300\" is too large for a 32-bit float"},
+      {"menu", "script line 1: menu: takes 1 argument, not 0"},
+      {"menu down 2", "script line 1: menu: takes 1 argument, not 2"},
+      {"menu Down", "script line 1: menu: unknown menu move \"Down\""},
       {"expect-active A yes", "script line 1: expect-active: needs true or false, not \"yes\""},
       {"until-scene menu 0", "script line 1: until-scene: needs a time limit in seconds above 0 and at most 86400, not \"0\""},
       {"until-scene menu 1e300",

@@ -129,6 +129,18 @@ TEST_F(ScriptedRun, OptionsClosedWithTheBackControlAreSavedAndShownNextLaunch) {
   EXPECT_EQ(r.exitCode, 0) << r.out;
 }
 
+TEST_F(ScriptedRun, MenuMovesWalkTheFocusAndPressOpenTheFocusedButtonsDialog) {
+  const RunResult r = run("until-scene menu\n"
+                          "menu down\n"
+                          "menu down\n"
+                          "menu down\n"
+                          "expect-active OptionsDialog false\n"
+                          "menu press\n"
+                          "expect-active OptionsDialog true\n"
+                          "expect-scene menu\n");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
 TEST_F(ScriptedRun, TheLockedCityLeadsThroughTheCoinsDialogToTheLevelDialog) {
   const RunResult r = run("until-scene menu\n"
                           "click Button_NotEnoughCoinsForLevel\n"

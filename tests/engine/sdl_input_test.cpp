@@ -76,6 +76,39 @@ TEST_F(SdlInputTest, KeysMapToTheGamesKeys) {
   EXPECT_EQ(engine::keyFromSdl(SDLK_RETURN), std::nullopt);
 }
 
+TEST_F(SdlInputTest, TabAndReturnMoveTheMenuFocusAndTheArrowsStillDrive) {
+  using engine::MenuMove;
+  struct Case {
+    SDL_Keycode sym;
+    Uint16 mod;
+    std::vector<MenuMove> moves;
+  };
+  const Case cases[] = {
+      {SDLK_TAB, KMOD_NONE, {MenuMove::Down}},
+      {SDLK_TAB, KMOD_LSHIFT, {MenuMove::Up}},
+      {SDLK_TAB, KMOD_RSHIFT | KMOD_NUM, {MenuMove::Up}},
+      {SDLK_TAB, KMOD_LCTRL, {MenuMove::Down}},
+      {SDLK_RETURN, KMOD_NONE, {MenuMove::Press}},
+      {SDLK_KP_ENTER, KMOD_NONE, {MenuMove::Press}},
+      {SDLK_DOWN, KMOD_NONE, {}},
+      {SDLK_UP, KMOD_NONE, {}},
+  };
+  for (const Case& c : cases) {
+    SDL_Event down = key(SDL_KEYDOWN, c.sym);
+    down.key.keysym.mod = c.mod;
+    SDL_Event up = key(SDL_KEYUP, c.sym);
+    up.key.keysym.mod = c.mod;
+    EXPECT_TRUE(sdl.handle(down));
+    EXPECT_TRUE(sdl.handle(key(SDL_KEYDOWN, c.sym, 1)));  // a held key moves once
+    EXPECT_TRUE(sdl.handle(up));
+    frame();
+    EXPECT_EQ(input.menuMoves(), c.moves) << SDL_GetKeyName(c.sym) << " with " << c.mod;
+  }
+  sdl.handle(key(SDL_KEYDOWN, SDLK_DOWN));
+  frame();
+  EXPECT_EQ(Input::getAxis("Vertical"), -1.0f);
+}
+
 TEST_F(SdlInputTest, KeyPressesAreLatchedAndRepeatsIgnored) {
   EXPECT_TRUE(sdl.handle(key(SDL_KEYDOWN, SDLK_w)));
   frame();

@@ -47,6 +47,8 @@ std::optional<Key> keyFromSdl(SDL_Keycode key) {
 }
 
 std::optional<MenuMove> menuMoveFromSdl(const SDL_Keysym& key) {
+  // Alt+Tab and its kin belong to the desktop, not to the menu under them.
+  if (key.mod & (KMOD_ALT | KMOD_GUI)) return std::nullopt;
   switch (key.sym) {
     case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? MenuMove::Up : MenuMove::Down;
     case SDLK_RETURN:

@@ -90,6 +90,8 @@ TEST_F(SdlInputTest, TabAndReturnMoveTheMenuFocusAndTheArrowsStillDrive) {
       {SDLK_TAB, KMOD_LCTRL, {MenuMove::Down}},
       {SDLK_RETURN, KMOD_NONE, {MenuMove::Press}},
       {SDLK_KP_ENTER, KMOD_NONE, {MenuMove::Press}},
+      {SDLK_TAB, KMOD_LALT, {}},
+      {SDLK_RETURN, KMOD_RGUI, {}},
       {SDLK_DOWN, KMOD_NONE, {}},
       {SDLK_UP, KMOD_NONE, {}},
   };

@@ -18,7 +18,7 @@ class SuspensionWheel : public Behaviour {
 
   /// Takes the wheel model's height as built for its height at slider 0.
   void start() override;
-  /// After the sliders' update, so a moved slider shows in the same frame.
+  /// Every frame: the controller tells only the pivots when a slider moves.
   void lateUpdate() override;
   void describe(FieldWriter& out) const override;
 

@@ -14,6 +14,7 @@
 #include "garage/car_property.h"
 #include "garage/garage_controller.h"
 #include "garage/my_color_picker.h"
+#include "garage/suspension_wheel.h"
 #include "platform/engine.h"
 #include "platform/path.h"
 #include "platform/render.h"
@@ -171,6 +172,54 @@ TEST_F(GarageScene, TheCameraKeepsTheCarInViewAllRoundItsPath) {
   }
   mover->cameraPath->setPosition(0.25f);
   EXPECT_NE(GameObject::find("MainCamera").position(), first);
+}
+
+TEST_F(GarageScene, TheStandsWheelPivotsDrawNothing) {
+  frame();
+  for (GameObject pivot : {garage->frontRight, garage->frontLeft, garage->rearRight, garage->rearLeft}) {
+    EXPECT_FALSE(pivot.getComponentInChildren<MeshRenderer>()) << pivot.name();
+  }
+}
+
+TEST_F(GarageScene, TheSlidersSinkTheShownCarOntoItsOwnWheels) {
+  const char* const wheelNames[] = {"Wheel_FR", "Wheel_FL", "Wheel_RR", "Wheel_RL"};
+  const auto heights = [&](int car) {
+    std::vector<float> y;
+    for (const char* name : wheelNames) {
+      y.push_back(garage->carProperties[car]->carObject.findChild(std::string(name) + "/WheelModel").localPosition().y);
+    }
+    return y;
+  };
+  const auto setSlider = [&](const Ref<Slider>& slider, float value) {
+    slider->setValue(value);
+    frame();
+  };
+  frame();
+  const std::vector<float> built = heights(0);
+
+  struct Case {
+    float front, rear;
+  };
+  const Case cases[] = {{1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    setSlider(garage->frontSuspensionSlider, c.front);
+    setSlider(garage->rearSuspensionSlider, c.rear);
+    const std::vector<float> now = heights(0);
+    for (int i = 0; i < 4; ++i) {
+      const float lowered = i < 2 ? c.front : c.rear;
+      EXPECT_NEAR(now[i], built[i] + lowered * SuspensionWheel::rise, 1e-6f)
+          << wheelNames[i] << " at front " << c.front << " rear " << c.rear;
+    }
+  }
+
+  // A car first shown after the sliders moved starts on its built height, then follows them.
+  setSlider(garage->frontSuspensionSlider, 1.0f);
+  const std::vector<float> nextBuilt = heights(1);
+  garage->nextPressed();
+  frame();
+  const std::vector<float> next = heights(1);
+  EXPECT_NEAR(next[0], nextBuilt[0] + SuspensionWheel::rise, 1e-6f);
+  EXPECT_NEAR(next[2], nextBuilt[2], 1e-6f);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <string>
+#include <utility>
 
 #include "garage/car_property.h"
+#include "garage/suspension_wheel.h"
 #include "scenes/car_models.h"
 #include "scenes/garage/garage_parts.h"
 
@@ -24,9 +26,20 @@ constexpr CarOffer offers[playerCarCount] = {
     {20000, {-120.0f, 58.0f, 0.0f}},  // white
 };
 
+// Each wheel of the car follows its corner's pivot on the stand.
+void followPivots(GameObject car, const StandWheels& wheels) {
+  const std::pair<const char*, GameObject> corners[] = {
+      {"Wheel_FR", wheels.frontRight}, {"Wheel_FL", wheels.frontLeft},
+      {"Wheel_RR", wheels.rearRight},  {"Wheel_RL", wheels.rearLeft},
+  };
+  for (const auto& [name, pivot] : corners) {
+    if (GameObject wheel = car.findChild(name)) wheel.addComponent<SuspensionWheel>().standWheel = pivot;
+  }
+}
+
 }  // namespace
 
-std::vector<Ref<CarProperty>> buildCars(GameObject stand) {
+std::vector<Ref<CarProperty>> buildCars(GameObject stand, const StandWheels& wheels) {
   std::vector<Ref<CarProperty>> properties;
   GameObject list = GameObject::create("CarProperties");
   for (std::int32_t number = 0; number < playerCarCount; ++number) {
@@ -34,6 +47,7 @@ std::vector<Ref<CarProperty>> buildCars(GameObject stand) {
     GameObject car = buildDisplayCar(number, playerCarModel(number).paint);
     car.setName("GarageCar" + n);
     car.setParent(stand, false);
+    followPivots(car, wheels);
     car.setActive(false);
 
     // Not on the car itself: an inactive car's behaviours would not start.

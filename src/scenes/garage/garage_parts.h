@@ -29,22 +29,23 @@ class LateController {
   std::shared_ptr<Ref<GarageController>> controller_ = std::make_shared<Ref<GarageController>>();
 };
 
-/// The stand's four wheels in the controller's order: front right, front left, rear right,
-/// rear left.
+/// The stand's four invisible wheel pivots in the controller's order: front right, front
+/// left, rear right, rear left.
 struct StandWheels {
   GameObject frontRight, frontLeft, rearRight, rearLeft;
 };
 
-/// Floor, walls, lights and the turntable stand with its four wheels; the stand is where
-/// the cars go.
+/// Floor, walls, lights and the turntable stand with its four wheel pivots; the stand is
+/// where the cars go.
 GameObject buildShowroom(StandWheels& wheels);
 
 /// The main camera on a closed path round the stand, moved by "CameraPathController".
 void buildCameraPath();
 
 /// The six display cars on the stand, all inactive, each with the CarProperty (on an
-/// object of its own, active) that the controller lists.
-std::vector<Ref<CarProperty>> buildCars(GameObject stand);
+/// object of its own, active) that the controller lists, and its wheels following the
+/// stand's pivots.
+std::vector<Ref<CarProperty>> buildCars(GameObject stand, const StandWheels& wheels);
 
 /// What the controller is given of the interface.
 struct GarageInterface {

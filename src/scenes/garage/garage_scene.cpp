@@ -16,7 +16,7 @@ void buildGarage() {
   garage::buildCameraPath();
   // The cars' properties and the paint picker start before the controller, which is created
   // after them: its start shows the stored paint through the picker.
-  std::vector<Ref<CarProperty>> cars = garage::buildCars(stand);
+  std::vector<Ref<CarProperty>> cars = garage::buildCars(stand, wheels);
   const garage::LateController late;
   garage::GarageInterface ui = garage::buildInterface(late);
   garage::buildDialogs(late, ui);

@@ -12,9 +12,9 @@ namespace {
 
 constexpr float standRadius = 3.2f;    // m
 constexpr float standHeight = 0.12f;   // m: its top is where the cars stand
-// The stand's wheels hang from a bar at this height; the sliders lower them 0.18 m to 0.48 m.
+// The stand's wheel pivots hang from a bar at this height; the sliders lower them 0.18 m to
+// 0.48 m. They draw nothing: the shown car's own wheels follow them.
 constexpr float wheelBarHeight = 0.75f;
-constexpr float wheelRadius = 0.3f;
 constexpr float wheelX = 1.55f;  // m: beside the widest car
 constexpr float wheelZ = 1.3f;
 
@@ -85,14 +85,10 @@ GameObject buildShowroom(StandWheels& wheels) {
 
   GameObject bar = GameObject::create("Stand_WheelBar");
   bar.setPosition({0.0f, wheelBarHeight, 0.0f});
-  const auto tyre = Mesh::cylinder(24);
-  const auto rubber = paint(0.08f, 0.08f, 0.08f);
   const auto wheel = [&](const char* name, float x, float z) {
     GameObject w = GameObject::create(name);
     w.setParent(bar, false);
     w.setLocalPosition({x, -0.18f, z});
-    GameObject shown = model("Tyre", w, {}, {2.0f * wheelRadius, 0.11f, 2.0f * wheelRadius}, tyre, rubber);
-    shown.setLocalRotation(Quaternion::euler(0.0f, 0.0f, 90.0f));
     return w;
   };
   wheels.frontRight = wheel("Stand_Wheel_FR", wheelX, wheelZ);

@@ -6,12 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "../tests/support/counting_new.h"
+#include "ratio_reporter.h"
 #include "engine/physics_reference_city.h"
 #include "engine/physics_system.h"
 #include "engine/runtime.h"
@@ -107,30 +106,14 @@ void BM_PhysicsStepBulletAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepBulletAlone)->Unit(benchmark::kMicrosecond);
 
-/// The console's report, and each benchmark's time per step kept for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) perStep[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perStep;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  cd::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto engine = reporter.perStep.find("BM_PhysicsStepThroughTheEngine");
-  const auto bullet = reporter.perStep.find("BM_PhysicsStepBulletAlone");
-  if (engine != reporter.perStep.end() && bullet != reporter.perStep.end() && bullet->second > 0.0) {
-    std::printf("engine / Bullet alone, per step: %.1f us / %.1f us = %.2fx (goal: 1.2x at most)\n", engine->second,
-                bullet->second, engine->second / bullet->second);
-  }
+  reporter.printRatio("engine / Bullet alone, per step", "BM_PhysicsStepThroughTheEngine",
+                      "BM_PhysicsStepBulletAlone");
   benchmark::Shutdown();
   return 0;
 }

@@ -16,14 +16,13 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <array>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "../tests/support/counting_new.h"
+#include "ratio_reporter.h"
 #include "app/autopilot.h"
 #include "engine/audio_system.h"
 #include "engine/input_state.h"
@@ -325,31 +324,15 @@ void BM_RaceStepInBulletAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceStepInBulletAlone)->Unit(benchmark::kMicrosecond)->Iterations(timedSteps);
 
-/// The console's report, and each benchmark's time per iteration kept for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) perStep[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perStep;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  cd::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::string iterations = "/iterations:" + std::to_string(timedSteps);
-  const auto engine = reporter.perStep.find("BM_RaceStepThroughTheEngine" + iterations);
-  const auto bullet = reporter.perStep.find("BM_RaceStepInBulletAlone" + iterations);
-  if (engine != reporter.perStep.end() && bullet != reporter.perStep.end() && bullet->second > 0.0) {
-    std::printf("engine / Bullet alone, per physics step: %.1f us / %.1f us = %.2fx (goal: 1.2x at most)\n",
-                engine->second, bullet->second, engine->second / bullet->second);
-  }
+  reporter.printRatio("engine / Bullet alone, per physics step", "BM_RaceStepThroughTheEngine" + iterations,
+                      "BM_RaceStepInBulletAlone" + iterations);
   benchmark::Shutdown();
   return 0;
 }

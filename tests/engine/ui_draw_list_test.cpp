@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "engine/ui_system.h"
 #include "engine_fixture.h"
 #include "platform/ads.h"
+#include "support/show_video.h"
 
 namespace cd::engine {
 namespace {
@@ -255,17 +255,7 @@ std::vector<std::string> screenTexts(const std::vector<UiShape>& shapes) {
   return texts;
 }
 
-/// Loads a video at start and shows it as soon as it is there.
-class ShowVideo : public Behaviour {
- public:
-  std::atomic<RewardedAd*> loaded{nullptr};
-  void start() override {
-    AdNetwork::loadRewardedAd("unit", AdRequest{}, [this](RewardedAd* ad, const AdError*) { loaded.store(ad); });
-  }
-  void update() override {
-    if (RewardedAd* ad = loaded.exchange(nullptr)) ad->show([](const Reward*) {});
-  }
-};
+using test::ShowVideo;
 
 TEST_F(UiDrawListTest, TheVideoCountsDownThenOffersItsClose) {
   SandboxAdNetwork network(SandboxAdNetwork::Mode::Ok);

@@ -2,7 +2,6 @@
 
 #include <epoxy/gl.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "flow/menu_fixture.h"
 #include "gl/gl_fixture.h"
 #include "platform/ads.h"
+#include "support/show_video.h"
 
 namespace cd::test {
 namespace {
@@ -315,18 +315,6 @@ TEST_F(MenuPicture, TheLeaderboardCoversEverythingWithItsScoresAndClose) {
   const UiRect exit = rectOf("Button_MoreApps");
   EXPECT_FALSE(near(image.pixel(p.x(exit.min.x + 12.0f), p.y(exit.centre().y)), rgbaOf(engine::uiLook::button), 40));
 }
-
-/// Loads a video at start and shows it as soon as it is there.
-class ShowVideo : public Behaviour {
- public:
-  std::atomic<RewardedAd*> loaded{nullptr};
-  void start() override {
-    AdNetwork::loadRewardedAd("unit", AdRequest{}, [this](RewardedAd* ad, const AdError*) { loaded.store(ad); });
-  }
-  void update() override {
-    if (RewardedAd* ad = loaded.exchange(nullptr)) ad->show([](const Reward*) {});
-  }
-};
 
 TEST_F(MenuPicture, TheVideoFillsTheScreenWithItsCountdown) {
   engine::SandboxAdNetwork network(engine::SandboxAdNetwork::Mode::Ok);

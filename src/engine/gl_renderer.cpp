@@ -175,6 +175,7 @@ void GlRenderer::render(RenderScene& scene) {
   glActiveTexture(GL_TEXTURE0);
   drawBatches(visibleBatches_);
   drawSkidMarks(scene, viewProjection);
+  drawTranslucent();
   glBindVertexArray(0);
   glUseProgram(0);
 }
@@ -228,6 +229,7 @@ void GlRenderer::collect(RenderScene& scene, Vector3 eye, const glm::mat4& light
                          float shadowReach) {
   visible_.clear();
   casters_.clear();
+  translucent_.clear();
   scene.renderers.forEach([&](MeshRenderer& renderer) {
     if (!renderer.enabled || !renderer.mesh || renderer.mesh->triangleCount() == 0) return;
     const GameObject object = renderer.gameObject();
@@ -238,11 +240,13 @@ void GlRenderer::collect(RenderScene& scene, Vector3 eye, const glm::mat4& light
     const Bounds& bounds = renderer.mesh->bounds();
     const glm::vec3 centre = glm::vec3(lightView * model * glm::vec4(vec(bounds.center), 1.0f));
     const float radius = glm::length(vec(bounds.extents) * glm::abs(vec(scale)));
-    const bool casts = glm::length(glm::vec2(centre) - shadowCentre) < shadowReach + radius;
-    const bool shown = renderer.isVisible();
-    if (!casts && !shown) return;
     const Material* material = renderer.sharedMaterial();
     const Color colour = material ? material->color : Color::white();
+    if (!(colour.a > 0.0f)) return;
+    const bool translucent = colour.a < 1.0f;
+    const bool casts = !translucent && glm::length(glm::vec2(centre) - shadowCentre) < shadowReach + radius;
+    const bool shown = renderer.isVisible();
+    if (!casts && !shown) return;
     const Vector3 away = position - eye;
     Item item{&resources_->mesh(renderer.mesh), resources_->texture(material ? material->texture : nullptr),
               away.x * away.x + away.y * away.y + away.z * away.z, {}};
@@ -251,7 +255,7 @@ void GlRenderer::collect(RenderScene& scene, Vector3 eye, const glm::mat4& light
     item.instance.color[1] = colour.g;
     item.instance.color[2] = colour.b;
     item.instance.color[3] = colour.a;
-    if (shown) visible_.push_back(item);
+    if (shown) (translucent ? translucent_ : visible_).push_back(item);
     if (casts) casters_.push_back(item);
   });
 }
@@ -260,8 +264,10 @@ void GlRenderer::upload() {
   instances_.clear();
   makeBatches(visible_, 0, visibleBatches_);
   makeBatches(casters_, visible_.size(), casterBatches_);
+  makeBlendedBatches(translucent_, visible_.size() + casters_.size(), translucentBatches_);
   for (const Item& item : visible_) instances_.push_back(item.instance);
   for (const Item& item : casters_) instances_.push_back(item.instance);
+  for (const Item& item : translucent_) instances_.push_back(item.instance);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const std::size_t bytes = instances_.size() * sizeof(InstanceData);
   if (instances_.size() > instanceCapacity_) instanceCapacity_ = std::max(instances_.size(), instanceCapacity_ * 2);
@@ -272,11 +278,20 @@ void GlRenderer::upload() {
 }
 
 void GlRenderer::makeBatches(std::vector<Item>& items, std::size_t first, std::vector<Batch>& batches) {
-  batches.clear();
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     return a.texture != b.texture ? a.texture < b.texture : a.distance2 < b.distance2;
   });
+  groupRuns(items, first, batches);
+}
+
+void GlRenderer::makeBlendedBatches(std::vector<Item>& items, std::size_t first, std::vector<Batch>& batches) {
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance2 > b.distance2; });
+  groupRuns(items, first, batches);
+}
+
+void GlRenderer::groupRuns(const std::vector<Item>& items, std::size_t first, std::vector<Batch>& batches) {
+  batches.clear();
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (batches.empty() || batches.back().mesh != items[i].mesh || batches.back().texture != items[i].texture) {
       batches.push_back({items[i].mesh, items[i].texture, first + i, 0});
@@ -342,6 +357,18 @@ void GlRenderer::drawSkidMarks(RenderScene& scene, const glm::mat4& viewProjecti
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawTranslucent() {
+  if (translucentBatches_.empty()) return;
+  glUseProgram(lit_.id());
+  // Seen through, so they hide nothing behind them, not even one another.
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  drawBatches(translucentBatches_);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
 }
 
 }  // namespace cd::engine

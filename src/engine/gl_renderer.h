@@ -3,7 +3,8 @@
 // (the first directional light) with one shadow map around the camera, ambient light from the
 // sky, and the nearest few point lights; skid marks as fading quads on the ground; the camera's
 // background colour as the sky. Renderers sharing a mesh and texture are drawn in one
-// instanced call, their transforms and colours in one buffer filled once a frame.
+// instanced call, their transforms and colours in one buffer filled once a frame. Materials
+// whose colour has alpha below 1 are blended over the rest, farthest first, and cast no shadow.
 
 #include <epoxy/gl.h>
 
@@ -59,16 +60,21 @@ class GlRenderer final : public Renderer {
     const Light* light;
   };
 
-  /// Fills visible_ and casters_: casters are the renderers within reach of the shadow box's
-  /// centre across the sun's beams (light space x and y).
+  /// Fills visible_, translucent_ and casters_: casters are the opaque renderers within reach
+  /// of the shadow box's centre across the sun's beams (light space x and y).
   void collect(RenderScene& scene, Vector3 eye, const glm::mat4& lightView, glm::vec2 shadowCentre, float shadowReach);
   /// The lit shader's sun, shadow lookup, ambient, fog and point lights.
   void setLighting(RenderScene& scene, const CameraView& view, const Light* sun, const glm::mat4& lightViewProjection,
                    float texel, Color sky);
   void upload();
   static void makeBatches(std::vector<Item>& items, std::size_t first, std::vector<Batch>& batches);
+  /// Far to near, with neighbours that share a mesh and texture in one batch.
+  static void makeBlendedBatches(std::vector<Item>& items, std::size_t first, std::vector<Batch>& batches);
+  /// One batch per run of items that share a mesh and texture, in the items' order.
+  static void groupRuns(const std::vector<Item>& items, std::size_t first, std::vector<Batch>& batches);
   void drawBatches(const std::vector<Batch>& batches);
   void drawSkidMarks(RenderScene& scene, const glm::mat4& viewProjection);
+  void drawTranslucent();
 
   GlContext& context_;
   GlProgram lit_;
@@ -86,9 +92,11 @@ class GlRenderer final : public Renderer {
   // Kept between frames so that a steady frame allocates nothing.
   std::vector<Item> visible_;
   std::vector<Item> casters_;
+  std::vector<Item> translucent_;
   std::vector<InstanceData> instances_;
   std::vector<Batch> visibleBatches_;
   std::vector<Batch> casterBatches_;
+  std::vector<Batch> translucentBatches_;
   std::vector<float> skidVertices_;
   RenderStats stats_;
 };

@@ -105,6 +105,31 @@ TEST_F(GlRendererTest, ATextureTintedByItsMaterialWrapsAsItIsTold) {
   EXPECT_EQ(left.b, 0);
 }
 
+TEST_F(GlRendererTest, ATranslucentPaneShowsWhatIsBehindItAndAClearOneNothing) {
+  const auto box = Mesh::box();
+  cameraAt({0, 2, -8}, {0, 1, 0});
+  shape("Floor", Mesh::plane(), {0, 0, 0}, {10, 1, 10}, Color::white());
+  // The panes come first, so only drawing them after the opaque world lets the wall show through.
+  shape("Pane", box, {-1.5f, 1, -2}, {2, 2, 0.1f}, {1, 0, 0, 0.5f});
+  shape("ClearPane", box, {1.5f, 1, -2}, {2, 2, 0.1f}, {1, 0, 0, 0});
+  shape("Wall", box, {0, 1, 2}, {8, 2, 0.2f}, {0, 0.8f, 0, 1});
+  const engine::Image image = frame();
+  const Rgb throughPane = at(image, {-1.5f, 1, -2.1f});
+  // Seen through the clear pane, which hides nothing.
+  const Rgb wall = at(image, {1.5f, 1, 1.85f});
+  EXPECT_GT(throughPane.r, wall.r + 60) << "the pane tints";
+  EXPECT_GT(throughPane.g * 3, wall.g) << "the wall shows through";
+  EXPECT_LT(throughPane.g + 30, wall.g);
+  EXPECT_EQ(wall.sum(), at(image, {3.5f, 1, 1.85f}).sum()) << "a clear pane draws nothing";
+}
+
+TEST_F(SunAndShadowTest, ATranslucentPaneCastsNoShadow) {
+  build();
+  shape("Pane", box, {3, 3, 0}, {1.5f, 0.1f, 1.5f}, {0.2f, 0.2f, 0.8f, 0.5f});
+  const engine::Image image = frame();
+  EXPECT_NEAR(at(image, {3, 0, 0}).sum(), at(image, {-3, 0, 0}).sum(), 3);
+}
+
 TEST_F(GlRendererTest, APointLightBrightensTheFloorWithinItsRangeOnly) {
   cameraAt({0, 8, -6}, {0, 0, 0});
   shape("Floor", Mesh::plane(), {0, 0, 0}, {4, 1, 4}, Color::white());

@@ -12,6 +12,8 @@ namespace cd::engine {
 namespace {
 UiSystem* currentUi = nullptr;
 constexpr const char* uiClickClip = "ui_click";
+/// How far a focused slider moves at a step of the d-pad or the arrow keys.
+constexpr float sliderStep = 0.1f;
 
 void setSliderFromPoint(GameObject object, Vector2 uiPoint) {
   auto slider = object.getComponent<Slider>();
@@ -30,6 +32,12 @@ Button* clickableButton(GameObject object) {
   if (!object.activeInHierarchy()) return nullptr;
   Button* button = object.getComponent<Button>().get();
   return button && button->enabled ? button : nullptr;
+}
+
+Slider* movableSlider(GameObject object) {
+  if (!object.activeInHierarchy()) return nullptr;
+  Slider* slider = object.getComponent<Slider>().get();
+  return slider && slider->enabled ? slider : nullptr;
 }
 
 UiSystem::UiSystem() {
@@ -107,7 +115,7 @@ void UiSystem::deliverPointer() {
 }
 
 GameObject UiSystem::focused() {
-  if (focused_ && !clickableButton(focused_)) focused_ = {};
+  if (focused_ && !clickableButton(focused_) && !movableSlider(focused_)) focused_ = {};
   return focused_;
 }
 
@@ -116,22 +124,40 @@ void UiSystem::deliverMenuMoves() {
   if (!input || input->menuMoves().empty()) return;
   std::vector<FocusCandidate> buttons;
   widgets_.forEach([&buttons](Widget& w) {
-    if (clickableButton(w.gameObject()) == &w) buttons.push_back({w.gameObject(), w.centre()});
+    if (clickableButton(w.gameObject()) == &w || movableSlider(w.gameObject()) == &w) {
+      buttons.push_back({w.gameObject(), w.centre()});
+    }
   });
   sortInLayoutOrder(buttons);
   for (MenuMove move : input->menuMoves()) {
+    if (Slider* slider = movableSlider(focused()); slider && (move == MenuMove::Left || move == MenuMove::Right)) {
+      slider->setValue(slider->value() + (move == MenuMove::Right ? sliderStep : -sliderStep));
+      continue;
+    }
     focused_ = moveFocus(buttons, focused(), move);
-    if (move != MenuMove::Press || !focused_) continue;
-    auto onClick = clickableButton(focused_)->onClick;  // the handler may destroy or rebuild the button
+    Button* button = move == MenuMove::Press ? clickableButton(focused_) : nullptr;
+    if (!button) continue;
+    auto onClick = button->onClick;  // the handler may destroy or rebuild the button
     if (onClick) onClick();
     // What the press opened or closed changes which buttons there are.
     return;
   }
 }
 
+// The arrows drive the car, so only a focused slider takes them.
+void UiSystem::deliverSliderKeys() {
+  const InputState* input = InputState::current();
+  Slider* slider = input ? movableSlider(focused()) : nullptr;
+  if (!slider) return;
+  const float step = (input->keyWentDown(Key::RightArrow) ? sliderStep : 0.0f) -
+                     (input->keyWentDown(Key::LeftArrow) ? sliderStep : 0.0f);
+  if (step != 0.0f) slider->setValue(slider->value() + step);
+}
+
 void UiSystem::present() {
   deliverPointer();
   deliverMenuMoves();
+  deliverSliderKeys();
   std::vector<GameObject> clicks;
   clicks.swap(clicks_);
   for (GameObject o : clicks) {

@@ -34,7 +34,8 @@ class UiSystem final : public Subsystem {
   /// The served widgets in creation order, for the UI drawing.
   ComponentList<Widget>& widgets() { return widgets_; }
 
-  /// The button a controller's menu moves have focused, while it can still be pressed.
+  /// The button or slider the menu moves have focused, while it can still be used. Left and
+  /// right (the d-pad's, or the arrow keys) move a focused slider by a tenth of its track.
   GameObject focused();
 
   void present() override;
@@ -42,6 +43,7 @@ class UiSystem final : public Subsystem {
  private:
   void deliverPointer();
   void deliverMenuMoves();
+  void deliverSliderKeys();
   /// The object itself or its nearest ancestor that reacts to the pointer.
   GameObject reactingAncestor(GameObject object);
   /// The pointer listeners on object, in listeners_.
@@ -61,5 +63,7 @@ class UiSystem final : public Subsystem {
 
 /// The button on object when it is active and enabled, else nullptr.
 Button* clickableButton(GameObject object);
+/// The slider on object when it is active and enabled, else nullptr.
+Slider* movableSlider(GameObject object);
 
 }  // namespace cd::engine

@@ -82,6 +82,23 @@ std::vector<PointerListener*>& UiSystem::listenersOf(GameObject object) {
   return listeners_;
 }
 
+GameObject UiSystem::pressAt(const PointerEvent& event) {
+  GameObject pressed = reactingAncestor(hitTest(event.position));
+  for (PointerListener* l : listenersOf(pressed)) l->onPointerDown(event);
+  setSliderFromPoint(pressed, event.position);
+  return pressed;
+}
+
+void UiSystem::dragOn(GameObject pressed, const PointerEvent& event) {
+  for (PointerListener* l : listenersOf(pressed)) l->onDrag(event);
+  setSliderFromPoint(pressed, event.position);
+}
+
+void UiSystem::releaseOn(GameObject released, const PointerEvent& event, bool clicks) {
+  for (PointerListener* l : listenersOf(released)) l->onPointerUp(event);
+  if (Button* b = clickableButton(released); clicks && b && b->contains(event.position) && b->onClick) click(*b);
+}
+
 void UiSystem::deliverPointer() {
   const InputState* input = InputState::current();
   if (!input) return;
@@ -97,21 +114,56 @@ void UiSystem::deliverPointer() {
   }
 
   if (input->pointerWentDown()) {
-    pressed_ = reactingAncestor(hitTest(ui));
     event.delta = {};
-    for (PointerListener* l : listenersOf(pressed_)) l->onPointerDown(event);
-    setSliderFromPoint(pressed_, ui);
+    pressed_ = pressAt(event);
   } else if (input->pointerHeld() && input->pointerMoved() && pressed_) {
-    for (PointerListener* l : listenersOf(pressed_)) l->onDrag(event);
-    setSliderFromPoint(pressed_, ui);
+    dragOn(pressed_, event);
   }
   if (input->pointerWentUp() && pressed_) {
     GameObject released = pressed_;
     pressed_ = {};
-    for (PointerListener* l : listenersOf(released)) l->onPointerUp(event);
-    if (Button* b = clickableButton(released); b && b->contains(ui) && b->onClick) click(*b);
+    releaseOn(released, event, true);
   }
   lastPosition_ = ui;
+}
+
+// Each finger presses, drags and releases on its own, so one can hold the pedal while
+// another steers.
+void UiSystem::deliverTouches() {
+  const InputState* input = InputState::current();
+  if (!input) return;
+  if (sandboxScreenShown()) {
+    for (const Touch& t : input->touches()) {
+      if (t.phase == TouchPhase::Began) {
+        pressSandboxScreen(screenToUi(t.position), UiDrawList::screenRect(Screen::width(), Screen::height()));
+      }
+    }
+    fingers_.clear();
+    return;
+  }
+  for (const Touch& t : input->touches()) {
+    const Vector2 ui = screenToUi(t.position);
+    const PointerEvent event{ui, t.position, ui - screenToUi(t.position - t.deltaPosition)};
+    const auto held = fingers_.find(t.fingerId);
+    switch (t.phase) {
+      case TouchPhase::Began:
+        fingers_[t.fingerId] = pressAt({ui, t.position, {}});
+        break;
+      case TouchPhase::Moved:
+        if (held != fingers_.end() && held->second) dragOn(held->second, event);
+        break;
+      case TouchPhase::Stationary:
+        break;
+      case TouchPhase::Ended:
+      case TouchPhase::Canceled: {
+        if (held == fingers_.end()) break;
+        const GameObject released = held->second;
+        fingers_.erase(held);
+        if (released) releaseOn(released, event, t.phase == TouchPhase::Ended);
+        break;
+      }
+    }
+  }
 }
 
 GameObject UiSystem::focused() {
@@ -156,6 +208,7 @@ void UiSystem::deliverSliderKeys() {
 
 void UiSystem::present() {
   deliverPointer();
+  deliverTouches();
   deliverMenuMoves();
   deliverSliderKeys();
   std::vector<GameObject> clicks;

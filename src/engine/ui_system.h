@@ -1,8 +1,10 @@
 #pragma once
-// Delivers the frame's pointer input to the widgets: presses to the topmost widget under
-// the pointer, drags and the release to the pressed one, clicks to buttons. Scripts and
-// tools queue clicks and slider moves by object, delivered at the same point of the frame.
+// Delivers the frame's pointer input and touches to the widgets: presses to the topmost
+// widget under the pointer or finger, drags and the release to the pressed one, clicks to
+// buttons. Scripts and tools queue clicks and slider moves by object, delivered at the same
+// point of the frame.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,11 @@ class UiSystem final : public Subsystem {
   void present() override;
 
  private:
+  GameObject pressAt(const PointerEvent& event);
+  void dragOn(GameObject pressed, const PointerEvent& event);
+  void releaseOn(GameObject released, const PointerEvent& event, bool clicks);
   void deliverPointer();
+  void deliverTouches();
   void deliverMenuMoves();
   void deliverSliderKeys();
   /// The object itself or its nearest ancestor that reacts to the pointer.
@@ -57,6 +63,7 @@ class UiSystem final : public Subsystem {
   std::vector<GameObject> clicks_;
   std::vector<SliderMove> sliderMoves_;
   GameObject pressed_;
+  std::map<int, GameObject> fingers_;  // what each finger down presses, by its id
   GameObject focused_;
   Vector2 lastPosition_;
 };

@@ -113,13 +113,20 @@ void UiSystem::deliverPointer() {
     return;
   }
 
+  // Released and pressed again within the frame: the release belongs to the earlier press.
+  const bool pressedAgain = input->pointerWentDown() && input->pointerWentUp() && input->pointerHeld();
+  if (pressedAgain && pressed_) {
+    GameObject released = pressed_;
+    pressed_ = {};
+    releaseOn(released, event, true);
+  }
   if (input->pointerWentDown()) {
     event.delta = {};
     pressed_ = pressAt(event);
   } else if (input->pointerHeld() && input->pointerMoved() && pressed_) {
     dragOn(pressed_, event);
   }
-  if (input->pointerWentUp() && pressed_) {
+  if (input->pointerWentUp() && !pressedAgain && pressed_) {
     GameObject released = pressed_;
     pressed_ = {};
     releaseOn(released, event, true);

@@ -174,6 +174,27 @@ TEST_F(UiTest, PressAndDragGoToTheListenerThatWasPressed) {
   EXPECT_EQ(pad.got, (std::vector<std::string>{"down", "drag 300", "up"}));
 }
 
+TEST_F(UiTest, AReleaseAndAPressElsewhereInOneFrameLetGoOfTheFirstAndHoldTheSecond) {
+  GameObject a = GameObject::create("A");
+  a.setPosition({-300.0f, 0.0f, 0.0f});
+  a.addComponent<Widget>().size = {100, 100};
+  Pad& first = a.addComponent<Pad>();
+  GameObject b = GameObject::create("B");
+  b.setPosition({300.0f, 0.0f, 0.0f});
+  b.addComponent<Widget>().size = {100, 100};
+  Pad& second = b.addComponent<Pad>();
+  const float pixel = 720.0f / 768.0f;
+  press({640 - 300 * pixel, 360});
+  input.pointerUp({640 - 300 * pixel, 360});
+  input.pointerDown({640 + 300 * pixel, 360});
+  runtime.step(1.0f / 60.0f);
+  EXPECT_EQ(first.got, (std::vector<std::string>{"down", "up"}));
+  EXPECT_EQ(second.got, (std::vector<std::string>{"down"}));
+  EXPECT_EQ(ui.pressed(), b);
+  release({640 + 300 * pixel, 360});
+  EXPECT_EQ(second.got, (std::vector<std::string>{"down", "up"}));
+}
+
 TEST_F(UiTest, EachFingerHoldsItsOwnWidgetAndOnlyALiftOverAButtonClicks) {
   const auto pad = [](const std::string& name, float x) -> Pad& {
     GameObject o = GameObject::create(name);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "garage/garage_controller.h"
 #include "gl/window_game.h"
 #include "state/control_mode.h"
 #include "state/globals.h"
@@ -35,14 +36,46 @@ void playApart(const std::string& name, const std::function<void(WindowGame&)>& 
   if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
+int garageCar() {
+  const GameObject o = GameObject::find("GarageController");
+  const auto garage = o ? o.getComponent<GarageController>() : Ref<GarageController>();
+  return garage ? garage->curCarNo : -1;
+}
+
+/// The offer comes once the clock has run out, the HUD gone.
+void runTheClockOut(WindowGame& game) {
+  ASSERT_TRUE(game.until([] { return WindowGame::active("ContinuePanel"); }, 400, longStep));
+  EXPECT_EQ(GameManager::gameState, GameManager::GameState::CONTINUE);
+  EXPECT_FALSE(WindowGame::active("InGameHUD"));
+}
+
+/// After the offer was turned down: the game over menu, and what the run earned is kept.
+struct RunResult {
+  int coins, score;
+};
+RunResult expectGameOver(WindowGame& game) {
+  EXPECT_EQ(GameManager::gameState, GameManager::GameState::GAME_OVER);
+  EXPECT_TRUE(WindowGame::active("GameOverMenu"));
+  const GameManager* race = game.race();
+  if (!race) return {-1, -1};
+  return {race->coinsEarned, race->totalScore};
+}
+
+void expectStored(WindowGame& game, RunResult run) {
+  const std::string saved = game.saveShown();
+  const std::string purse = SaveConstants::totalMoney;
+  EXPECT_NE(saved.find(purse + "\t" + std::to_string(run.coins) + "\tok"), std::string::npos) << saved;
+  const std::string board = game.leaderboard();
+  EXPECT_EQ(board.rfind("1\t" + std::to_string(run.score) + "\t", 0), 0u) << board;
+}
+
 TEST(PlayedLoop, WithTheKeyboardOnly) {
   playApart("keyboard-loop", [](WindowGame& game) {
     const auto tab = [&game] { game.tap(SDLK_TAB); };
-    const auto press = [&game](const std::string& name) {
-      if (game.focusOn(name, [&game] { game.tap(SDLK_TAB); })) game.tap(SDLK_RETURN);
+    const auto press = [&game, &tab](const std::string& name) {
+      if (game.focusOn(name, tab)) game.tap(SDLK_RETURN);
     };
     ASSERT_TRUE(game.untilScene("menu"));
-
     press("Button_GoogleSignIn");
     game.frames(90);
     press("Button_Options");
@@ -52,7 +85,7 @@ TEST(PlayedLoop, WithTheKeyboardOnly) {
     const float sensitivity = Globals::sensitivity;
     ASSERT_TRUE(game.focusOn("Slider_Sensitivity", tab));
     game.tap(SDLK_RIGHT);
-    EXPECT_GT(Globals::sensitivity, sensitivity);
+    EXPECT_NEAR(Globals::sensitivity, sensitivity + 0.1f, 1e-5f);
     press("Button_OptionsBack");
     EXPECT_FALSE(WindowGame::active("OptionsDialog"));
     EXPECT_EQ(SaveHelper::LoadInt(SaveConstants::controlMode, -1), static_cast<int>(ControlMode::TILT));
@@ -61,31 +94,36 @@ TEST(PlayedLoop, WithTheKeyboardOnly) {
     press("Button_Play");
     ASSERT_TRUE(game.untilScene("garage"));
     press("Button_Next");
-    press("Button_Prev");
+    EXPECT_EQ(garageCar(), 1);
+    // Shift+Tab walks back to the arrow before it.
+    if (game.focusOn("Button_Prev", [&game] { game.tap(SDLK_TAB, KMOD_LSHIFT); })) game.tap(SDLK_KP_ENTER);
+    EXPECT_EQ(garageCar(), 0);
     press("Button_Play");
     ASSERT_TRUE(game.untilScene("city"));
     game.frames(2);
     GameManager* race = game.race();
     ASSERT_TRUE(race && game.car());
-    EXPECT_EQ(game.car()->steeringSource, SteeringSource::Tilt);
+    EXPECT_EQ(game.car()->steeringSource, SteeringSource::Tilt) << "as the options said";
 
+    // Tilting is no use at a desk: the keys steer in either mode.
     const Vector3 start = game.car()->gameObject().position();
     WindowGame::key(SDLK_UP, true);
     game.frames(120);
-    const float speed = game.car()->speed();
-    const float gone = Vector3::distance(game.car()->gameObject().position(), start);
+    EXPECT_GT(game.car()->speed(), 8.0f);
+    EXPECT_GT(Vector3::distance(game.car()->gameObject().position(), start), 15.0f);
     WindowGame::key(SDLK_RIGHT, true);
     WindowGame::key(SDLK_SPACE, true);
+    // The car reads its driver in the physics step, before the frame's input is latched.
+    game.frames(2);
+    EXPECT_GT(game.car()->command.steer, 0.0f);
+    EXPECT_GT(game.car()->command.handbrake, 0.0f);
     game.frames(30);
-    WindowGame::key(SDLK_SPACE, false);
-    WindowGame::key(SDLK_RIGHT, false);
-    WindowGame::key(SDLK_UP, false);
-    EXPECT_GT(speed, 8.0f);
-    EXPECT_GT(gone, 15.0f);
-    EXPECT_GT(race->lastScore + race->totalScore, 0);
+    for (SDL_Keycode k : {SDLK_SPACE, SDLK_RIGHT, SDLK_UP}) WindowGame::key(k, false);
+    EXPECT_GT(race->lastScore + race->totalScore, 0) << "a handbrake turn at speed drifts";
 
     game.tap(SDLK_p);
     EXPECT_TRUE(race->isPaused);
+    EXPECT_FALSE(WindowGame::active("PauseMenu"));
     const float pausedAt = race->timeLeft;
     game.frames(10);
     EXPECT_NEAR(race->timeLeft, pausedAt, 1e-3f);
@@ -97,17 +135,150 @@ TEST(PlayedLoop, WithTheKeyboardOnly) {
     EXPECT_FALSE(race->isPaused);
     EXPECT_FALSE(WindowGame::active("PauseMenu"));
 
-    ASSERT_TRUE(game.until([] { return WindowGame::active("ContinuePanel"); }, 400, longStep));
-    EXPECT_EQ(GameManager::gameState, GameManager::GameState::CONTINUE);
+    runTheClockOut(game);
     press("Button_ContinueNo");
-    EXPECT_EQ(GameManager::gameState, GameManager::GameState::GAME_OVER);
-    EXPECT_TRUE(WindowGame::active("GameOverMenu"));
-    const int coins = race->coinsEarned;
-    const int score = race->totalScore;
+    const RunResult run = expectGameOver(game);
+    EXPECT_GT(run.score, 0);
     press("Button_Home2");
     ASSERT_TRUE(game.untilScene("garage"));
-    EXPECT_NE(game.saveShown().find("\t" + std::to_string(coins) + "\tok"), std::string::npos) << game.saveShown();
-    EXPECT_EQ(game.leaderboard().rfind("1\t" + std::to_string(score) + "\t", 0), 0u) << game.leaderboard();
+    expectStored(game, run);
+  });
+}
+
+/// The touch screen's run, in TOUCH mode with the on-screen steering, pedals and handbrake.
+TEST(PlayedLoop, WithFingersOnly) {
+  playApart("touch-loop", [](WindowGame& game) {
+    ASSERT_TRUE(game.untilScene("menu"));
+    game.tapFinger("Button_GoogleSignIn");
+    game.frames(90);
+    game.tapFinger("Button_Options");
+    ASSERT_TRUE(WindowGame::active("OptionsDialog"));
+    game.tapFinger("Button_ControlMethod");
+    EXPECT_EQ(Globals::controlMode, ControlMode::TILT);
+    game.tapFinger("Button_ControlMethod");
+    EXPECT_EQ(Globals::controlMode, ControlMode::TOUCH);
+    game.finger(SDL_FINGERDOWN, 4, WindowGame::pointsOf("Slider_Sensitivity", {-0.4f, 0.0f}));
+    game.frames(1);
+    game.finger(SDL_FINGERMOTION, 4, WindowGame::pointsOf("Slider_Sensitivity", {0.3f, 0.0f}));
+    game.frames(1);
+    game.finger(SDL_FINGERUP, 4, WindowGame::pointsOf("Slider_Sensitivity", {0.3f, 0.0f}));
+    game.frames(1);
+    EXPECT_NEAR(Globals::sensitivity, 0.8f, 0.02f);
+    game.tapFinger("Button_OptionsBack");
+    EXPECT_EQ(SaveHelper::LoadInt(SaveConstants::controlMode, -1), static_cast<int>(ControlMode::TOUCH));
+
+    game.tapFinger("Button_Play");
+    ASSERT_TRUE(game.untilScene("garage"));
+    game.tapFinger("Button_Next");
+    EXPECT_EQ(garageCar(), 1);
+    game.tapFinger("Button_Prev");
+    EXPECT_EQ(garageCar(), 0);
+    game.tapFinger("Button_Play");
+    ASSERT_TRUE(game.untilScene("city"));
+    game.frames(2);
+    GameManager* race = game.race();
+    ASSERT_TRUE(race && game.car());
+    ASSERT_TRUE(WindowGame::active("Button_SteerRight"));
+
+    // One finger on the pedal all along; two more steer and pull the handbrake while it stays.
+    const Vector3 start = game.car()->gameObject().position();
+    game.finger(SDL_FINGERDOWN, 0, WindowGame::pointsOf("Button_Throttle"));
+    game.frames(120);
+    EXPECT_GT(game.car()->speed(), 8.0f);
+    EXPECT_GT(Vector3::distance(game.car()->gameObject().position(), start), 15.0f);
+    game.finger(SDL_FINGERDOWN, 1, WindowGame::pointsOf("Button_SteerRight"));
+    game.finger(SDL_FINGERDOWN, 2, WindowGame::pointsOf("Button_Handbrake"));
+    game.frames(2);
+    EXPECT_GT(game.car()->command.throttle, 0.0f);
+    EXPECT_GT(game.car()->command.steer, 0.0f);
+    EXPECT_GT(game.car()->command.handbrake, 0.0f);
+    game.frames(30);
+    for (const char* b : {"Button_Throttle", "Button_SteerRight", "Button_Handbrake"}) {
+      game.finger(SDL_FINGERUP, b[7] == 'T' ? 0 : b[7] == 'S' ? 1 : 2, WindowGame::pointsOf(b));
+    }
+    game.frames(2);
+    EXPECT_EQ(game.car()->command.throttle, 0.0f);
+    EXPECT_GT(race->lastScore + race->totalScore, 0);
+
+    game.tapFinger("Button_Pause");
+    EXPECT_TRUE(race->isPaused);
+    EXPECT_TRUE(WindowGame::active("PauseMenu"));
+    game.tapFinger("Button_Resume");
+    EXPECT_FALSE(race->isPaused);
+
+    runTheClockOut(game);
+    game.tapFinger("Button_ContinueNo");
+    const RunResult run = expectGameOver(game);
+    game.tapFinger("Button_Restart2");
+    ASSERT_TRUE(game.untilScene("loader"));
+    ASSERT_TRUE(game.untilScene("city"));
+    game.frames(1);
+    ASSERT_TRUE(game.race());
+    EXPECT_NEAR(game.race()->timeLeft, GameManager::runSeconds, 0.1f);
+    expectStored(game, run);
+  });
+}
+
+/// The mouse holds one on-screen control at a time: the pedal, then the steering.
+TEST(PlayedLoop, WithTheMouseOnly) {
+  playApart("mouse-loop", [](WindowGame& game) {
+    ASSERT_TRUE(game.untilScene("menu"));
+    game.click("Button_GoogleSignIn");
+    game.frames(90);
+    game.click("Button_Options");
+    const Vector2 from = WindowGame::pointsOf("Slider_Sensitivity", {0.2f, 0.0f});
+    const Vector2 to = WindowGame::pointsOf("Slider_Sensitivity", {-0.3f, 0.0f});
+    WindowGame::mouse(SDL_MOUSEMOTION, from);
+    WindowGame::mouse(SDL_MOUSEBUTTONDOWN, from);
+    game.frames(1);
+    WindowGame::mouse(SDL_MOUSEMOTION, to);
+    game.frames(1);
+    WindowGame::mouse(SDL_MOUSEBUTTONUP, to);
+    game.frames(1);
+    EXPECT_NEAR(Globals::sensitivity, 0.2f, 0.02f);
+    game.click("Button_OptionsBack");
+    EXPECT_FLOAT_EQ(SaveHelper::LoadFloat(SaveConstants::sensitivity, -1.0f), Globals::sensitivity);
+
+    game.click("Button_Play");
+    ASSERT_TRUE(game.untilScene("garage"));
+    game.click("Button_Next");
+    EXPECT_EQ(garageCar(), 1);
+    game.click("Button_Prev");
+    EXPECT_EQ(garageCar(), 0);
+    game.click("Button_Play");
+    ASSERT_TRUE(game.untilScene("city"));
+    game.frames(2);
+    GameManager* race = game.race();
+    ASSERT_TRUE(race && game.car());
+
+    const Vector3 start = game.car()->gameObject().position();
+    const Vector2 pedal = WindowGame::pointsOf("Button_Throttle");
+    WindowGame::mouse(SDL_MOUSEMOTION, pedal);
+    WindowGame::mouse(SDL_MOUSEBUTTONDOWN, pedal);
+    game.frames(90);
+    EXPECT_GT(game.car()->speed(), 5.0f);
+    WindowGame::mouse(SDL_MOUSEBUTTONUP, pedal);
+    const Vector2 right = WindowGame::pointsOf("Button_SteerRight");
+    WindowGame::mouse(SDL_MOUSEMOTION, right);
+    WindowGame::mouse(SDL_MOUSEBUTTONDOWN, right);
+    game.frames(10);
+    EXPECT_GT(game.car()->command.steer, 0.0f);
+    EXPECT_EQ(game.car()->command.throttle, 0.0f);
+    WindowGame::mouse(SDL_MOUSEBUTTONUP, right);
+    game.frames(1);
+    EXPECT_GT(Vector3::distance(game.car()->gameObject().position(), start), 10.0f);
+
+    game.click("Button_Pause");
+    EXPECT_TRUE(WindowGame::active("PauseMenu"));
+    game.click("Button_Resume");
+    EXPECT_FALSE(race->isPaused);
+
+    runTheClockOut(game);
+    game.click("Button_ContinueNo");
+    const RunResult run = expectGameOver(game);
+    game.click("Button_Home2");
+    ASSERT_TRUE(game.untilScene("garage"));
+    expectStored(game, run);
   });
 }
 

@@ -98,13 +98,15 @@ class WindowGame {
 
   static bool active(const std::string& name) { return static_cast<bool>(GameObject::find(name)); }
 
-  /// Where the widget's centre is in SDL's window points (from the top left).
-  static Vector2 pointsOf(const std::string& name) {
+  /// Where a point of the widget is in SDL's window points (from the top left): its centre
+  /// moved by `along` times its size.
+  static Vector2 pointsOf(const std::string& name, Vector2 along = {}) {
     const GameObject o = GameObject::find(name);
     EXPECT_TRUE(o) << "no active " << name;
     const auto widget = o ? o.getComponent<Widget>() : Ref<Widget>();
     if (!widget) return {};
-    const Vector2 pixels = uiToScreen(widget->centre());
+    const Vector2 ui = widget->centre() + Vector2{widget->size.x * along.x, widget->size.y * along.y};
+    const Vector2 pixels = uiToScreen(ui);
     return {pixels.x, static_cast<float>(Screen::height()) - pixels.y};
   }
 
@@ -147,6 +149,52 @@ class WindowGame {
     key(sym, true, mod);
     frames(1);
     key(sym, false, mod);
+    frames(1);
+  }
+
+  static void mouse(Uint32 type, Vector2 points) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = static_cast<Sint32>(points.x);
+      e.motion.y = static_cast<Sint32>(points.y);
+      e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = static_cast<Sint32>(points.x);
+      e.button.y = static_cast<Sint32>(points.y);
+    }
+    push(e);
+  }
+  void click(const std::string& name) {
+    const Vector2 at = pointsOf(name);
+    mouse(SDL_MOUSEMOTION, at);
+    mouse(SDL_MOUSEBUTTONDOWN, at);
+    frames(1);
+    mouse(SDL_MOUSEBUTTONUP, at);
+    frames(1);
+  }
+
+  void finger(Uint32 type, SDL_FingerID id, Vector2 points) const {
+    int w = 1;
+    int h = 1;
+    SDL_GetWindowSize(window_->context().window(), &w, &h);
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = points.x / static_cast<float>(w);
+    e.tfinger.y = points.y / static_cast<float>(h);
+    e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    push(e);
+  }
+  void tapFinger(const std::string& name) {
+    const Vector2 at = pointsOf(name);
+    finger(SDL_FINGERDOWN, 9, at);
+    frames(1);
+    finger(SDL_FINGERUP, 9, at);
     frames(1);
   }
 

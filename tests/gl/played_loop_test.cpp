@@ -11,6 +11,7 @@
 
 #include "garage/garage_controller.h"
 #include "gl/window_game.h"
+#include "services/game_services_manager.h"
 #include "state/control_mode.h"
 #include "state/globals.h"
 #include "state/save_constants.h"
@@ -42,6 +43,10 @@ int garageCar() {
   return garage ? garage->curCarNo : -1;
 }
 
+void expectSignedIn(WindowGame& game) {
+  EXPECT_TRUE(game.until([] { return GameServicesManager::Instance().Authenticated(); }, 30, longStep));
+}
+
 /// The offer comes once the clock has run out, the HUD gone.
 void runTheClockOut(WindowGame& game) {
   ASSERT_TRUE(game.until([] { return WindowGame::active("ContinuePanel"); }, 400, longStep));
@@ -69,6 +74,55 @@ void expectStored(WindowGame& game, RunResult run) {
   EXPECT_EQ(board.rfind("1\t" + std::to_string(run.score) + "\t", 0), 0u) << board;
 }
 
+/// A game controller plugged in through SDL's virtual joystick: the game finds it as it finds
+/// a device and reads it through SDL's controller mapping.
+class VirtualPad {
+ public:
+  /// False, with the reason, where SDL cannot make one.
+  bool attach(std::string& error) {
+    // An offscreen window never has the keyboard focus, without which SDL holds back the
+    // controller's input as meant for another program.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "played-loop pad";
+    device_ = SDL_JoystickAttachVirtualEx(&desc);
+    stick_ = device_ < 0 ? nullptr : SDL_JoystickOpen(device_);
+    if (!stick_) {
+      error = SDL_GetError();
+      return false;
+    }
+    // The mapping reads a trigger's whole axis: at rest it lies at the bottom, not the middle.
+    axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MIN);
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MIN);
+    return true;
+  }
+  ~VirtualPad() {
+    if (stick_) SDL_JoystickClose(stick_);
+    if (device_ >= 0) SDL_JoystickDetachVirtual(device_);
+  }
+
+  /// Whether the game has opened it as a game controller.
+  bool openedByTheGame() const {
+    return stick_ && SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(stick_)) != nullptr;
+  }
+  void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(stick_, b, down ? 1 : 0); }
+  void axis(SDL_GameControllerAxis a, Sint16 value) { SDL_JoystickSetVirtualAxis(stick_, a, value); }
+  void tap(WindowGame& game, SDL_GameControllerButton b) {
+    button(b, true);
+    game.frames(1);
+    button(b, false);
+    game.frames(1);
+  }
+
+ private:
+  int device_ = -1;
+  SDL_Joystick* stick_ = nullptr;
+};
+
 TEST(PlayedLoop, WithTheKeyboardOnly) {
   playApart("keyboard-loop", [](WindowGame& game) {
     const auto tab = [&game] { game.tap(SDLK_TAB); };
@@ -77,7 +131,7 @@ TEST(PlayedLoop, WithTheKeyboardOnly) {
     };
     ASSERT_TRUE(game.untilScene("menu"));
     press("Button_GoogleSignIn");
-    game.frames(90);
+    expectSignedIn(game);
     press("Button_Options");
     ASSERT_TRUE(WindowGame::active("OptionsDialog"));
     press("Button_ControlMethod");
@@ -108,7 +162,7 @@ TEST(PlayedLoop, WithTheKeyboardOnly) {
     // Tilting is no use at a desk: the keys steer in either mode.
     const Vector3 start = game.car()->gameObject().position();
     WindowGame::key(SDLK_UP, true);
-    game.frames(120);
+    game.frames(40);
     EXPECT_GT(game.car()->speed(), 8.0f);
     EXPECT_GT(Vector3::distance(game.car()->gameObject().position(), start), 15.0f);
     WindowGame::key(SDLK_RIGHT, true);
@@ -117,7 +171,7 @@ TEST(PlayedLoop, WithTheKeyboardOnly) {
     game.frames(2);
     EXPECT_GT(game.car()->command.steer, 0.0f);
     EXPECT_GT(game.car()->command.handbrake, 0.0f);
-    game.frames(30);
+    game.frames(10);
     for (SDL_Keycode k : {SDLK_SPACE, SDLK_RIGHT, SDLK_UP}) WindowGame::key(k, false);
     EXPECT_GT(race->lastScore + race->totalScore, 0) << "a handbrake turn at speed drifts";
 
@@ -150,7 +204,7 @@ TEST(PlayedLoop, WithFingersOnly) {
   playApart("touch-loop", [](WindowGame& game) {
     ASSERT_TRUE(game.untilScene("menu"));
     game.tapFinger("Button_GoogleSignIn");
-    game.frames(90);
+    expectSignedIn(game);
     game.tapFinger("Button_Options");
     ASSERT_TRUE(WindowGame::active("OptionsDialog"));
     game.tapFinger("Button_ControlMethod");
@@ -183,7 +237,7 @@ TEST(PlayedLoop, WithFingersOnly) {
     // One finger on the pedal all along; two more steer and pull the handbrake while it stays.
     const Vector3 start = game.car()->gameObject().position();
     game.finger(SDL_FINGERDOWN, 0, WindowGame::pointsOf("Button_Throttle"));
-    game.frames(120);
+    game.frames(40);
     EXPECT_GT(game.car()->speed(), 8.0f);
     EXPECT_GT(Vector3::distance(game.car()->gameObject().position(), start), 15.0f);
     game.finger(SDL_FINGERDOWN, 1, WindowGame::pointsOf("Button_SteerRight"));
@@ -192,7 +246,7 @@ TEST(PlayedLoop, WithFingersOnly) {
     EXPECT_GT(game.car()->command.throttle, 0.0f);
     EXPECT_GT(game.car()->command.steer, 0.0f);
     EXPECT_GT(game.car()->command.handbrake, 0.0f);
-    game.frames(30);
+    game.frames(10);
     for (const char* b : {"Button_Throttle", "Button_SteerRight", "Button_Handbrake"}) {
       game.finger(SDL_FINGERUP, b[7] == 'T' ? 0 : b[7] == 'S' ? 1 : 2, WindowGame::pointsOf(b));
     }
@@ -224,7 +278,7 @@ TEST(PlayedLoop, WithTheMouseOnly) {
   playApart("mouse-loop", [](WindowGame& game) {
     ASSERT_TRUE(game.untilScene("menu"));
     game.click("Button_GoogleSignIn");
-    game.frames(90);
+    expectSignedIn(game);
     game.click("Button_Options");
     const Vector2 from = WindowGame::pointsOf("Slider_Sensitivity", {0.2f, 0.0f});
     const Vector2 to = WindowGame::pointsOf("Slider_Sensitivity", {-0.3f, 0.0f});
@@ -255,7 +309,7 @@ TEST(PlayedLoop, WithTheMouseOnly) {
     const Vector2 pedal = WindowGame::pointsOf("Button_Throttle");
     WindowGame::mouse(SDL_MOUSEMOTION, pedal);
     WindowGame::mouse(SDL_MOUSEBUTTONDOWN, pedal);
-    game.frames(90);
+    game.frames(30);
     EXPECT_GT(game.car()->speed(), 5.0f);
     WindowGame::mouse(SDL_MOUSEBUTTONUP, pedal);
     const Vector2 right = WindowGame::pointsOf("Button_SteerRight");
@@ -277,6 +331,89 @@ TEST(PlayedLoop, WithTheMouseOnly) {
     game.click("Button_ContinueNo");
     const RunResult run = expectGameOver(game);
     game.click("Button_Home2");
+    ASSERT_TRUE(game.untilScene("garage"));
+    expectStored(game, run);
+  });
+}
+
+TEST(PlayedLoop, WithAGameControllerOnly) {
+  playApart("controller-loop", [](WindowGame& game) {
+    VirtualPad pad;
+    std::string error;
+    ASSERT_TRUE(pad.attach(error)) << error;
+    const auto down = [&game, &pad] { pad.tap(game, SDL_CONTROLLER_BUTTON_DPAD_DOWN); };
+    const auto press = [&game, &pad, &down](const std::string& name) {
+      if (game.focusOn(name, down)) pad.tap(game, SDL_CONTROLLER_BUTTON_A);
+    };
+    ASSERT_TRUE(game.untilScene("menu"));
+    EXPECT_TRUE(pad.openedByTheGame());
+    press("Button_GoogleSignIn");
+    expectSignedIn(game);
+    press("Button_Options");
+    press("Button_ControlMethod");
+    EXPECT_EQ(Globals::controlMode, ControlMode::TILT);
+    pad.tap(game, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(Globals::controlMode, ControlMode::TOUCH);
+    const float sensitivity = Globals::sensitivity;
+    ASSERT_TRUE(game.focusOn("Slider_Sensitivity", down));
+    pad.tap(game, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    pad.tap(game, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_NEAR(Globals::sensitivity, sensitivity - 0.2f, 1e-5f);
+    press("Button_OptionsBack");
+    EXPECT_FLOAT_EQ(SaveHelper::LoadFloat(SaveConstants::sensitivity, -1.0f), Globals::sensitivity);
+    // B is the way back out of a dialog.
+    press("Button_Options");
+    pad.tap(game, SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(WindowGame::active("OptionsDialog"));
+
+    press("Button_Play");
+    ASSERT_TRUE(game.untilScene("garage"));
+    press("Button_Next");
+    EXPECT_EQ(garageCar(), 1);
+    if (game.focusOn("Button_Prev", [&game, &pad] { pad.tap(game, SDL_CONTROLLER_BUTTON_DPAD_UP); })) {
+      pad.tap(game, SDL_CONTROLLER_BUTTON_A);
+    }
+    EXPECT_EQ(garageCar(), 0);
+    press("Button_Play");
+    ASSERT_TRUE(game.untilScene("city"));
+    game.frames(2);
+    GameManager* race = game.race();
+    ASSERT_TRUE(race && game.car());
+
+    const Vector3 start = game.car()->gameObject().position();
+    pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MAX);
+    game.frames(40);
+    EXPECT_GT(game.car()->speed(), 8.0f);
+    EXPECT_GT(Vector3::distance(game.car()->gameObject().position(), start), 15.0f);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, SDL_JOYSTICK_AXIS_MAX);
+    pad.button(SDL_CONTROLLER_BUTTON_X, true);
+    game.frames(2);
+    EXPECT_GT(game.car()->command.steer, 0.9f);
+    EXPECT_GT(game.car()->command.handbrake, 0.0f);
+    game.frames(10);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    pad.button(SDL_CONTROLLER_BUTTON_X, false);
+    pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MIN);
+    pad.axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MAX);
+    game.frames(2);
+    EXPECT_EQ(game.car()->command.throttle, 0.0f);
+    EXPECT_GT(game.car()->command.brake, 0.9f);
+    pad.axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MIN);
+    EXPECT_GT(race->lastScore + race->totalScore, 0);
+
+    pad.tap(game, SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(race->isPaused);
+    pad.tap(game, SDL_CONTROLLER_BUTTON_START);
+    EXPECT_FALSE(race->isPaused);
+    pad.tap(game, SDL_CONTROLLER_BUTTON_B);
+    EXPECT_TRUE(WindowGame::active("PauseMenu"));
+    press("Button_Resume");
+    EXPECT_FALSE(race->isPaused);
+
+    runTheClockOut(game);
+    press("Button_ContinueNo");
+    const RunResult run = expectGameOver(game);
+    press("Button_Home2");
     ASSERT_TRUE(game.untilScene("garage"));
     expectStored(game, run);
   });

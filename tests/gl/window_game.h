@@ -78,14 +78,14 @@ class WindowGame {
   }
 
   /// Runs frames of the window loop, each `step` seconds long.
-  void frames(int n, float step = 1.0f / 30.0f) {
+  void frames(int n, float step = 0.1f) {
     app::Options o;
     o.frames = n;
     app::runWindowLoop(o, *runtime_, *window_, *audio_, step);
   }
 
   /// Runs frames until `done` holds, at most `limit`; false when it never did.
-  bool until(const std::function<bool()>& done, int limit = 300, float step = 1.0f / 30.0f) {
+  bool until(const std::function<bool()>& done, int limit = 300, float step = 0.1f) {
     for (int i = 0; i < limit; ++i) {
       if (done()) return true;
       frames(1, step);

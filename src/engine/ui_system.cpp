@@ -1,5 +1,7 @@
 #include "engine/ui_system.h"
 
+#include <algorithm>
+
 #include "engine/audio_system.h"
 #include "engine/input_state.h"
 #include "engine/ui_focus.h"
@@ -181,6 +183,15 @@ GameObject UiSystem::focused() {
 void UiSystem::deliverMenuMoves() {
   const InputState* input = InputState::current();
   if (!input || input->menuMoves().empty()) return;
+  // A screen over the game hides the focus; a press works its close, as a tap on it would.
+  if (sandboxScreenShown()) {
+    const auto& moves = input->menuMoves();
+    if (std::find(moves.begin(), moves.end(), MenuMove::Press) != moves.end()) {
+      const UiRect screen = UiDrawList::screenRect(Screen::width(), Screen::height());
+      pressSandboxScreen(sandboxCornerControl(screen).centre(), screen);
+    }
+    return;
+  }
   std::vector<FocusCandidate> buttons;
   widgets_.forEach([&buttons](Widget& w) {
     if (clickableButton(w.gameObject()) == &w || movableSlider(w.gameObject()) == &w) {

@@ -320,6 +320,15 @@ TEST_F(UiDrawListTest, TheLeaderboardShowsItsScoresAndClosesFromItsCorner) {
     frames(1, dt);
     EXPECT_EQ(services.screenShown(), p.after);
   }
+  // Without a pointer the menu's press closes it; the moves before it reach nothing under it.
+  services.showLeaderboardUI();
+  input.menuMove(MenuMove::Down);
+  frames(1, dt);
+  EXPECT_EQ(services.screenShown(), LocalGameServices::Screen::Leaderboard);
+  input.menuMove(MenuMove::Press);
+  frames(1, dt);
+  EXPECT_EQ(services.screenShown(), LocalGameServices::Screen::None);
+  EXPECT_FALSE(ui.focused());
   EXPECT_EQ(clicks, 0);
 }
 

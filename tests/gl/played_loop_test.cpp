@@ -349,6 +349,11 @@ TEST(PlayedLoop, WithAGameControllerOnly) {
     EXPECT_TRUE(pad.openedByTheGame());
     press("Button_GoogleSignIn");
     expectSignedIn(game);
+    // The leaderboard's screen covers the game; A closes it as a tap on its corner would.
+    press("Button_Scores");
+    EXPECT_EQ(engine::LocalGameServices::current()->screenShown(), engine::LocalGameServices::Screen::Leaderboard);
+    pad.tap(game, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(engine::LocalGameServices::current()->screenShown(), engine::LocalGameServices::Screen::None);
     press("Button_Options");
     press("Button_ControlMethod");
     EXPECT_EQ(Globals::controlMode, ControlMode::TILT);

@@ -54,7 +54,7 @@ void runTheClockOut(WindowGame& game) {
   EXPECT_FALSE(WindowGame::active("InGameHUD"));
 }
 
-/// After the offer was turned down: the game over menu, and what the run earned is kept.
+/// After the offer was turned down: the game over menu, and what the run earned.
 struct RunResult {
   int coins, score;
 };

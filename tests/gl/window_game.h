@@ -198,6 +198,7 @@ class WindowGame {
     frames(1);
   }
 
+  /// What the game logged, kept out of the test's own output.
   std::vector<std::string> logs;
 
  private:

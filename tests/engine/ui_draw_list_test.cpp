@@ -164,6 +164,17 @@ TEST_F(UiDrawListTest, TheControllersFocusRingsItsButtonAloneClearOfItsEdgeWhile
   EXPECT_TRUE(rings().empty()) << "a disabled button keeps no focus";
 }
 
+TEST_F(UiDrawListTest, AFocusedSliderWearsTheRingToo) {
+  object("Slider_Volume", {}).addComponent<Slider>().size = {300.0f, 40.0f};
+  input.menuMove(MenuMove::Down);
+  frames(1);
+  build();
+  const auto shapes = of("Slider_Volume");
+  ASSERT_FALSE(shapes.empty());
+  EXPECT_EQ(shapes.back().kind, UiShapeKind::Outline);
+  EXPECT_EQ(shapes.back().color, uiLook::focusRing);
+}
+
 TEST_F(UiDrawListTest, PanelAlphaMultipliesDownTheTreeAndZeroHidesIt) {
   GameObject outer = object("Outer", {});
   outer.addComponent<Panel>().alpha = 0.5f;

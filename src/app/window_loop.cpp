@@ -14,7 +14,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double maxFrameSeconds = 0.333;
 }  // namespace
 
-int runWindowLoop(const Options& o, engine::Runtime& runtime, engine::GameWindow& window, engine::AudioSystem& audio) {
+int runWindowLoop(const Options& o, engine::Runtime& runtime, engine::GameWindow& window, engine::AudioSystem& audio,
+                  std::optional<float> fixedStep) {
   const auto frameBudget = o.fps ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / *o.fps))
                                  : Clock::duration::zero();
   auto last = Clock::now();
@@ -31,7 +32,7 @@ int runWindowLoop(const Options& o, engine::Runtime& runtime, engine::GameWindow
     const double seconds = std::chrono::duration<double>(start - last).count();
     last = start;
     // The frame draws and swaps inside the step, when a display is over the window.
-    runtime.step(static_cast<float>(std::min(seconds, maxFrameSeconds)));
+    runtime.step(fixedStep.value_or(static_cast<float>(std::min(seconds, maxFrameSeconds))));
     if (o.fps) std::this_thread::sleep_until(start + frameBudget);
   }
   return 0;

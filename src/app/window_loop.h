@@ -3,6 +3,8 @@
 // the engine caps them), vsync and --fps pacing them, the audio paused while the window is
 // out of focus, until the window closes, the game quits or --frames / --seconds run out.
 
+#include <optional>
+
 #include "app/command_line.h"
 #include "engine/audio_system.h"
 #include "engine/game_window.h"
@@ -10,8 +12,9 @@
 
 namespace cd::app {
 
-/// Returns the exit code.
+/// Returns the exit code. A fixed step replaces the OS clock's frame times: tests play the
+/// window through it at a pace of their own.
 int runWindowLoop(const Options& options, engine::Runtime& runtime, engine::GameWindow& window,
-                  engine::AudioSystem& audio);
+                  engine::AudioSystem& audio, std::optional<float> fixedStep = std::nullopt);
 
 }  // namespace cd::app

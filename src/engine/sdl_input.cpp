@@ -72,6 +72,12 @@ Vector2 SdlInput::pixelsFromPoints(float x, float y) const {
 Vector2 SdlInput::pixelsFromFinger(float x, float y) const { return {x * pixelsWide_, (1.0f - y) * pixelsHigh_}; }
 
 bool SdlInput::handle(const SDL_Event& event) {
+  // SDL copies the first finger as the mouse; the finger itself already reaches the game.
+  const bool copiedFinger = (event.type == SDL_MOUSEMOTION && event.motion.which == SDL_TOUCH_MOUSEID) ||
+                            ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+                             event.button.which == SDL_TOUCH_MOUSEID) ||
+                            (event.type == SDL_MOUSEWHEEL && event.wheel.which == SDL_TOUCH_MOUSEID);
+  if (copiedFinger) return true;
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

@@ -1,9 +1,10 @@
 #pragma once
 // Turns the window's SDL events into the engine's input: keys, the mouse as the primary
-// pointer, fingers as touches, game controllers (left stick steers, the triggers drive and
-// brake, X the handbrake, the d-pad and A the focused menu button, B back, Start pause),
-// Tab, Shift+Tab and Return for the focused menu button too (the arrows drive) and the
-// accelerometer. The input state latches it all once a frame, as it does a script's.
+// pointer, fingers as touches (and not again as the mouse SDL makes of the first), game
+// controllers (left stick steers, the triggers drive and brake, X the handbrake, the d-pad
+// and A the focused menu button, B back, Start pause), Tab, Shift+Tab and Return for the
+// focused menu button too (the arrows drive) and the accelerometer. The input state
+// latches it all once a frame, as it does a script's.
 
 #include <cstdint>
 #include <map>

@@ -117,6 +117,13 @@ UiDrawList::Inherited UiDrawList::drawWidget(Widget& widget, const Inherited& in
     return s;
   };
 
+  const auto focusRing = [&] {
+    if (targets.focused != widget.gameObject()) return;
+    const float out = uiLook::focusRingGap + uiLook::outlineWidth;
+    shape(UiShapeKind::Outline, {rect.min - Vector2{out, out}, rect.max + Vector2{out, out}}, uiLook::focusRing)
+        .rounding = uiLook::rounding + out;
+  };
+
   if (auto* panel = dynamic_cast<Panel*>(&widget)) {
     below.alpha *= std::clamp(panel->alpha, 0.0f, 1.0f);
     if (below.alpha > 0.0f) {
@@ -133,11 +140,7 @@ UiDrawList::Inherited UiDrawList::drawWidget(Widget& widget, const Inherited& in
     s.fontSize = label->fontSize;
   } else if (auto* button = dynamic_cast<Button*>(&widget)) {
     shape(UiShapeKind::Fill, rect, buttonColour(*button, targets.hovered, targets.pressed)).rounding = uiLook::rounding;
-    if (targets.focused == widget.gameObject()) {
-      const float out = uiLook::focusRingGap + uiLook::outlineWidth;
-      shape(UiShapeKind::Outline, {rect.min - Vector2{out, out}, rect.max + Vector2{out, out}}, uiLook::focusRing)
-          .rounding = uiLook::rounding + out;
-    }
+    focusRing();
     below.greyed = inherited.greyed || !button->enabled;
   } else if (auto* slider = dynamic_cast<Slider*>(&widget)) {
     const bool greyed = inherited.greyed || !slider->enabled;
@@ -149,6 +152,7 @@ UiDrawList::Inherited UiDrawList::drawWidget(Widget& widget, const Inherited& in
         .rounding = thickness * 0.5f;
     shape(UiShapeKind::Circle, UiRect::around({knobX, rect.centre().y}, {rect.size().y, rect.size().y}),
           greyed ? uiLook::greyedText : uiLook::sliderKnob);
+    focusRing();
     below.greyed = greyed;
   } else if (auto* sprite = dynamic_cast<Sprite*>(&widget)) {
     if (sprite->enabled) addSprite(*this, sprite->image, rect, faded(sprite->color, alpha), widget.gameObject());

@@ -1,6 +1,7 @@
 #pragma once
-// The focused button of menus and dialogs, moved by a game controller's d-pad through the
-// buttons that can be pressed, in layout order: rows from the top, each left to right.
+// The focused control of menus and dialogs, moved by a game controller's d-pad through the
+// buttons that can be pressed and the sliders that can be moved, in layout order: rows
+// from the top, each left to right.
 
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "engine/ui_system.h"
 
+#include <algorithm>
+
 #include "engine/audio_system.h"
 #include "engine/input_state.h"
 #include "engine/ui_focus.h"
@@ -12,6 +14,8 @@ namespace cd::engine {
 namespace {
 UiSystem* currentUi = nullptr;
 constexpr const char* uiClickClip = "ui_click";
+/// How far a focused slider moves at a step of the d-pad or the arrow keys.
+constexpr float sliderStep = 0.1f;
 
 void setSliderFromPoint(GameObject object, Vector2 uiPoint) {
   auto slider = object.getComponent<Slider>();
@@ -30,6 +34,12 @@ Button* clickableButton(GameObject object) {
   if (!object.activeInHierarchy()) return nullptr;
   Button* button = object.getComponent<Button>().get();
   return button && button->enabled ? button : nullptr;
+}
+
+Slider* movableSlider(GameObject object) {
+  if (!object.activeInHierarchy()) return nullptr;
+  Slider* slider = object.getComponent<Slider>().get();
+  return slider && slider->enabled ? slider : nullptr;
 }
 
 UiSystem::UiSystem() {
@@ -74,6 +84,23 @@ std::vector<PointerListener*>& UiSystem::listenersOf(GameObject object) {
   return listeners_;
 }
 
+GameObject UiSystem::pressAt(const PointerEvent& event) {
+  GameObject pressed = reactingAncestor(hitTest(event.position));
+  for (PointerListener* l : listenersOf(pressed)) l->onPointerDown(event);
+  setSliderFromPoint(pressed, event.position);
+  return pressed;
+}
+
+void UiSystem::dragOn(GameObject pressed, const PointerEvent& event) {
+  for (PointerListener* l : listenersOf(pressed)) l->onDrag(event);
+  setSliderFromPoint(pressed, event.position);
+}
+
+void UiSystem::releaseOn(GameObject released, const PointerEvent& event, bool clicks) {
+  for (PointerListener* l : listenersOf(released)) l->onPointerUp(event);
+  if (Button* b = clickableButton(released); clicks && b && b->contains(event.position) && b->onClick) click(*b);
+}
+
 void UiSystem::deliverPointer() {
   const InputState* input = InputState::current();
   if (!input) return;
@@ -88,50 +115,120 @@ void UiSystem::deliverPointer() {
     return;
   }
 
-  if (input->pointerWentDown()) {
-    pressed_ = reactingAncestor(hitTest(ui));
-    event.delta = {};
-    for (PointerListener* l : listenersOf(pressed_)) l->onPointerDown(event);
-    setSliderFromPoint(pressed_, ui);
-  } else if (input->pointerHeld() && input->pointerMoved() && pressed_) {
-    for (PointerListener* l : listenersOf(pressed_)) l->onDrag(event);
-    setSliderFromPoint(pressed_, ui);
-  }
-  if (input->pointerWentUp() && pressed_) {
+  // Released and pressed again within the frame: the release belongs to the earlier press.
+  const bool pressedAgain = input->pointerWentDown() && input->pointerWentUp() && input->pointerHeld();
+  if (pressedAgain && pressed_) {
     GameObject released = pressed_;
     pressed_ = {};
-    for (PointerListener* l : listenersOf(released)) l->onPointerUp(event);
-    if (Button* b = clickableButton(released); b && b->contains(ui) && b->onClick) click(*b);
+    releaseOn(released, event, true);
+  }
+  if (input->pointerWentDown()) {
+    event.delta = {};
+    pressed_ = pressAt(event);
+  } else if (input->pointerHeld() && input->pointerMoved() && pressed_) {
+    dragOn(pressed_, event);
+  }
+  if (input->pointerWentUp() && !pressedAgain && pressed_) {
+    GameObject released = pressed_;
+    pressed_ = {};
+    releaseOn(released, event, true);
   }
   lastPosition_ = ui;
 }
 
+// Each finger presses, drags and releases on its own, so one can hold the pedal while
+// another steers.
+void UiSystem::deliverTouches() {
+  const InputState* input = InputState::current();
+  if (!input) return;
+  if (sandboxScreenShown()) {
+    for (const Touch& t : input->touches()) {
+      if (t.phase == TouchPhase::Began) {
+        pressSandboxScreen(screenToUi(t.position), UiDrawList::screenRect(Screen::width(), Screen::height()));
+      }
+    }
+    fingers_.clear();
+    return;
+  }
+  for (const Touch& t : input->touches()) {
+    const Vector2 ui = screenToUi(t.position);
+    const PointerEvent event{ui, t.position, ui - screenToUi(t.position - t.deltaPosition)};
+    const auto held = fingers_.find(t.fingerId);
+    switch (t.phase) {
+      case TouchPhase::Began:
+        fingers_[t.fingerId] = pressAt({ui, t.position, {}});
+        break;
+      case TouchPhase::Moved:
+        if (held != fingers_.end() && held->second) dragOn(held->second, event);
+        break;
+      case TouchPhase::Stationary:
+        break;
+      case TouchPhase::Ended:
+      case TouchPhase::Canceled: {
+        if (held == fingers_.end()) break;
+        const GameObject released = held->second;
+        fingers_.erase(held);
+        if (released) releaseOn(released, event, t.phase == TouchPhase::Ended);
+        break;
+      }
+    }
+  }
+}
+
 GameObject UiSystem::focused() {
-  if (focused_ && !clickableButton(focused_)) focused_ = {};
+  if (focused_ && !clickableButton(focused_) && !movableSlider(focused_)) focused_ = {};
   return focused_;
 }
 
 void UiSystem::deliverMenuMoves() {
   const InputState* input = InputState::current();
   if (!input || input->menuMoves().empty()) return;
+  // A screen over the game hides the focus; a press works its close, as a tap on it would.
+  if (sandboxScreenShown()) {
+    const auto& moves = input->menuMoves();
+    if (std::find(moves.begin(), moves.end(), MenuMove::Press) != moves.end()) {
+      const UiRect screen = UiDrawList::screenRect(Screen::width(), Screen::height());
+      pressSandboxScreen(sandboxCornerControl(screen).centre(), screen);
+    }
+    return;
+  }
   std::vector<FocusCandidate> buttons;
   widgets_.forEach([&buttons](Widget& w) {
-    if (clickableButton(w.gameObject()) == &w) buttons.push_back({w.gameObject(), w.centre()});
+    if (clickableButton(w.gameObject()) == &w || movableSlider(w.gameObject()) == &w) {
+      buttons.push_back({w.gameObject(), w.centre()});
+    }
   });
   sortInLayoutOrder(buttons);
   for (MenuMove move : input->menuMoves()) {
+    if (Slider* slider = movableSlider(focused()); slider && (move == MenuMove::Left || move == MenuMove::Right)) {
+      slider->setValue(slider->value() + (move == MenuMove::Right ? sliderStep : -sliderStep));
+      continue;
+    }
     focused_ = moveFocus(buttons, focused(), move);
-    if (move != MenuMove::Press || !focused_) continue;
-    auto onClick = clickableButton(focused_)->onClick;  // the handler may destroy or rebuild the button
+    Button* button = move == MenuMove::Press ? clickableButton(focused_) : nullptr;
+    if (!button) continue;
+    auto onClick = button->onClick;  // the handler may destroy or rebuild the button
     if (onClick) onClick();
     // What the press opened or closed changes which buttons there are.
     return;
   }
 }
 
+// The arrows drive the car, so only a focused slider takes them.
+void UiSystem::deliverSliderKeys() {
+  const InputState* input = InputState::current();
+  Slider* slider = input ? movableSlider(focused()) : nullptr;
+  if (!slider) return;
+  const float step = (input->keyWentDown(Key::RightArrow) ? sliderStep : 0.0f) -
+                     (input->keyWentDown(Key::LeftArrow) ? sliderStep : 0.0f);
+  if (step != 0.0f) slider->setValue(slider->value() + step);
+}
+
 void UiSystem::present() {
   deliverPointer();
+  deliverTouches();
   deliverMenuMoves();
+  deliverSliderKeys();
   std::vector<GameObject> clicks;
   clicks.swap(clicks_);
   for (GameObject o : clicks) {

@@ -1,8 +1,10 @@
 #pragma once
-// Delivers the frame's pointer input to the widgets: presses to the topmost widget under
-// the pointer, drags and the release to the pressed one, clicks to buttons. Scripts and
-// tools queue clicks and slider moves by object, delivered at the same point of the frame.
+// Delivers the frame's pointer input and touches to the widgets: presses to the topmost
+// widget under the pointer or finger, drags and the release to the pressed one, clicks to
+// buttons. Scripts and tools queue clicks and slider moves by object, delivered at the same
+// point of the frame.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,14 +36,20 @@ class UiSystem final : public Subsystem {
   /// The served widgets in creation order, for the UI drawing.
   ComponentList<Widget>& widgets() { return widgets_; }
 
-  /// The button a controller's menu moves have focused, while it can still be pressed.
+  /// The button or slider the menu moves have focused, while it can still be used. Left and
+  /// right (the d-pad's, or the arrow keys) move a focused slider by a tenth of its track.
   GameObject focused();
 
   void present() override;
 
  private:
+  GameObject pressAt(const PointerEvent& event);
+  void dragOn(GameObject pressed, const PointerEvent& event);
+  void releaseOn(GameObject released, const PointerEvent& event, bool clicks);
   void deliverPointer();
+  void deliverTouches();
   void deliverMenuMoves();
+  void deliverSliderKeys();
   /// The object itself or its nearest ancestor that reacts to the pointer.
   GameObject reactingAncestor(GameObject object);
   /// The pointer listeners on object, in listeners_.
@@ -55,11 +63,14 @@ class UiSystem final : public Subsystem {
   std::vector<GameObject> clicks_;
   std::vector<SliderMove> sliderMoves_;
   GameObject pressed_;
+  std::map<int, GameObject> fingers_;  // what each finger down presses, by its id
   GameObject focused_;
   Vector2 lastPosition_;
 };
 
 /// The button on object when it is active and enabled, else nullptr.
 Button* clickableButton(GameObject object);
+/// The slider on object when it is active and enabled, else nullptr.
+Slider* movableSlider(GameObject object);
 
 }  // namespace cd::engine

@@ -221,6 +221,26 @@ TEST_F(SdlInputTest, FingersBecomeTouchesWithPhasesInTheOrderTheyCameDown) {
   EXPECT_NE(Input::getTouch(1).fingerId, second.fingerId);
 }
 
+TEST_F(SdlInputTest, TheMouseSdlMakesOfAFingerLeavesThePointerAlone) {
+  SDL_Event press = mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+  press.button.which = SDL_TOUCH_MOUSEID;
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.which = SDL_TOUCH_MOUSEID;
+  motion.motion.x = 30;
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.which = SDL_TOUCH_MOUSEID;
+  wheel.wheel.preciseY = 1.0f;
+  for (const SDL_Event& e : {press, motion, wheel}) EXPECT_TRUE(sdl.handle(e));
+  sdl.handle(finger(SDL_FINGERDOWN, 5, 0.25f, 0.5f));
+  frame();
+  EXPECT_FALSE(Input::getMouseButton(Input::primaryButton));
+  EXPECT_EQ(Input::mousePosition(), (Vector2{0, 0}));
+  EXPECT_EQ(Input::getAxis("Mouse ScrollWheel"), 0.0f);
+  EXPECT_EQ(Input::touchCount(), 1);
+}
+
 TEST_F(SdlInputTest, ControllerSticksAndTriggersDriveTheDrivingAxes) {
   struct Case {
     Uint8 axis;

@@ -164,6 +164,17 @@ TEST_F(UiDrawListTest, TheControllersFocusRingsItsButtonAloneClearOfItsEdgeWhile
   EXPECT_TRUE(rings().empty()) << "a disabled button keeps no focus";
 }
 
+TEST_F(UiDrawListTest, AFocusedSliderWearsTheRingToo) {
+  object("Slider_Volume", {}).addComponent<Slider>().size = {300.0f, 40.0f};
+  input.menuMove(MenuMove::Down);
+  frames(1);
+  build();
+  const auto shapes = of("Slider_Volume");
+  ASSERT_FALSE(shapes.empty());
+  EXPECT_EQ(shapes.back().kind, UiShapeKind::Outline);
+  EXPECT_EQ(shapes.back().color, uiLook::focusRing);
+}
+
 TEST_F(UiDrawListTest, PanelAlphaMultipliesDownTheTreeAndZeroHidesIt) {
   GameObject outer = object("Outer", {});
   outer.addComponent<Panel>().alpha = 0.5f;
@@ -320,6 +331,15 @@ TEST_F(UiDrawListTest, TheLeaderboardShowsItsScoresAndClosesFromItsCorner) {
     frames(1, dt);
     EXPECT_EQ(services.screenShown(), p.after);
   }
+  // Without a pointer the menu's press closes it; the moves before it reach nothing under it.
+  services.showLeaderboardUI();
+  input.menuMove(MenuMove::Down);
+  frames(1, dt);
+  EXPECT_EQ(services.screenShown(), LocalGameServices::Screen::Leaderboard);
+  input.menuMove(MenuMove::Press);
+  frames(1, dt);
+  EXPECT_EQ(services.screenShown(), LocalGameServices::Screen::None);
+  EXPECT_FALSE(ui.focused());
   EXPECT_EQ(clicks, 0);
 }
 

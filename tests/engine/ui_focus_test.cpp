@@ -74,5 +74,28 @@ TEST_F(UiFocusTest, APressesTheFocusedButtonOnly) {
   EXPECT_EQ(ui.focused(), top);
 }
 
+TEST_F(UiFocusTest, AFocusedSliderMovesATenthByLeftRightAndTheArrowKeysAndUpDownPassIt) {
+  GameObject o = GameObject::create("Slider");
+  Slider& slider = o.addComponent<Slider>();
+  slider.setValueWithoutNotify(0.5f);
+  const auto arrow = [this](Key k) {
+    input.keyDown(k);
+    focusAfter({});
+    input.keyUp(k);
+  };
+  EXPECT_EQ(focusAfter({MenuMove::Down, MenuMove::Down}), "Slider");
+  EXPECT_EQ(focusAfter({MenuMove::Right, MenuMove::Right, MenuMove::Left, MenuMove::Press}), "Slider");
+  EXPECT_NEAR(slider.value(), 0.6f, 1e-6f);
+  arrow(Key::LeftArrow);
+  arrow(Key::LeftArrow);
+  EXPECT_NEAR(slider.value(), 0.4f, 1e-6f);
+  EXPECT_EQ(focusAfter({MenuMove::Down}), "Left");
+  arrow(Key::RightArrow);
+  EXPECT_NEAR(slider.value(), 0.4f, 1e-6f) << "the arrows drive unless a slider is focused";
+  EXPECT_TRUE(pressed.empty());
+  slider.enabled = false;
+  EXPECT_EQ(focusAfter({MenuMove::Up}), "Top");
+}
+
 }  // namespace
 }  // namespace cd

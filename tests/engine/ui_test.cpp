@@ -156,13 +156,15 @@ TEST_F(UiTest, SliderFollowsPressAndDragAndReportsChanges) {
   EXPECT_EQ(seen.size(), 3u);
 }
 
+/// A listener that notes what reaches it, drags with their sideways move in UI units.
+struct Pad : Behaviour, PointerListener {
+  std::vector<std::string> got;
+  void onPointerDown(const PointerEvent&) override { got.push_back("down"); }
+  void onDrag(const PointerEvent& e) override { got.push_back("drag " + std::to_string(static_cast<int>(e.delta.x))); }
+  void onPointerUp(const PointerEvent&) override { got.push_back("up"); }
+};
+
 TEST_F(UiTest, PressAndDragGoToTheListenerThatWasPressed) {
-  struct Pad : Behaviour, PointerListener {
-    std::vector<std::string> got;
-    void onPointerDown(const PointerEvent&) override { got.push_back("down"); }
-    void onDrag(const PointerEvent& e) override { got.push_back("drag " + std::to_string(static_cast<int>(e.delta.x))); }
-    void onPointerUp(const PointerEvent&) override { got.push_back("up"); }
-  };
   GameObject o = GameObject::create("Pad");
   o.addComponent<Widget>().size = {100, 100};
   Pad& pad = o.addComponent<Pad>();
@@ -170,6 +172,61 @@ TEST_F(UiTest, PressAndDragGoToTheListenerThatWasPressed) {
   move({640 + 720.0f / 768.0f * 300, 360});  // drags go on outside the widget
   release({640 + 720.0f / 768.0f * 300, 360});
   EXPECT_EQ(pad.got, (std::vector<std::string>{"down", "drag 300", "up"}));
+}
+
+TEST_F(UiTest, AReleaseAndAPressElsewhereInOneFrameLetGoOfTheFirstAndHoldTheSecond) {
+  GameObject a = GameObject::create("A");
+  a.setPosition({-300.0f, 0.0f, 0.0f});
+  a.addComponent<Widget>().size = {100, 100};
+  Pad& first = a.addComponent<Pad>();
+  GameObject b = GameObject::create("B");
+  b.setPosition({300.0f, 0.0f, 0.0f});
+  b.addComponent<Widget>().size = {100, 100};
+  Pad& second = b.addComponent<Pad>();
+  const float pixel = 720.0f / 768.0f;
+  press({640 - 300 * pixel, 360});
+  input.pointerUp({640 - 300 * pixel, 360});
+  input.pointerDown({640 + 300 * pixel, 360});
+  runtime.step(1.0f / 60.0f);
+  EXPECT_EQ(first.got, (std::vector<std::string>{"down", "up"}));
+  EXPECT_EQ(second.got, (std::vector<std::string>{"down"}));
+  EXPECT_EQ(ui.pressed(), b);
+  release({640 + 300 * pixel, 360});
+  EXPECT_EQ(second.got, (std::vector<std::string>{"down", "up"}));
+}
+
+TEST_F(UiTest, EachFingerHoldsItsOwnWidgetAndOnlyALiftOverAButtonClicks) {
+  const auto pad = [](const std::string& name, float x) -> Pad& {
+    GameObject o = GameObject::create(name);
+    o.setPosition({x, 0.0f, 0.0f});
+    o.addComponent<Widget>().size = {100, 100};
+    return o.addComponent<Pad>();
+  };
+  Pad& left = pad("Left", -300.0f);
+  Pad& right = pad("Right", 300.0f);
+  const float pixel = 720.0f / 768.0f;
+  const auto touch = [this](int finger, TouchPhase phase, Vector2 pixels) {
+    input.touch(finger, phase, pixels);
+    runtime.step(1.0f / 60.0f);
+  };
+  touch(0, TouchPhase::Began, {640 - 300 * pixel, 360});
+  touch(1, TouchPhase::Began, {640 + 300 * pixel, 360});
+  touch(0, TouchPhase::Moved, {640 - 200 * pixel, 360});
+  touch(1, TouchPhase::Ended, {640 + 300 * pixel, 360});
+  EXPECT_EQ(left.got, (std::vector<std::string>{"down", "drag 100"}));
+  EXPECT_EQ(right.got, (std::vector<std::string>{"down", "up"}));
+
+  int clicks = 0;
+  makeButton("Button", {0, 200}, {100, 100}, clicks);
+  const Vector2 on{640, 360 + 200 * pixel};
+  touch(2, TouchPhase::Began, on);
+  touch(2, TouchPhase::Ended, on);
+  touch(3, TouchPhase::Began, on);
+  touch(3, TouchPhase::Canceled, on);
+  touch(4, TouchPhase::Began, on);
+  touch(4, TouchPhase::Ended, {640, 100});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(left.got.size(), 2u) << "the first finger still holds its pad";
 }
 
 TEST_F(UiTest, ScrollSnapGlidesToTheNearestPage) {

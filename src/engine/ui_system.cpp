@@ -175,8 +175,15 @@ void UiSystem::deliverTouches() {
   }
 }
 
+// The focus goes only where a pointer could press: a control under a dialog is out of reach.
+Widget* UiSystem::focusable(GameObject object) {
+  Widget* widget = clickableButton(object);
+  if (!widget) widget = movableSlider(object);
+  return widget && reactingAncestor(hitTest(widget->centre())) == object ? widget : nullptr;
+}
+
 GameObject UiSystem::focused() {
-  if (focused_ && !clickableButton(focused_) && !movableSlider(focused_)) focused_ = {};
+  if (focused_ && !focusable(focused_)) focused_ = {};
   return focused_;
 }
 
@@ -193,10 +200,8 @@ void UiSystem::deliverMenuMoves() {
     return;
   }
   std::vector<FocusCandidate> buttons;
-  widgets_.forEach([&buttons](Widget& w) {
-    if (clickableButton(w.gameObject()) == &w || movableSlider(w.gameObject()) == &w) {
-      buttons.push_back({w.gameObject(), w.centre()});
-    }
+  widgets_.forEach([this, &buttons](Widget& w) {
+    if (focusable(w.gameObject()) == &w) buttons.push_back({w.gameObject(), w.centre()});
   });
   sortInLayoutOrder(buttons);
   for (MenuMove move : input->menuMoves()) {

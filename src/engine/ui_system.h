@@ -36,8 +36,9 @@ class UiSystem final : public Subsystem {
   /// The served widgets in creation order, for the UI drawing.
   ComponentList<Widget>& widgets() { return widgets_; }
 
-  /// The button or slider the menu moves have focused, while it can still be used. Left and
-  /// right (the d-pad's, or the arrow keys) move a focused slider by a tenth of its track.
+  /// The button or slider the menu moves have focused, while it can still be used and no
+  /// widget above it covers its centre. Left and right (the d-pad's, or the arrow keys) move
+  /// a focused slider by a tenth of its track.
   GameObject focused();
 
   void present() override;
@@ -49,6 +50,8 @@ class UiSystem final : public Subsystem {
   void deliverPointer();
   void deliverTouches();
   void deliverMenuMoves();
+  /// The enabled, active button or slider on object when a press at its centre reaches it.
+  Widget* focusable(GameObject object);
   void deliverSliderKeys();
   /// The object itself or its nearest ancestor that reacts to the pointer.
   GameObject reactingAncestor(GameObject object);

@@ -74,6 +74,22 @@ TEST_F(UiFocusTest, APressesTheFocusedButtonOnly) {
   EXPECT_EQ(ui.focused(), top);
 }
 
+TEST_F(UiFocusTest, ADialogOverTheButtonsKeepsTheFocusToWhatAPointerCouldPress) {
+  EXPECT_EQ(focusAfter({MenuMove::Down}), "Top");
+  GameObject dialog = GameObject::create("Dialog");
+  dialog.setPosition({-100, 0, 0});
+  dialog.addComponent<Panel>().size = {500, 400};
+  GameObject close = make("Close", {-100, 0});
+  close.setParent(dialog, true);
+  EXPECT_EQ(focusAfter({}), "none") << "the covered button lets go of the focus";
+  EXPECT_EQ(focusAfter({MenuMove::Down}), "Close");
+  EXPECT_EQ(focusAfter({MenuMove::Down}), "Right");
+  EXPECT_EQ(focusAfter({MenuMove::Down, MenuMove::Press}), "Close");
+  EXPECT_EQ(pressed, "Close ");
+  dialog.setActive(false);
+  EXPECT_EQ(focusAfter({MenuMove::Down}), "Top");
+}
+
 TEST_F(UiFocusTest, AFocusedSliderMovesATenthByLeftRightAndTheArrowKeysAndUpDownPassIt) {
   GameObject o = GameObject::create("Slider");
   Slider& slider = o.addComponent<Slider>();

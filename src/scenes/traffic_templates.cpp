@@ -27,8 +27,8 @@ constexpr std::array<BodyShape, 3> shapes{{
     {{1.8f, 0.8f, 4.4f}, 1500.0f, 0.8f, 1.5f},   // saloon
     {{2.0f, 1.4f, 4.8f}, 2200.0f, 0.85f, 1.6f},  // van
 }};
-// Traffic only coasts on its wheels (a push moves it), so its spin needs fewer sub-steps.
-constexpr int trafficWheelSubsteps = 4;
+// Traffic only coasts on its wheels (a push moves it): two sub-steps keep its spin steady.
+constexpr int trafficWheelSubsteps = 2;
 
 constexpr std::array<Color, 4> paints{{
     {0.9f, 0.9f, 0.85f, 1.0f},

@@ -51,14 +51,6 @@ Id World::create(std::string name) {
   return id;
 }
 
-ObjectRecord* World::get(Id id) {
-  if (id.index == 0 || id.index >= objects_.size()) return nullptr;
-  ObjectSlot& slot = objects_[id.index];
-  return slot.generation == id.generation ? slot.record.get() : nullptr;
-}
-
-const ObjectRecord* World::get(Id id) const { return const_cast<World*>(this)->get(id); }
-
 void World::attach(Id object, std::unique_ptr<Component> component) {
   ObjectRecord* record = get(object);
   if (!record || !component) return;

@@ -30,12 +30,13 @@ struct ObjectRecord {
   bool activeSelf = true;
   bool markedForDestroy = false;
   Id parent;
+  /// Renewed whenever the local pose or the parent changes. Beside the parent, so that a walk
+  /// up the chain for the stamps reads one cache line per object.
+  std::uint64_t poseStamp = nextPoseStamp();
   std::vector<Id> children;
   Vector3 localPosition;
   Quaternion localRotation;
   Vector3 localScale = Vector3::one();
-  /// Renewed whenever the local pose or the parent changes.
-  std::uint64_t poseStamp = nextPoseStamp();
   std::vector<std::unique_ptr<Component>> components;
   std::uint32_t scene = persistentScene;
   std::uint64_t creation = 0;  // place in creation order
@@ -79,8 +80,12 @@ class World {
 
   Id create(std::string name);
   /// The live record of id, or nullptr when the object is gone.
-  ObjectRecord* get(Id id);
-  const ObjectRecord* get(Id id) const;
+  ObjectRecord* get(Id id) {
+    if (id.index == 0 || id.index >= objects_.size()) return nullptr;
+    ObjectSlot& slot = objects_[id.index];
+    return slot.generation == id.generation ? slot.record.get() : nullptr;
+  }
+  const ObjectRecord* get(Id id) const { return const_cast<World*>(this)->get(id); }
 
   void attach(Id object, std::unique_ptr<Component> component);
   Component* resolve(Id component) const;

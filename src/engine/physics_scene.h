@@ -85,6 +85,7 @@ class PhysicsScene final : public detail::PhysicsHost {
   void attach(ColliderProxy& c, BodyProxy* owner);
   void detach(ColliderProxy& c);
   void placeStatic(ColliderProxy& c);
+  btTransform staticTransform(const ColliderProxy& c) const;
   void leave(BodyProxy& b);
   void indexBodies();
 

@@ -79,6 +79,7 @@ class Wheel : public Behaviour {
   bool marking_ = false;    // laying a skid mark
   Vector3 lastMark_;
   RaycastHit hit_;
+  Vector3 patchVelocity_;  // of the body at the hit over the ground's, as the contact was read
 };
 
 /// The values that make one car differ from another. Read when the controller wakes.

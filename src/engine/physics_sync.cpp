@@ -192,6 +192,7 @@ void PhysicsScene::resettle(ColliderProxy& c, bool revised, BodyProxy* owner) {
     SettledCollider& s = settled_[c.settledAt];
     s.first = c.chain.empty() ? ChainLink{} : c.chain.front();
     s.links = c.chain.size();
+    s.worldStamp = 0;
     c.collision->setWorldTransform(staticTransform(c));
     bullet_.world().updateSingleAabb(c.collision.get());
     return;
@@ -228,11 +229,14 @@ bool PhysicsScene::chainChanged(SettledCollider& s, bool& reparented) {
     return false;
   };
   if (s.links == 0) return false;
+  const std::uint64_t worldStamp = s.first.record->worldPoseStamp;
+  if (worldStamp == s.worldStamp) return false;
   if (look(s.first)) return true;
   std::vector<ChainLink>& chain = s.proxy->chain;
   for (std::size_t i = 1; i < s.links; ++i) {
     if (look(chain[i])) return true;
   }
+  if (!changed) s.worldStamp = worldStamp;
   return changed;
 }
 

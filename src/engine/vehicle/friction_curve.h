@@ -16,8 +16,8 @@ struct FrictionCurve {
   float slideSlip = 0.4f;  ///< slip from which on the force stays on the plateau
   float plateau = 0.8f;    ///< sliding force as a fraction of the peak force
 
-  /// Force fraction at `normalizedSlip` = |slip| / peakSlip (so the peak is at 1). Inline,
-  /// with pointAtNormalized: the tyre asks for them in every wheel sub-step.
+  /// Force fraction at the normalised slip x = |slip| / peakSlip (so the peak is at 1).
+  /// Inline, with pointAtNormalized: the tyre asks for them in every wheel sub-step.
   float atNormalized(float x) const {
     x = std::fabs(x);
     if (x <= 1.0f) return peak * x * (frictionRiseSlope - 0.5f * x * x);

@@ -24,8 +24,9 @@ class Autopilot final : public engine::Subsystem {
  private:
   /// Hands the controls back as it found them, once the car is gone.
   void letGo();
-  /// The way around the car, looked for again only once a physics step or the car has moved:
-  /// the rays see the physics world, which moves in its steps.
+  /// The way around the car, looked for again after physics steps (every step near a wall,
+  /// every other one in the open) or once the car was moved between them: the rays see the
+  /// physics world, which moves in its steps.
   const Clearance& clearance(VehicleController& car);
 
   engine::Runtime& runtime_;
@@ -36,6 +37,7 @@ class Autopilot final : public engine::Subsystem {
   bool handbrake_ = false;
   Clearance clearance_;
   Ref<VehicleController> sensed_;  // the car clearance_ was sensed for, while it holds
+  int stepsSinceSensed_ = 0;
   Vector3 sensedPosition_;
   Quaternion sensedRotation_;
   Vector3 sensedVelocity_;

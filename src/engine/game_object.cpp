@@ -189,7 +189,7 @@ Vector3 GameObject::localPosition() const {
 void GameObject::setLocalPosition(Vector3 position) {
   if (auto* r = record(id_)) {
     r->localPosition = position;
-    r->poseStamp = engine::nextPoseStamp();
+    world()->renewPose(*r);
   }
 }
 
@@ -201,7 +201,7 @@ Quaternion GameObject::localRotation() const {
 void GameObject::setLocalRotation(Quaternion rotation) {
   if (auto* r = record(id_)) {
     r->localRotation = rotation;
-    r->poseStamp = engine::nextPoseStamp();
+    world()->renewPose(*r);
   }
 }
 
@@ -213,7 +213,7 @@ Vector3 GameObject::localScale() const {
 void GameObject::setLocalScale(Vector3 scale) {
   if (auto* r = record(id_)) {
     r->localScale = scale;
-    r->poseStamp = engine::nextPoseStamp();
+    world()->renewPose(*r);
   }
 }
 

@@ -54,11 +54,6 @@ Quaternion fromBasis(Vector3 r, Vector3 u, Vector3 f) {
 
 Vector2 Vector2::lerp(Vector2 a, Vector2 b, float t) { return a + (b - a) * math::clamp01(t); }
 
-Vector3 Vector3::normalized() const {
-  const float length = magnitude();
-  return length < 1e-5f ? zero() : *this / length;
-}
-
 Vector3 Vector3::lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * math::clamp01(t); }
 
 Quaternion Quaternion::euler(float xDegrees, float yDegrees, float zDegrees) {
@@ -159,17 +154,6 @@ Quaternion Quaternion::normalized() const {
     return identity();
   }
   return scaled(*this, 1.0f / length);
-}
-
-Quaternion operator*(Quaternion a, Quaternion b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Vector3 operator*(Quaternion q, Vector3 v) {
-  const Vector3 u{q.x, q.y, q.z};
-  const Vector3 t = 2.0f * Vector3::cross(u, v);
-  return v + q.w * t + Vector3::cross(u, t);
 }
 
 Color Color::lerp(Color a, Color b, float t) {

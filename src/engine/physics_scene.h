@@ -31,6 +31,9 @@ struct SettledCollider {
   ColliderProxy* proxy;
   ChainLink first;
   std::size_t links;
+  /// The object's world pose stamp when the chain was last found as remembered; 0 for not yet.
+  /// It covers the whole chain, so while it holds nothing in the chain needs a look.
+  std::uint64_t worldStamp = 0;
 };
 
 class PhysicsScene final : public detail::PhysicsHost {
@@ -85,6 +88,7 @@ class PhysicsScene final : public detail::PhysicsHost {
   void attach(ColliderProxy& c, BodyProxy* owner);
   void detach(ColliderProxy& c);
   void placeStatic(ColliderProxy& c);
+  btTransform staticTransform(const ColliderProxy& c) const;
   void leave(BodyProxy& b);
   void indexBodies();
 

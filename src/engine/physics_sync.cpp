@@ -185,6 +185,18 @@ void PhysicsScene::watchColliders() {
 }
 
 void PhysicsScene::resettle(ColliderProxy& c, bool revised, BodyProxy* owner) {
+  // A static collider that only moved (a spinning pickup) keeps its place in Bullet: taking it
+  // out and putting it back would cost a broadphase removal and insertion each step.
+  if (!revised && !owner && !c.body && c.settled && c.present && sameBits(world_.lossyScale(c.object), c.scale)) {
+    rememberChain(c);
+    SettledCollider& s = settled_[c.settledAt];
+    s.first = c.chain.empty() ? ChainLink{} : c.chain.front();
+    s.links = c.chain.size();
+    s.worldStamp = 0;
+    c.collision->setWorldTransform(staticTransform(c));
+    bullet_.world().updateSingleAabb(c.collision.get());
+    return;
+  }
   detach(c);
   if (revised || !sameBits(world_.lossyScale(c.object), c.scale)) takeSettings(c);
   if (!c.buildFailed) attach(c, owner);
@@ -217,11 +229,14 @@ bool PhysicsScene::chainChanged(SettledCollider& s, bool& reparented) {
     return false;
   };
   if (s.links == 0) return false;
+  const std::uint64_t worldStamp = s.first.record->worldPoseStamp;
+  if (worldStamp == s.worldStamp) return false;
   if (look(s.first)) return true;
   std::vector<ChainLink>& chain = s.proxy->chain;
   for (std::size_t i = 1; i < s.links; ++i) {
     if (look(chain[i])) return true;
   }
+  if (!changed) s.worldStamp = worldStamp;
   return changed;
 }
 
@@ -289,14 +304,18 @@ void PhysicsScene::placeStatic(ColliderProxy& c) {
   o.setCollisionFlags(
       btCollisionObject::CF_STATIC_OBJECT |
       (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK));
-  const Quaternion rotation = world_.worldRotation(c.object);
-  const Vector3 position = world_.worldPosition(c.object) + rotation * Vector3::scale(c.scale, c.component->centre());
-  o.setWorldTransform(toBullet(position, rotation));
+  o.setWorldTransform(staticTransform(c));
   bullet_.world().addCollisionObject(&o, -1, -1);
   // Static objects never wake: only what moves near them is tested against them.
   o.forceActivationState(ISLAND_SLEEPING);
   c.present = true;
   PhysicsAccess::setAttachedBody(*c.component, {});
+}
+
+btTransform PhysicsScene::staticTransform(const ColliderProxy& c) const {
+  const Quaternion rotation = world_.worldRotation(c.object);
+  const Vector3 position = world_.worldPosition(c.object) + rotation * Vector3::scale(c.scale, c.component->centre());
+  return toBullet(position, rotation);
 }
 
 void PhysicsScene::detach(ColliderProxy& c) {

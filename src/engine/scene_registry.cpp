@@ -44,7 +44,7 @@ GameObject SceneRegistry::instantiate(const std::string& path, Vector3 position,
   if (ObjectRecord* r = world.get(root.id())) {
     r->localPosition = position;
     r->localRotation = rotation;
-    r->poseStamp = nextPoseStamp();
+    world.renewPose(*r);
   }
   world.endBatch();
   return root;

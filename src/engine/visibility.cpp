@@ -16,12 +16,14 @@ Frustum::Frustum(const CameraView& view) {
   const float depth = Vector3::dot(forward, eye);
   // A side plane holds the eye; in the camera's frame, inside is x >= -tan * z and so on.
   const auto side = [eye](Vector3 normal) { return Plane{normal, -Vector3::dot(normal, eye), absolute(normal)}; };
+  // In the order that turns most boxes away first: what is behind, then beside; the far plane
+  // seldom does.
   planes_ = {Plane{forward, -(depth + view.nearPlane), absolute(forward)},
-             Plane{-forward, depth + view.farPlane, absolute(forward)},
              side(right + forward * view.tanHalfWidth()),
              side(-right + forward * view.tanHalfWidth()),
              side(up + forward * view.tanHalfHeight),
-             side(-up + forward * view.tanHalfHeight)};
+             side(-up + forward * view.tanHalfHeight),
+             Plane{-forward, depth + view.farPlane, absolute(forward)}};
 }
 
 bool Frustum::intersects(const Bounds& box) const {

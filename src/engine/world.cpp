@@ -51,14 +51,6 @@ Id World::create(std::string name) {
   return id;
 }
 
-ObjectRecord* World::get(Id id) {
-  if (id.index == 0 || id.index >= objects_.size()) return nullptr;
-  ObjectSlot& slot = objects_[id.index];
-  return slot.generation == id.generation ? slot.record.get() : nullptr;
-}
-
-const ObjectRecord* World::get(Id id) const { return const_cast<World*>(this)->get(id); }
-
 void World::attach(Id object, std::unique_ptr<Component> component) {
   ObjectRecord* record = get(object);
   if (!record || !component) return;
@@ -231,7 +223,7 @@ void World::setParent(Id child, Id parent, bool keepWorldPose) {
   if (ObjectRecord* old = get(c->parent)) std::erase(old->children, child);
   ObjectRecord* p = get(parent);
   c->parent = p ? parent : Id{};
-  c->poseStamp = nextPoseStamp();
+  renewPose(*c);
   if (p) {
     p->children.push_back(child);
     setSceneOfSubtree(child, p->scene);
@@ -273,10 +265,17 @@ std::uint64_t nextPoseStamp() {
   return ++last;
 }
 
-std::uint64_t World::worldPoseStamp(Id id) const {
-  std::uint64_t stamp = 0;
-  for (const ObjectRecord* r = get(id); r; r = get(r->parent)) stamp = std::max(stamp, r->poseStamp);
-  return stamp;
+void World::renewPose(ObjectRecord& r) {
+  r.poseStamp = nextPoseStamp();
+  spreadWorldPoseStamp(r, r.poseStamp);
+}
+
+void World::spreadWorldPoseStamp(ObjectRecord& r, std::uint64_t stamp) {
+  // The stamp is the newest there is, so it is the latest of every chain it joins.
+  r.worldPoseStamp = stamp;
+  for (Id child : r.children) {
+    if (ObjectRecord* c = get(child)) spreadWorldPoseStamp(*c, stamp);
+  }
 }
 
 World::Pose World::worldPose(Id id) const {
@@ -293,7 +292,7 @@ World::Pose World::worldPose(Id id) const {
 void World::setWorldPosition(Id id, Vector3 position) {
   ObjectRecord* r = get(id);
   if (!r) return;
-  r->poseStamp = nextPoseStamp();
+  renewPose(*r);
   if (!get(r->parent)) {
     r->localPosition = position;
     return;
@@ -308,7 +307,7 @@ void World::setWorldPosition(Id id, Vector3 position) {
 void World::setWorldRotation(Id id, Quaternion rotation) {
   ObjectRecord* r = get(id);
   if (!r) return;
-  r->poseStamp = nextPoseStamp();
+  renewPose(*r);
   r->localRotation = get(r->parent) ? (worldRotation(r->parent).inverse() * rotation).normalized() : rotation;
 }
 

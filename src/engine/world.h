@@ -30,12 +30,14 @@ struct ObjectRecord {
   bool activeSelf = true;
   bool markedForDestroy = false;
   Id parent;
+  /// Renewed (World::renewPose) whenever the local pose or the parent changes.
+  std::uint64_t poseStamp = nextPoseStamp();
+  /// The latest pose stamp of the object and its ancestors, spread down as a stamp is renewed.
+  std::uint64_t worldPoseStamp = poseStamp;
   std::vector<Id> children;
   Vector3 localPosition;
   Quaternion localRotation;
   Vector3 localScale = Vector3::one();
-  /// Renewed whenever the local pose or the parent changes.
-  std::uint64_t poseStamp = nextPoseStamp();
   std::vector<std::unique_ptr<Component>> components;
   std::uint32_t scene = persistentScene;
   std::uint64_t creation = 0;  // place in creation order
@@ -79,8 +81,12 @@ class World {
 
   Id create(std::string name);
   /// The live record of id, or nullptr when the object is gone.
-  ObjectRecord* get(Id id);
-  const ObjectRecord* get(Id id) const;
+  ObjectRecord* get(Id id) {
+    if (id.index == 0 || id.index >= objects_.size()) return nullptr;
+    ObjectSlot& slot = objects_[id.index];
+    return slot.generation == id.generation ? slot.record.get() : nullptr;
+  }
+  const ObjectRecord* get(Id id) const { return const_cast<World*>(this)->get(id); }
 
   void attach(Id object, std::unique_ptr<Component> component);
   Component* resolve(Id component) const;
@@ -104,7 +110,12 @@ class World {
   Vector3 lossyScale(Id id) const { return worldPose(id).scale; }
   /// The latest pose stamp of the object and its ancestors: while it stays the same, so does
   /// the object's world pose. 0 when the object is gone.
-  std::uint64_t worldPoseStamp(Id id) const;
+  std::uint64_t worldPoseStamp(Id id) const {
+    const ObjectRecord* r = get(id);
+    return r ? r->worldPoseStamp : 0;
+  }
+  /// Gives the object a new pose stamp, which becomes the world pose stamp of its whole subtree.
+  void renewPose(ObjectRecord& r);
   void setWorldPosition(Id id, Vector3 position);
   void setWorldRotation(Id id, Quaternion rotation);
 
@@ -175,6 +186,7 @@ class World {
   void collectSubtree(Id id, std::vector<Id>& out) const;
   void destroyTrees(const std::vector<Id>& roots);
   void setSceneOfSubtree(Id id, std::uint32_t scene);
+  void spreadWorldPoseStamp(ObjectRecord& r, std::uint64_t stamp);
   std::uint32_t sceneForNewObject() const;
   void setServed(Id component, bool served);
   bool attachList(ComponentListBase& list);

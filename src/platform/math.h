@@ -51,7 +51,10 @@ struct Vector3 {
   float magnitude() const { return std::sqrt(dot(*this, *this)); }
   constexpr float sqrMagnitude() const { return dot(*this, *this); }
   /// Unit vector of the same direction; the zero vector for vectors shorter than 1e-5.
-  Vector3 normalized() const;
+  Vector3 normalized() const {
+    const float length = magnitude();
+    return length < 1e-5f ? zero() : *this / length;
+  }
   static float distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
   /// a + (b - a) * t with t clamped to [0, 1].
   static Vector3 lerp(Vector3 a, Vector3 b, float t);
@@ -86,8 +89,15 @@ struct Quaternion {
   Quaternion normalized() const;
   Quaternion inverse() const { return {-x, -y, -z, w}; }
 
-  friend Quaternion operator*(Quaternion a, Quaternion b);
-  friend Vector3 operator*(Quaternion q, Vector3 v);
+  friend Quaternion operator*(Quaternion a, Quaternion b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  }
+  friend Vector3 operator*(Quaternion q, Vector3 v) {
+    const Vector3 u{q.x, q.y, q.z};
+    const Vector3 t = 2.0f * Vector3::cross(u, v);
+    return v + q.w * t + Vector3::cross(u, t);
+  }
   friend constexpr bool operator==(Quaternion, Quaternion) = default;
 };
 

@@ -79,6 +79,7 @@ class Wheel : public Behaviour {
   bool marking_ = false;    // laying a skid mark
   Vector3 lastMark_;
   RaycastHit hit_;
+  Vector3 patchVelocity_;  // of the body at the hit over the ground's, as the contact was read
 };
 
 /// The values that make one car differ from another. Read when the controller wakes.
@@ -94,6 +95,9 @@ struct VehicleTuning {
   /// Of the root, local; kept low so the car stays on its wheels, a little behind the middle
   /// so the rear steps out readily. Further back the springs pitch the body enough to creep.
   Vector3 centreOfMass{0.0f, 0.4f, -0.2f};
+  /// Wheel-spin sub-steps per physics step. The spin is solved implicitly, so a car that never
+  /// drives its wheels hard (traffic, coasting) holds steady on fewer; a driven car needs 8 or more.
+  int wheelSubsteps = 10;
 };
 
 /// What the car is asked to do in a step: pedals 0..1, steer -1..1 positive right.

@@ -27,6 +27,8 @@ constexpr std::array<BodyShape, 3> shapes{{
     {{1.8f, 0.8f, 4.4f}, 1500.0f, 0.8f, 1.5f},   // saloon
     {{2.0f, 1.4f, 4.8f}, 2200.0f, 0.85f, 1.6f},  // van
 }};
+// Traffic only coasts on its wheels (a push moves it): two sub-steps keep its spin steady.
+constexpr int trafficWheelSubsteps = 2;
 
 constexpr std::array<Color, 4> paints{{
     {0.9f, 0.9f, 0.85f, 1.0f},
@@ -86,6 +88,7 @@ GameObject buildTrafficCar(const BodyShape& shape, Color paint) {
   controller.hasDriver = false;
   controller.tuning.mass = shape.mass;
   controller.tuning.wheelRadius = wheelRadius;
+  controller.tuning.wheelSubsteps = trafficWheelSubsteps;
 
   car.addComponent<TrafficMover>();
   WheelMover& front = car.addComponent<WheelMover>();

@@ -198,5 +198,25 @@ TEST_F(VisibilityTest, ARendererOnAChildFollowsItsParent) {
   EXPECT_EQ(frame(), Lines{"Body visible"});
 }
 
+TEST_F(VisibilityTest, ARendererDeepInATreeFollowsEveryAncestorAndOnlyItsNewOnesOnceMoved) {
+  GameObject convoy = GameObject::create("Convoy");
+  GameObject car = GameObject::create("Car");
+  car.setParent(convoy);
+  MeshRenderer& body = watched("Body", {0, 0, 1});
+  body.gameObject().setParent(car);
+  convoy.setPosition(outOfView);
+  EXPECT_EQ(frame(), Lines{});
+  convoy.setPosition(inView);
+  EXPECT_EQ(frame(), Lines{"Body visible"});
+
+  GameObject trailer = GameObject::create("Trailer");
+  body.gameObject().setParent(trailer);
+  EXPECT_EQ(frame(), Lines{});
+  convoy.setPosition(outOfView);
+  EXPECT_EQ(frame(), Lines{});
+  trailer.setPosition({0, 0, -20});
+  EXPECT_EQ(frame(), Lines{"Body invisible"});
+}
+
 }  // namespace
 }  // namespace cd

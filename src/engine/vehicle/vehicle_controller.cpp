@@ -114,6 +114,7 @@ void VehicleController::readGround(Wheel& w, Vector3 origin, Vector3 up, const P
   const RaycastHit& hit = w.hit_;
   Vector3 relative = body_->getPointVelocity(hit.point);
   if (const Rigidbody* ground = hit.rigidbody.get()) relative -= ground->getPointVelocity(hit.point);
+  w.patchVelocity_ = relative;
   w.grounded_ = true;
   w.compression_ = reach - hit.distance;
   w.compressionSpeed_ = -Vector3::dot(relative, up);
@@ -173,8 +174,8 @@ void VehicleController::fixedUpdate() {
     const Vector3 heading = i < 2 ? steeredForward : forward;
     along[i] = (heading - n * Vector3::dot(heading, n)).normalized();
     across[i] = Vector3::cross(n, along[i]);
-    Vector3 patch = rb->getPointVelocity(w.hit_.point);
-    if (const Rigidbody* ground = w.hit_.rigidbody.get()) patch -= ground->getPointVelocity(w.hit_.point);
+    // The bodies' velocities hold until the physics step: the one read with the ground serves.
+    const Vector3 patch = w.patchVelocity_;
     contacts[i] = {true,
                    {Vector3::dot(patch, along[i]), Vector3::dot(patch, across[i]), w.load_, w.surfaceFriction}};
   }

@@ -71,11 +71,12 @@ std::array<WheelForce, wheelCount> VehicleModel::stepWheels(float dt,
   }
 
   const bool clutchOpen = gearbox_.shifting() || handbrake_ > handbrakeHeld;
+  const float overallRatio = gearbox_.overallRatio();
   std::array<WheelForce, wheelCount> sums{};
   for (int k = 0; k < substeps; ++k) {
     const float axleSpin = 0.5f * (wheels_[rearLeft].spin + wheels_[rearRight].spin);
-    const AxleDrive drive = axleDrive(settings_.engine, gearbox_.overallRatio(), settings_.gearbox.efficiency,
-                                      axleSpin, pedals_.throttle, clutchOpen);
+    const AxleDrive drive = axleDrive(settings_.engine, overallRatio, settings_.gearbox.efficiency, axleSpin,
+                                      pedals_.throttle, clutchOpen);
     engineRpm_ = drive.engineRpm;
 
     std::array<SpinStep, wheelCount> next{};

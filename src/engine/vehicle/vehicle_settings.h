@@ -110,7 +110,7 @@ struct VehicleSettings {
   DifferentialSettings differential;
   BrakeSettings brakes;
   SteeringSettings steering;
-  int wheelSubsteps = 10;            ///< spin sub-steps per physics step; 8 to 20 at a 0.02 s step
+  int wheelSubsteps = 10;            ///< spin sub-steps per physics step; 8 to 20 for a driven car at a 0.02 s step
 };
 
 /// The first value that would make the models misbehave, as one line; nothing when all are usable.

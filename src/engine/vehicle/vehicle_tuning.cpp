@@ -21,6 +21,7 @@ VehicleSettings settingsFor(const VehicleTuning& tuning, const Vector3 (&mounts)
   s.body.trackWidth = mounts[1].x - mounts[0].x;
   s.body.centreHeight = std::fmax(com.y - (mounts[0].y - tuning.suspensionTravel - tuning.wheelRadius), 0.0f);
   s.wheel.radius = tuning.wheelRadius;
+  s.wheelSubsteps = tuning.wheelSubsteps;
   s.frontTyre.friction = tuning.frontGrip;
   s.rearTyre.friction = tuning.rearGrip;
   for (TyreSettings* tyre : {&s.frontTyre, &s.rearTyre}) tyre->nominalLoad *= massScale;

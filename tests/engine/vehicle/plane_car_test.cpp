@@ -228,5 +228,38 @@ TEST_P(PlaneCarTest, TheSameInputsGiveTheSameCarBitForBit) {
   EXPECT_NE(first, fingerprint(PlaneCar{}));
 }
 
+// Traffic runs its wheels on a few sub-steps: a car that is only pushed, then knocked into a
+// slide and left to coast, has to roll and slide as it does on the full count.
+TEST(PlaneCarSubsteps, APushedCarCoastsAndSlidesOnFewSubstepsAsOnMany) {
+  struct Run {
+    Vector3 position;
+    float heading;
+    float speed;
+  };
+  auto run = [](int substeps) {
+    VehicleSettings settings;
+    settings.wheelSubsteps = substeps;
+    PlaneCar car(settings);
+    constexpr float dt = 0.02f;
+    car.setPush({0.0f, 0.0f, 9000.0f});
+    for (int i = 0; i < stepsIn(3.0f, dt); ++i) car.step(dt, {});
+    car.setPush({12000.0f, 0.0f, 0.0f});
+    for (int i = 0; i < stepsIn(0.5f, dt); ++i) car.step(dt, {});
+    car.setPush({});
+    for (int i = 0; i < stepsIn(3.0f, dt); ++i) car.step(dt, {});
+    return Run{car.position(), car.headingRadians(), car.speed()};
+  };
+  const Run many = run(10);
+  ASSERT_GT(many.speed, 5.0f);
+  for (int substeps : {1, 2, 4}) {
+    const Run few = run(substeps);
+    // Within a few per cent over some 70 m: a spin that chattered or ran away would be far off.
+    EXPECT_NEAR(few.position.x, many.position.x, 1.5f) << substeps;
+    EXPECT_NEAR(few.position.z, many.position.z, 1.5f) << substeps;
+    EXPECT_NEAR(few.heading, many.heading, 0.02f) << substeps;
+    EXPECT_NEAR(few.speed, many.speed, 0.4f) << substeps;
+  }
+}
+
 }  // namespace
 }  // namespace cd::engine::vehicle

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "garage/garage_controller.h"
 #include "gl/window_game.h"
@@ -247,8 +248,9 @@ TEST(PlayedLoop, WithFingersOnly) {
     EXPECT_GT(game.car()->command.steer, 0.0f);
     EXPECT_GT(game.car()->command.handbrake, 0.0f);
     game.frames(10);
-    for (const char* b : {"Button_Throttle", "Button_SteerRight", "Button_Handbrake"}) {
-      game.finger(SDL_FINGERUP, b[7] == 'T' ? 0 : b[7] == 'S' ? 1 : 2, WindowGame::pointsOf(b));
+    for (const auto& [id, button] : {std::pair{0, "Button_Throttle"}, std::pair{1, "Button_SteerRight"},
+                                     std::pair{2, "Button_Handbrake"}}) {
+      game.finger(SDL_FINGERUP, id, WindowGame::pointsOf(button));
     }
     game.frames(2);
     EXPECT_EQ(game.car()->command.throttle, 0.0f);

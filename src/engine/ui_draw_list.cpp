@@ -12,10 +12,11 @@ namespace {
 
 Color faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
-Color buttonColour(const Button& button, GameObject hovered, GameObject pressed) {
+Color buttonColour(const Button& button, GameObject hovered, GameObject pressed, const UiSystem& ui) {
   if (!button.enabled) return uiLook::buttonDisabled;
   const GameObject self = button.gameObject();
   if (pressed == self) return hovered == self ? uiLook::buttonPressed : uiLook::button;
+  if (ui.pressedByFinger(self)) return uiLook::buttonPressed;
   return hovered == self && !pressed ? uiLook::buttonHovered : uiLook::button;
 }
 
@@ -73,7 +74,7 @@ const std::vector<UiShape>& UiDrawList::build(UiSystem& ui, int screenWidth, int
   roots_.clear();
   const UiRect screen = screenRect(screenWidth, screenHeight);
 
-  Targets targets{{}, {}, ui.focused()};
+  Targets targets{{}, {}, ui.focused(), &ui};
   if (const InputState* input = InputState::current()) {
     const Vector2 p = input->pointerPosition();
     const float k = uiLayoutHeight / static_cast<float>(std::max(screenHeight, 1));
@@ -139,7 +140,8 @@ UiDrawList::Inherited UiDrawList::drawWidget(Widget& widget, const Inherited& in
     s.text = label->text;
     s.fontSize = label->fontSize;
   } else if (auto* button = dynamic_cast<Button*>(&widget)) {
-    shape(UiShapeKind::Fill, rect, buttonColour(*button, targets.hovered, targets.pressed)).rounding = uiLook::rounding;
+    shape(UiShapeKind::Fill, rect, buttonColour(*button, targets.hovered, targets.pressed, *targets.ui)).rounding =
+        uiLook::rounding;
     focusRing();
     below.greyed = inherited.greyed || !button->enabled;
   } else if (auto* slider = dynamic_cast<Slider*>(&widget)) {

@@ -101,6 +101,7 @@ class UiDrawList {
     GameObject hovered;
     GameObject pressed;
     GameObject focused;
+    const UiSystem* ui;  ///< for the controls fingers hold
   };
   void visit(GameObject object, Inherited inherited, const Targets& targets);
   Inherited drawWidget(Widget& widget, const Inherited& inherited, const Targets& targets);

@@ -175,6 +175,17 @@ void UiSystem::deliverTouches() {
   }
 }
 
+bool UiSystem::pressedByFinger(GameObject object) const {
+  const InputState* input = InputState::current();
+  const Widget* widget = object ? object.getComponent<Widget>().get() : nullptr;
+  if (!input || !widget) return false;
+  for (const Touch& t : input->touches()) {
+    const auto held = fingers_.find(t.fingerId);
+    if (held != fingers_.end() && held->second == object && widget->contains(screenToUi(t.position))) return true;
+  }
+  return false;
+}
+
 // The focus goes only where a pointer could press: a control under a dialog is out of reach.
 Widget* UiSystem::focusable(GameObject object) {
   Widget* widget = clickableButton(object);

@@ -33,6 +33,8 @@ class UiSystem final : public Subsystem {
   GameObject reactingAt(Vector2 uiPoint) { return reactingAncestor(hitTest(uiPoint)); }
   /// The object a press is held on until its release, or a null handle.
   GameObject pressed() const { return pressed_; }
+  /// Whether a finger that pressed object is down over it still.
+  bool pressedByFinger(GameObject object) const;
   /// The served widgets in creation order, for the UI drawing.
   ComponentList<Widget>& widgets() { return widgets_; }
 

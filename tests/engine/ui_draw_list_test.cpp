@@ -95,6 +95,7 @@ TEST_F(UiDrawListTest, AButtonShowsItsStateAndADisabledOneGreysItsCaption) {
     bool held;
     Color fill;
     bool captionGreyed;
+    bool byFinger = false;  // held by a touch, moved to the pointer's place
   };
   const Vector2 over = pixelsOf({0.0f, 0.0f});
   const Vector2 away = pixelsOf({400.0f, 300.0f});
@@ -104,17 +105,26 @@ TEST_F(UiDrawListTest, AButtonShowsItsStateAndADisabledOneGreysItsCaption) {
       {"pressed", true, over, true, uiLook::buttonPressed, false},
       {"pressed, then dragged off", true, away, true, uiLook::button, false},
       {"disabled under the pointer", false, over, true, uiLook::buttonDisabled, true},
+      {"held by a finger", true, over, true, uiLook::buttonPressed, false, true},
+      {"held by a finger slid off", true, away, true, uiLook::button, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Button& b = button("Button_Go", {0.0f, 0.0f});
     b.enabled = c.enabled;
     frames(1);
-    if (c.held) {
-      input.pointerDown(over);
+    if (c.byFinger) {
+      input.pointerMove(away);  // the mouse hovers elsewhere
+      input.touch(3, TouchPhase::Began, over);
       frames(1);
+      input.touch(3, TouchPhase::Moved, *c.pointer);
+    } else {
+      if (c.held) {
+        input.pointerDown(over);
+        frames(1);
+      }
+      input.pointerMove(*c.pointer);
     }
-    input.pointerMove(*c.pointer);
     frames(1);
     build();
     const auto fill = of("Button_Go");
@@ -124,7 +134,11 @@ TEST_F(UiDrawListTest, AButtonShowsItsStateAndADisabledOneGreysItsCaption) {
     ASSERT_EQ(caption.size(), 1u);
     EXPECT_EQ(caption[0].color == uiLook::greyedText, c.captionGreyed);
     EXPECT_GT(firstDrawn("Button_Go_Caption"), firstDrawn("Button_Go"));
-    if (c.held) input.pointerUp(*c.pointer);
+    if (c.byFinger) {
+      input.touch(3, TouchPhase::Ended, *c.pointer);
+    } else if (c.held) {
+      input.pointerUp(*c.pointer);
+    }
     GameObject::destroy(b.gameObject());
     frames(1);
   }

@@ -161,6 +161,7 @@ UiDrawList::Inherited UiDrawList::drawWidget(Widget& widget, const Inherited& in
   } else if (auto* textured = dynamic_cast<TexturedWidget*>(&widget)) {
     UiShape& s = shape(textured->texture ? UiShapeKind::Image : UiShapeKind::Fill, rect, textured->color);
     s.texture = textured->texture;
+    focusRing();
   }
   return below;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The focused control of menus and dialogs, moved by a game controller's d-pad through the
-// buttons that can be pressed and the sliders that can be moved, in layout order: rows
-// from the top, each left to right.
+// buttons that can be pressed, the sliders that can be moved and the surfaces that take a
+// held press (a colour field), in layout order: rows from the top, each left to right.
 
 #include <vector>
 

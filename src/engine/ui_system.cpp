@@ -1,6 +1,7 @@
 #include "engine/ui_system.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/audio_system.h"
 #include "engine/input_state.h"
@@ -16,6 +17,13 @@ UiSystem* currentUi = nullptr;
 constexpr const char* uiClickClip = "ui_click";
 /// How far a focused slider moves at a step of the d-pad or the arrow keys.
 constexpr float sliderStep = 0.1f;
+/// How far a held press of the focus moves across its surface at a step, of its size.
+constexpr float padStep = 1.0f / 16.0f;
+/// The arrow keys as the moves they make on a held press.
+constexpr std::pair<Key, MenuMove> arrowMoves[] = {{Key::LeftArrow, MenuMove::Left},
+                                                   {Key::RightArrow, MenuMove::Right},
+                                                   {Key::UpArrow, MenuMove::Up},
+                                                   {Key::DownArrow, MenuMove::Down}};
 
 void setSliderFromPoint(GameObject object, Vector2 uiPoint) {
   auto slider = object.getComponent<Slider>();
@@ -190,7 +198,58 @@ bool UiSystem::pressedByFinger(GameObject object) const {
 Widget* UiSystem::focusable(GameObject object) {
   Widget* widget = clickableButton(object);
   if (!widget) widget = movableSlider(object);
+  if (!widget && object.activeInHierarchy() && focusPad(object)) widget = object.getComponent<Widget>().get();
   return widget && reactingAncestor(hitTest(widget->centre())) == object ? widget : nullptr;
+}
+
+PointerListener* UiSystem::focusPad(GameObject object) {
+  for (PointerListener* l : listenersOf(object)) {
+    if (l->focusPressPoint()) return l;
+  }
+  return nullptr;
+}
+
+bool UiSystem::grab(GameObject object) {
+  const Widget* pad = object ? focusable(object) : nullptr;
+  PointerListener* listener = pad ? focusPad(object) : nullptr;
+  if (!listener) return false;
+  const Vector2 half = pad->size * 0.5f;
+  const Vector2 c = pad->centre();
+  const Vector2 at = *listener->focusPressPoint();
+  grabPoint_ = {std::clamp(at.x, c.x - half.x, c.x + half.x), std::clamp(at.y, c.y - half.y, c.y + half.y)};
+  grabbed_ = object;
+  const PointerEvent event{grabPoint_, uiToScreen(grabPoint_), {}};
+  for (PointerListener* l : listenersOf(object)) l->onPointerDown(event);
+  return true;
+}
+
+bool UiSystem::steerGrab(MenuMove move) {
+  const Widget* pad = grabbed_ && focused() == grabbed_ ? focusable(grabbed_) : nullptr;
+  if (!pad) {
+    grabbed_ = {};
+    return false;
+  }
+  if (move == MenuMove::Press) {
+    const GameObject released = grabbed_;
+    grabbed_ = {};
+    const PointerEvent event{grabPoint_, uiToScreen(grabPoint_), {}};
+    for (PointerListener* l : listenersOf(released)) l->onPointerUp(event);
+    return true;
+  }
+  const Vector2 step = pad->size * padStep;
+  const Vector2 by = move == MenuMove::Left    ? Vector2{-step.x, 0.0f}
+                     : move == MenuMove::Right ? Vector2{step.x, 0.0f}
+                     : move == MenuMove::Up    ? Vector2{0.0f, step.y}
+                                               : Vector2{0.0f, -step.y};
+  const Vector2 half = pad->size * 0.5f;
+  const Vector2 c = pad->centre();
+  const Vector2 to{std::clamp(grabPoint_.x + by.x, c.x - half.x, c.x + half.x),
+                   std::clamp(grabPoint_.y + by.y, c.y - half.y, c.y + half.y)};
+  if (to.x == grabPoint_.x && to.y == grabPoint_.y) return true;  // at the edge already
+  const PointerEvent event{to, uiToScreen(to), to - grabPoint_};
+  grabPoint_ = to;
+  for (PointerListener* l : listenersOf(grabbed_)) l->onDrag(event);
+  return true;
 }
 
 GameObject UiSystem::focused() {
@@ -216,11 +275,13 @@ void UiSystem::deliverMenuMoves() {
   });
   sortInLayoutOrder(buttons);
   for (MenuMove move : input->menuMoves()) {
+    if (grabbed_ && steerGrab(move)) continue;
     if (Slider* slider = movableSlider(focused()); slider && (move == MenuMove::Left || move == MenuMove::Right)) {
       slider->setValue(slider->value() + (move == MenuMove::Right ? sliderStep : -sliderStep));
       continue;
     }
     focused_ = moveFocus(buttons, focused(), move);
+    if (move == MenuMove::Press && !clickableButton(focused_) && grab(focused_)) continue;
     Button* button = move == MenuMove::Press ? clickableButton(focused_) : nullptr;
     if (!button) continue;
     auto onClick = button->onClick;  // the handler may destroy or rebuild the button
@@ -230,9 +291,15 @@ void UiSystem::deliverMenuMoves() {
   }
 }
 
-// The arrows drive the car, so only a focused slider takes them.
+// The arrows drive the car, so only a focused slider or a held press takes them.
 void UiSystem::deliverSliderKeys() {
   const InputState* input = InputState::current();
+  if (input && grabbed_) {
+    for (const auto& [key, move] : arrowMoves) {
+      if (input->keyWentDown(key) && !steerGrab(move)) return;
+    }
+    return;
+  }
   Slider* slider = input ? movableSlider(focused()) : nullptr;
   if (!slider) return;
   const float step = (input->keyWentDown(Key::RightArrow) ? sliderStep : 0.0f) -

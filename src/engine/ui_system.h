@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/component_list.h"
+#include "engine/input_state.h"
 #include "engine/runtime.h"
 #include "platform/ui.h"
 
@@ -38,10 +39,13 @@ class UiSystem final : public Subsystem {
   /// The served widgets in creation order, for the UI drawing.
   ComponentList<Widget>& widgets() { return widgets_; }
 
-  /// The button or slider the menu moves have focused, while it can still be used and no
-  /// widget above it covers its centre. Left and right (the d-pad's, or the arrow keys) move
-  /// a focused slider by a tenth of its track.
+  /// The button, slider or pressable surface the menu moves have focused, while it can
+  /// still be used and no widget above it covers its centre. Left and right (the d-pad's, or
+  /// the arrow keys) move a focused slider by a tenth of its track; a press on a surface is
+  /// held, moved a sixteenth of its size per step, until the next press.
   GameObject focused();
+  /// The surface a press of the focus holds, if any.
+  GameObject grabbed() const { return grabbed_; }
 
   void present() override;
 
@@ -52,8 +56,15 @@ class UiSystem final : public Subsystem {
   void deliverPointer();
   void deliverTouches();
   void deliverMenuMoves();
-  /// The enabled, active button or slider on object when a press at its centre reaches it.
+  /// The enabled, active button, slider or pressable surface on object when a press at its
+  /// centre reaches it.
   Widget* focusable(GameObject object);
+  /// The first listener on object that takes presses from the focus.
+  PointerListener* focusPad(GameObject object);
+  /// Holds a press of the focus on the surface; false when object is none.
+  bool grab(GameObject object);
+  /// Moves or lets go of the held press; false when nothing is held any more.
+  bool steerGrab(MenuMove move);
   void deliverSliderKeys();
   /// The object itself or its nearest ancestor that reacts to the pointer.
   GameObject reactingAncestor(GameObject object);
@@ -70,6 +81,8 @@ class UiSystem final : public Subsystem {
   GameObject pressed_;
   std::map<int, GameObject> fingers_;  // what each finger down presses, by its id
   GameObject focused_;
+  GameObject grabbed_;
+  Vector2 grabPoint_;  ///< UI units
   Vector2 lastPosition_;
 };
 

@@ -28,6 +28,11 @@ Color sampleUnderThumb(const Texture* texture, GameObject thumb, FieldSize field
   return texture->sampleBilinear(u, v);
 }
 
+Vector2 thumbPressPoint(GameObject thumb, GameObject picker) {
+  const Vector3 p = thumb ? thumb.position() : picker.position();
+  return {p.x, p.y};
+}
+
 void placeThumbUnderPointer(GameObject thumb, FieldSize field, Vector2 screenPixels) {
   const Vector3 viewport{viewportCoordinate(screenPixels.x, Screen::width()),
                          viewportCoordinate(screenPixels.y, Screen::height()), 0.0f};

@@ -25,6 +25,9 @@ FieldSize fieldSizeOf(const Widget* widget);
 /// centre); outside the field the texture's wrap applies. Without a texture, `fallback`.
 Color sampleUnderThumb(const Texture* texture, GameObject thumb, FieldSize field, Color fallback);
 
+/// Where the thumb sits in UI units, or the picker's centre before it has a thumb.
+Vector2 thumbPressPoint(GameObject thumb, GameObject picker);
+
 /// Moves the thumb to the UI point under the screen pixel, held inside the screen and then
 /// inside the field, with its local z at 0.
 void placeThumbUnderPointer(GameObject thumb, FieldSize field, Vector2 screenPixels);

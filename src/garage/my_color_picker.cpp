@@ -47,6 +47,8 @@ void MyColorPicker::onDrag(const PointerEvent& event) {
   setValue(GetColor());
 }
 
+std::optional<Vector2> MyColorPicker::focusPressPoint() const { return thumbPressPoint(thumbTrans, gameObject()); }
+
 void MyColorPicker::describe(FieldWriter& out) const {
   out.color("mValue", mValue);
   out.vector("thumbPosition", GetThumbPosition());

@@ -3,6 +3,7 @@
 // colour, the field's colour under the thumb, goes straight to the garage controller.
 
 #include <memory>
+#include <optional>
 
 #include "garage/live_instances.h"
 #include "garage/paint_listener.h"
@@ -50,6 +51,8 @@ class MyColorPicker : public Behaviour, public PointerListener {
   void start() override;
   void onPointerDown(const PointerEvent& event) override;
   void onDrag(const PointerEvent& event) override;
+  /// A controller or keyboard press starts at the thumb, so it keeps the paint until moved.
+  std::optional<Vector2> focusPressPoint() const override;
   void describe(FieldWriter& out) const override;
 
  private:

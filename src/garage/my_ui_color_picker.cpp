@@ -74,6 +74,8 @@ void MyUIColorPicker::onDrag(const PointerEvent& event) {
   setValue(GetColor());
 }
 
+std::optional<Vector2> MyUIColorPicker::focusPressPoint() const { return thumbPressPoint(thumbTrans, gameObject()); }
+
 void MyUIColorPicker::describe(FieldWriter& out) const {
   out.color("mValue", mValue);
   out.vector("thumbPosition", GetThumbPosition());

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "garage/live_instances.h"
@@ -55,6 +56,8 @@ class MyUIColorPicker : public Behaviour, public PointerListener {
   void start() override;
   void onPointerDown(const PointerEvent& event) override;
   void onDrag(const PointerEvent& event) override;
+  /// A controller or keyboard press starts at the thumb, so it keeps the paint until moved.
+  std::optional<Vector2> focusPressPoint() const override;
   void describe(FieldWriter& out) const override;
 
  private:

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/behaviour.h"
@@ -101,6 +102,10 @@ class PointerListener {
   virtual void onPointerDown(const PointerEvent& /*event*/) {}
   virtual void onDrag(const PointerEvent& /*event*/) {}
   virtual void onPointerUp(const PointerEvent& /*event*/) {}
+  /// Where a press of the menu focus (a controller's A, Return) lands on the widget, in UI
+  /// units; none, the default, keeps the focus off it. While that press is held the d-pad
+  /// or the arrow keys drag it across the widget in steps, and a second press lets go.
+  virtual std::optional<Vector2> focusPressPoint() const { return std::nullopt; }
 };
 
 /// A horizontal list of pages (its children, `spacing` apart) dragged sideways; on release

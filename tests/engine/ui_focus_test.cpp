@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/input_state.h"
@@ -88,6 +89,62 @@ TEST_F(UiFocusTest, ADialogOverTheButtonsKeepsTheFocusToWhatAPointerCouldPress) 
   EXPECT_EQ(pressed, "Close ");
   dialog.setActive(false);
   EXPECT_EQ(focusAfter({MenuMove::Down}), "Top");
+}
+
+/// A surface that takes held presses from the focus, at its marker, and logs what it got.
+class Pad : public Component, public PointerListener {
+ public:
+  std::optional<Vector2> marker;
+  std::string log;
+  std::optional<Vector2> focusPressPoint() const override { return marker; }
+  void onPointerDown(const PointerEvent& e) override { note("down", e.position); }
+  void onDrag(const PointerEvent& e) override { note("drag", e.position); }
+  void onPointerUp(const PointerEvent& e) override { note("up", e.position); }
+
+ private:
+  void note(const char* what, Vector2 at) {
+    log += std::string(what) + " " + std::to_string(static_cast<int>(at.x)) + "," +
+           std::to_string(static_cast<int>(at.y)) + " ";
+  }
+};
+
+TEST_F(UiFocusTest, APressOnAFocusedSurfaceIsHeldAndTheMovesDragItInsideUntilTheNextPress) {
+  GameObject o = GameObject::create("Field");
+  o.setPosition({0, -300, 0});
+  o.addComponent<TexturedWidget>().size = {320, 160};
+  Pad& pad = o.addComponent<Pad>();
+  pad.marker = Vector2{100, -260};
+  EXPECT_EQ(focusAfter({MenuMove::Up}), "Field") << "below the buttons, so last";
+  EXPECT_EQ(focusAfter({MenuMove::Press}), "Field");
+  EXPECT_EQ(ui.grabbed(), o);
+  // Steps of a sixteenth of the surface (20 by 10), held inside its edges (x 160, y -220).
+  focusAfter({MenuMove::Right, MenuMove::Right, MenuMove::Right, MenuMove::Up, MenuMove::Up, MenuMove::Up,
+              MenuMove::Up, MenuMove::Up});
+  input.keyDown(Key::LeftArrow);
+  focusAfter({});
+  input.keyUp(Key::LeftArrow);
+  EXPECT_EQ(focusAfter({MenuMove::Press}), "Field");
+  EXPECT_EQ(pad.log,
+            "down 100,-260 drag 120,-260 drag 140,-260 drag 160,-260 drag 160,-250 drag 160,-240 drag 160,-230 "
+            "drag 160,-220 drag 140,-220 up 140,-220 ");
+  EXPECT_FALSE(ui.grabbed());
+  EXPECT_EQ(focusAfter({MenuMove::Down}), "Top") << "let go, the moves walk the focus again";
+  EXPECT_TRUE(pressed.empty());
+
+  pad.marker.reset();
+  EXPECT_EQ(focusAfter({MenuMove::Up}), "Right") << "a surface without a press point is never focused";
+}
+
+TEST_F(UiFocusTest, AHeldPressEndsWhenItsSurfaceGoes) {
+  GameObject o = GameObject::create("Field");
+  o.setPosition({0, -300, 0});
+  o.addComponent<TexturedWidget>();
+  o.addComponent<Pad>().marker = Vector2{0, -300};
+  focusAfter({MenuMove::Up, MenuMove::Press});
+  ASSERT_EQ(ui.grabbed(), o);
+  o.setActive(false);
+  EXPECT_EQ(focusAfter({MenuMove::Down}), "Top");
+  EXPECT_FALSE(ui.grabbed());
 }
 
 TEST_F(UiFocusTest, AFocusedSliderMovesATenthByLeftRightAndTheArrowKeysAndUpDownPassIt) {

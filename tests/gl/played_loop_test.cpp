@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "garage/garage_controller.h"
+#include "garage/my_color_picker.h"
 #include "gl/window_game.h"
 #include "services/game_services_manager.h"
 #include "state/control_mode.h"
@@ -42,6 +43,15 @@ int garageCar() {
   const GameObject o = GameObject::find("GarageController");
   const auto garage = o ? o.getComponent<GarageController>() : Ref<GarageController>();
   return garage ? garage->curCarNo : -1;
+}
+
+/// The paint on a car's "Chassis/Body".
+Color bodyPaint(const std::string& car) {
+  const GameObject o = GameObject::find(car);
+  const GameObject chassis = o ? o.findChild("Chassis") : GameObject();
+  const GameObject body = chassis ? chassis.findChild("Body") : GameObject();
+  const auto renderer = body ? body.getComponent<MeshRenderer>() : Ref<MeshRenderer>();
+  return renderer ? renderer->sharedMaterialColor() : Color::black();
 }
 
 void expectSignedIn(WindowGame& game) {
@@ -381,11 +391,24 @@ TEST(PlayedLoop, WithAGameControllerOnly) {
       pad.tap(game, SDL_CONTROLLER_BUTTON_A);
     }
     EXPECT_EQ(garageCar(), 0);
+    // A holds a press where the picker's thumb is, the d-pad drags it, A lets go.
+    const Color before = bodyPaint("GarageCar0");
+    ASSERT_TRUE(game.focusOn("ColorPicker", down));
+    pad.tap(game, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(game.ui().grabbed());
+    for (int i = 0; i < 4; ++i) pad.tap(game, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    pad.tap(game, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    pad.tap(game, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_FALSE(game.ui().grabbed());
+    const Color painted = bodyPaint("GarageCar0");
+    EXPECT_NE(painted, before);
+    EXPECT_EQ(painted, MyColorPicker::Instance()->Value());
     press("Button_Play");
     ASSERT_TRUE(game.untilScene("city"));
     game.frames(2);
     GameManager* race = game.race();
     ASSERT_TRUE(race && game.car());
+    EXPECT_EQ(bodyPaint("Car"), painted) << "the race's car wears the paint";
 
     const Vector3 start = game.car()->gameObject().position();
     pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MAX);

@@ -111,6 +111,7 @@ class WindowGame {
   }
 
   GameObject focused() const { return ui_->focused(); }
+  engine::UiSystem& ui() { return *ui_; }
   /// Makes `move` (a frame each) until the named control has the focus, at most 40 times.
   bool focusOn(const std::string& name, const std::function<void()>& move) {
     for (int i = 0; i < 40; ++i) {

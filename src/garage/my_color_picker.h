@@ -51,7 +51,7 @@ class MyColorPicker : public Behaviour, public PointerListener {
   void start() override;
   void onPointerDown(const PointerEvent& event) override;
   void onDrag(const PointerEvent& event) override;
-  /// A controller or keyboard press starts at the thumb, so it keeps the paint until moved.
+  /// A controller or keyboard press starts at the thumb, where the paint was picked.
   std::optional<Vector2> focusPressPoint() const override;
   void describe(FieldWriter& out) const override;
 

@@ -38,6 +38,9 @@ GarageInterface buildInterface(const LateController& controller) {
   GarageInterface ui;
   ui.totalMoney = label("Label_Total_Money", {}, {-540.0f, 340.0f}, "0", 36.0f);
   label("Label_Car_Money", {}, {0.0f, 330.0f}, "0", 36.0f);
+  // The two numbers alone do not say which is the purse and which the car's price.
+  label("Label_Total_Money_Caption", {}, {-540.0f, 308.0f}, "COINS", 18.0f);
+  label("Label_Car_Money_Caption", {}, {0.0f, 298.0f}, "PRICE", 18.0f);
 
   // The buy control sits on the lock, so it is offered only while the car is locked.
   GameObject lock = place("Car_Lock", {}, {0.0f, 220.0f});

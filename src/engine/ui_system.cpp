@@ -36,6 +36,14 @@ void click(Button& button) {
   auto onClick = button.onClick;  // the handler may destroy or rebuild the button
   onClick();
 }
+
+/// The point moved the least way onto the widget's rectangle.
+Vector2 heldInside(const Widget& widget, Vector2 point) {
+  const Vector2 half = widget.size * 0.5f;
+  const Vector2 c = widget.centre();
+  return {std::clamp(point.x, c.x - half.x, c.x + half.x), std::clamp(point.y, c.y - half.y, c.y + half.y)};
+}
+
 }  // namespace
 
 Button* clickableButton(GameObject object) {
@@ -213,10 +221,7 @@ bool UiSystem::grab(GameObject object) {
   const Widget* pad = object ? focusable(object) : nullptr;
   PointerListener* listener = pad ? focusPad(object) : nullptr;
   if (!listener) return false;
-  const Vector2 half = pad->size * 0.5f;
-  const Vector2 c = pad->centre();
-  const Vector2 at = *listener->focusPressPoint();
-  grabPoint_ = {std::clamp(at.x, c.x - half.x, c.x + half.x), std::clamp(at.y, c.y - half.y, c.y + half.y)};
+  grabPoint_ = heldInside(*pad, *listener->focusPressPoint());
   grabbed_ = object;
   const PointerEvent event{grabPoint_, uiToScreen(grabPoint_), {}};
   for (PointerListener* l : listenersOf(object)) l->onPointerDown(event);
@@ -241,10 +246,7 @@ bool UiSystem::steerGrab(MenuMove move) {
                      : move == MenuMove::Right ? Vector2{step.x, 0.0f}
                      : move == MenuMove::Up    ? Vector2{0.0f, step.y}
                                                : Vector2{0.0f, -step.y};
-  const Vector2 half = pad->size * 0.5f;
-  const Vector2 c = pad->centre();
-  const Vector2 to{std::clamp(grabPoint_.x + by.x, c.x - half.x, c.x + half.x),
-                   std::clamp(grabPoint_.y + by.y, c.y - half.y, c.y + half.y)};
+  const Vector2 to = heldInside(*pad, grabPoint_ + by);
   if (to.x == grabPoint_.x && to.y == grabPoint_.y) return true;  // at the edge already
   const PointerEvent event{to, uiToScreen(to), to - grabPoint_};
   grabPoint_ = to;
@@ -292,7 +294,7 @@ void UiSystem::deliverMenuMoves() {
 }
 
 // The arrows drive the car, so only a focused slider or a held press takes them.
-void UiSystem::deliverSliderKeys() {
+void UiSystem::deliverArrowKeys() {
   const InputState* input = InputState::current();
   if (input && grabbed_) {
     for (const auto& [key, move] : arrowMoves) {
@@ -311,7 +313,7 @@ void UiSystem::present() {
   deliverPointer();
   deliverTouches();
   deliverMenuMoves();
-  deliverSliderKeys();
+  deliverArrowKeys();
   std::vector<GameObject> clicks;
   clicks.swap(clicks_);
   for (GameObject o : clicks) {

@@ -65,7 +65,7 @@ class UiSystem final : public Subsystem {
   bool grab(GameObject object);
   /// Moves or lets go of the held press; false when nothing is held any more.
   bool steerGrab(MenuMove move);
-  void deliverSliderKeys();
+  void deliverArrowKeys();
   /// The object itself or its nearest ancestor that reacts to the pointer.
   GameObject reactingAncestor(GameObject object);
   /// The pointer listeners on object, in listeners_.

@@ -48,8 +48,7 @@ int garageCar() {
 /// The paint on a car's "Chassis/Body".
 Color bodyPaint(const std::string& car) {
   const GameObject o = GameObject::find(car);
-  const GameObject chassis = o ? o.findChild("Chassis") : GameObject();
-  const GameObject body = chassis ? chassis.findChild("Body") : GameObject();
+  const GameObject body = o ? o.findChild("Chassis/Body") : GameObject();
   const auto renderer = body ? body.getComponent<MeshRenderer>() : Ref<MeshRenderer>();
   return renderer ? renderer->sharedMaterialColor() : Color::black();
 }

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "engine/audio_clips.h"
-#include "engine/openal_device.h"
+#include "engine/audio/clips.h"
+#include "engine/audio/openal_device.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "engine/audio_system.h"
-#include "engine/input_state.h"
-#include "engine/runtime.h"
-#include "engine/ui_system.h"
+#include "engine/audio/system.h"
+#include "engine/input/state.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/system.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/ui.h"

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "app/autopilot.h"
-#include "engine/audio_system.h"
-#include "engine/gl_display.h"
-#include "engine/input_state.h"
-#include "engine/physics_system.h"
-#include "engine/render_system.h"
-#include "engine/runtime.h"
-#include "engine/ui_system.h"
+#include "engine/audio/system.h"
+#include "engine/render/gl/display.h"
+#include "engine/input/state.h"
+#include "engine/physics/system.h"
+#include "engine/render/system.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/system.h"
 #include "scenes/scenes.h"
 
 namespace {

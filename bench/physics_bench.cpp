@@ -11,9 +11,9 @@
 
 #include "../tests/support/counting_new.h"
 #include "ratio_reporter.h"
-#include "engine/physics_reference_city.h"
-#include "engine/physics_system.h"
-#include "engine/runtime.h"
+#include "common/physics_reference_city.h"
+#include "engine/physics/system.h"
+#include "engine/core/runtime.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "../tests/support/counting_new.h"
-#include "engine/render_system.h"
-#include "engine/runtime.h"
+#include "engine/render/system.h"
+#include "engine/core/runtime.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 

@@ -11,9 +11,9 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/memory_settings_store.h"
-#include "engine/runtime.h"
-#include "engine/sqlite_settings_store.h"
+#include "engine/store/memory_settings_store.h"
+#include "engine/core/runtime.h"
+#include "engine/store/sqlite_settings_store.h"
 #include "platform/build_config.h"
 #include "state/save_helper.h"
 #include "state/xor_encryption_decryption.h"

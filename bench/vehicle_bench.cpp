@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "../tests/support/counting_new.h"
-#include "engine/physics_system.h"
-#include "engine/runtime.h"
+#include "engine/physics/system.h"
+#include "engine/core/runtime.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"

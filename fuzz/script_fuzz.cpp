@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/script.h"
-#include "engine/input_state.h"
+#include "engine/input/state.h"
 #include "fuzz_target.h"
 #include "platform/input.h"
 

@@ -1,22 +1,31 @@
 #!/usr/bin/env bash
-# The layering rule: game folders include only src/platform and game folders; SDL, GL,
-# ImGui, OpenAL, Bullet and SQLite headers stay in src/engine; the engine never includes game code.
+# The layering rules the build cannot express. The compiler already refuses an engine,
+# scene or program header to the game folders (their include path holds only src/platform
+# and the game folders) and an engine or program header to src/scenes. What is left:
+# - no library's headers (SDL, GL, ImGui, OpenAL, Bullet, SQLite) outside src/engine and src/app;
+# - no include that climbs out of its folder ("../engine/...") from platform, the game or scenes;
+# - platform/ includes no game folder; the game folders include no scene code;
+# - the engine never includes game, scene or program code.
 set -u
 root=${1:-.}
 cd "$root/src" || exit 2
 status=0
 game="state race controls garage flow services"
-for folder in platform $game; do
+report() { echo "$1"; echo "$2"; status=1; }
+for folder in platform $game scenes; do
   [ -d "$folder" ] || continue
-  bad=$(grep -rnE '#include *[<"](SDL|GL/|AL/|epoxy|imgui|backends/|btBullet|Bullet|bullet/|sqlite3|engine/|scenes/|app/)' "$folder")
-  if [ -n "$bad" ]; then
-    echo "$folder may include only platform/ and game folders:"; echo "$bad"; status=1
-  fi
+  bad=$(grep -rnE '#include *[<"](SDL|GL/|AL/|epoxy|imgui|backends/|btBullet|Bullet|bullet/|sqlite3|engine/|app/)' "$folder")
+  [ -n "$bad" ] && report "$folder may include only platform/, game folders and (scenes only) scenes/:" "$bad"
+  bad=$(grep -rnE '#include *"([^"]*/)?\.\./' "$folder")
+  [ -n "$bad" ] && report "$folder may not include by a path that climbs out of its folder:" "$bad"
 done
-for folder in platform; do
-  bad=$(grep -rnE '#include *"(state|race|controls|garage|flow|services)/' "$folder")
-  [ -n "$bad" ] && { echo "platform/ may not include game folders:"; echo "$bad"; status=1; }
+for folder in $game; do
+  [ -d "$folder" ] || continue
+  bad=$(grep -rnE '#include *"scenes/' "$folder")
+  [ -n "$bad" ] && report "$folder may not include scene code:" "$bad"
 done
-bad=$(grep -rnE '#include *"(state|race|controls|garage|flow|services|scenes|app)/' engine)
-[ -n "$bad" ] && { echo "engine/ may not include game code:"; echo "$bad"; status=1; }
+bad=$(grep -rnE '#include *"(state|race|controls|garage|flow|services)/' platform)
+[ -n "$bad" ] && report "platform/ may not include game folders:" "$bad"
+bad=$(grep -rnE '#include *"(\.\./)*(state|race|controls|garage|flow|services|scenes|app)/' engine)
+[ -n "$bad" ] && report "engine/ may not include game code:" "$bad"
 exit $status

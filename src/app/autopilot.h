@@ -5,8 +5,8 @@
 
 #include "app/autopilot_decision.h"
 #include "app/autopilot_sensing.h"
-#include "engine/input_state.h"
-#include "engine/runtime.h"
+#include "engine/input/state.h"
+#include "engine/core/runtime.h"
 
 namespace cd::app {
 

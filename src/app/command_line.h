@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/local_game_services.h"
-#include "engine/sandbox_ads.h"
+#include "engine/sandbox/local_game_services.h"
+#include "engine/sandbox/ads.h"
 
 namespace cd::app {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 
 namespace cd::app {
 

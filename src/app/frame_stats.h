@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/draw_timing.h"
-#include "engine/runtime.h"
+#include "engine/render/draw_timing.h"
+#include "engine/core/runtime.h"
 
 namespace cd::app {
 

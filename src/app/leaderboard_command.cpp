@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "app/control_escape.h"
-#include "engine/services_database.h"
+#include "engine/store/services_database.h"
 #include "services/game_services_ids.h"
 
 namespace cd::app {

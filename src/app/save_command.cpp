@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "app/control_escape.h"
-#include "engine/sqlite_settings_store.h"
+#include "engine/store/sqlite_settings_store.h"
 #include "state/save_constants.h"
 #include "state/string_encryptor.h"
 

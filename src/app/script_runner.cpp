@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "app/control_escape.h"
-#include "engine/input_recorder.h"
-#include "engine/scene_dump.h"
-#include "engine/world.h"
+#include "engine/input/recorder.h"
+#include "engine/core/scene_dump.h"
+#include "engine/core/world.h"
 #include "platform/engine.h"
 #include "platform/system.h"
 #include "platform/ui.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/script.h"
-#include "engine/input_state.h"
-#include "engine/runtime.h"
-#include "engine/ui_system.h"
+#include "engine/input/state.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/system.h"
 
 namespace cd::app {
 

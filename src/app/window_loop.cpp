@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "engine/clock.h"
+#include "engine/core/clock.h"
 
 namespace cd::app {
 

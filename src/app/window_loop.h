@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "app/command_line.h"
-#include "engine/audio_system.h"
-#include "engine/game_window.h"
-#include "engine/runtime.h"
+#include "engine/audio/system.h"
+#include "engine/input/game_window.h"
+#include "engine/core/runtime.h"
 
 namespace cd::app {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/autopilot.h"
-#include "engine/input_state.h"
-#include "engine/physics_system.h"
-#include "engine/runtime.h"
-#include "engine/ui_system.h"
+#include "engine/input/state.h"
+#include "engine/physics/system.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/system.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "program_runner.h"

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 #include "program_runner.h"
-#include "engine/sqlite_settings_store.h"
+#include "engine/store/sqlite_settings_store.h"
 #include "state/save_constants.h"
 #include "state/save_helper.h"
 #include "state/string_encryptor.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/script.h"
-#include "engine/input_recorder.h"
-#include "engine/input_state.h"
-#include "engine/runtime.h"
+#include "engine/input/recorder.h"
+#include "engine/input/state.h"
+#include "engine/core/runtime.h"
 #include "platform/input.h"
 
 namespace cd::app {

@@ -17,10 +17,10 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/data_files.h"
-#include "engine/runtime.h"
-#include "engine/services_database.h"
-#include "engine/sqlite_settings_store.h"
+#include "support/data_files.h"
+#include "engine/core/runtime.h"
+#include "engine/store/services_database.h"
+#include "engine/store/sqlite_settings_store.h"
 #include "program_runner.h"
 #include "services/game_services_ids.h"
 #include "state/save_constants.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "controls/camera_path_controller.h"
-#include "engine/input_state.h"
-#include "engine/runtime.h"
+#include "engine/input/state.h"
+#include "engine/core/runtime.h"
 #include "platform/engine.h"
 #include "platform/path.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "controls/camera_rotate.h"
-#include "engine/input_state.h"
-#include "engine/runtime.h"
+#include "engine/input/state.h"
+#include "engine/core/runtime.h"
 #include "platform/engine.h"
 
 namespace cd {

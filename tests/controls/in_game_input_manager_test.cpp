@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "controls/in_game_input_manager.h"
-#include "engine/input_state.h"
-#include "engine/runtime.h"
+#include "engine/input/state.h"
+#include "engine/core/runtime.h"
 #include "platform/engine.h"
 #include "state/globals.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/lights_on.h"
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 

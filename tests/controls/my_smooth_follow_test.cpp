@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/my_smooth_follow.h"
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 #include "platform/engine.h"
 
 namespace cd {

@@ -3,9 +3,9 @@
 #include "controls/camera_smooth_look_at.h"
 #include "controls/my_smooth_follow.h"
 #include "controls/race_camera_switch.h"
-#include "engine/engine_fixture.h"
-#include "engine/input_state.h"
-#include "engine/render_system.h"
+#include "engine/core/engine_fixture.h"
+#include "engine/input/state.h"
+#include "engine/render/system.h"
 #include "platform/render.h"
 
 namespace cd {

@@ -2,7 +2,7 @@
 
 #include "controls/rotate.h"
 #include "controls/rotate_ray.h"
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 #include "platform/engine.h"
 
 namespace cd {

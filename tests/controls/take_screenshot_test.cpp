@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "controls/take_screenshot.h"
-#include "engine/data_files.h"
-#include "engine/engine_fixture.h"
-#include "engine/input_state.h"
+#include "support/data_files.h"
+#include "engine/core/engine_fixture.h"
+#include "engine/input/state.h"
 #include "platform/engine.h"
 
 namespace cd {

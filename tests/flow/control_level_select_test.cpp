@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 

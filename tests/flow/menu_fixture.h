@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/input_state.h"
-#include "engine/local_game_services.h"
-#include "engine/memory_settings_store.h"
-#include "engine/runtime.h"
-#include "engine/ui_system.h"
+#include "engine/input/state.h"
+#include "engine/sandbox/local_game_services.h"
+#include "engine/store/memory_settings_store.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/system.h"
 #include "flow/menu_manager.h"
 #include "platform/engine.h"
 #include "scenes/scenes.h"

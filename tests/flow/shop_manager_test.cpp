@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 #include "services/ad_game.h"
 #include "services/my_video_ad_manager.h"
 #include "shop_fixture.h"

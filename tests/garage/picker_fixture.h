@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/input_state.h"
-#include "engine/memory_settings_store.h"
-#include "engine/runtime.h"
-#include "engine/ui_system.h"
+#include "engine/input/state.h"
+#include "engine/store/memory_settings_store.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/system.h"
 #include "garage/my_color_picker.h"
 #include "garage/paint_listener.h"
 #include "platform/engine.h"

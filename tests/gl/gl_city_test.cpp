@@ -10,11 +10,11 @@
 #include <string>
 
 #include "app/program_runner.h"
-#include "engine/audio_system.h"
-#include "engine/data_files.h"
-#include "engine/input_state.h"
-#include "engine/physics_system.h"
-#include "engine/ui_system.h"
+#include "engine/audio/system.h"
+#include "support/data_files.h"
+#include "engine/input/state.h"
+#include "engine/physics/system.h"
+#include "engine/ui/system.h"
 #include "gl/gl_scene_fixture.h"
 #include "platform/system.h"
 #include "platform/vehicle.h"

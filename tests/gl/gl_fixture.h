@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/gl_context.h"
+#include "engine/render/gl/context.h"
 
 namespace cd::test {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "controls/take_screenshot.h"
-#include "engine/data_files.h"
-#include "engine/input_state.h"
+#include "support/data_files.h"
+#include "engine/input/state.h"
 #include "gl/gl_scene_fixture.h"
 #include "platform/system.h"
 #include "platform/vehicle.h"

@@ -16,8 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/scripted_dumps.h"
-#include "engine/png_image.h"
-#include "engine/ui_draw_list.h"
+#include "engine/render/png_image.h"
+#include "engine/ui/draw_list.h"
 #include "gl/gl_scene_fixture.h"
 #include "platform/ui.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ui_painter.h"
+#include "engine/ui/painter.h"
 
 #include <epoxy/gl.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/png_image.h"
-#include "engine/sandbox_ads.h"
-#include "engine/sandbox_screens.h"
-#include "engine/ui_draw_list.h"
+#include "engine/render/png_image.h"
+#include "engine/sandbox/ads.h"
+#include "engine/sandbox/screens.h"
+#include "engine/ui/draw_list.h"
 #include "flow/menu_fixture.h"
 #include "gl/gl_fixture.h"
 #include "platform/ads.h"

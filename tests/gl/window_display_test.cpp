@@ -5,12 +5,12 @@
 #include <string>
 
 #include "app/window_loop.h"
-#include "engine/audio_system.h"
-#include "engine/game_window.h"
-#include "engine/gl_display.h"
-#include "engine/input_state.h"
-#include "engine/render_system.h"
-#include "engine/runtime.h"
+#include "engine/audio/system.h"
+#include "engine/input/game_window.h"
+#include "engine/render/gl/display.h"
+#include "engine/input/state.h"
+#include "engine/render/system.h"
+#include "engine/core/runtime.h"
 #include "platform/render.h"
 
 namespace cd {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "app/window_loop.h"
-#include "engine/audio_system.h"
-#include "engine/clock.h"
-#include "engine/game_window.h"
-#include "engine/input_state.h"
-#include "engine/runtime.h"
+#include "engine/audio/system.h"
+#include "engine/core/clock.h"
+#include "engine/input/game_window.h"
+#include "engine/input/state.h"
+#include "engine/core/runtime.h"
 
 namespace cd {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/sandbox_ads.h"
+#include "engine/sandbox/ads.h"
 #include "race_fixture.h"
 #include "services/ad_game.h"
 #include "services/ad_organizer.h"

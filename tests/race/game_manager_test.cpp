@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/local_game_services.h"
+#include "engine/sandbox/local_game_services.h"
 #include "race_fixture.h"
 #include "services/game_services_ids.h"
 #include "services/game_services_manager.h"

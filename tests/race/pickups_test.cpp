@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio_system.h"
-#include "engine/render_system.h"
+#include "engine/audio/system.h"
+#include "engine/render/system.h"
 #include "race_fixture.h"
 #include "support/recording_audio_device.h"
 

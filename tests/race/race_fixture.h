@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/input_state.h"
-#include "engine/physics_fixture.h"
+#include "engine/input/state.h"
+#include "engine/physics/physics_fixture.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/scene.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 #include "platform/engine.h"
 
 namespace cd::SimpleTween {

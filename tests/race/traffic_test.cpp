@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "engine/physics_fixture.h"
+#include "engine/physics/physics_fixture.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/vehicle.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/input_state.h"
-#include "engine/physics_fixture.h"
+#include "engine/input/state.h"
+#include "engine/physics/physics_fixture.h"
 #include "platform/vehicle.h"
 #include "scenes/car_builder.h"
 

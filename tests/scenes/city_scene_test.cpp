@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics_system.h"
-#include "engine/render_system.h"
-#include "engine/runtime.h"
-#include "engine/world.h"
+#include "engine/physics/system.h"
+#include "engine/render/system.h"
+#include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"

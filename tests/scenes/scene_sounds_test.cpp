@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio_clips.h"
-#include "engine/input_state.h"
-#include "engine/memory_settings_store.h"
-#include "engine/runtime.h"
-#include "engine/world.h"
+#include "engine/audio/clips.h"
+#include "engine/input/state.h"
+#include "engine/store/memory_settings_store.h"
+#include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "platform/audio.h"
 #include "platform/scene.h"
 #include "race/game_manager.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
-#include "engine/sandbox_ads.h"
+#include "engine/core/runtime.h"
+#include "engine/sandbox/ads.h"
 #include "platform/engine.h"
 #include "services/ad_organizer.h"
 #include "services/my_ad_network_manager.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_fixture.h"
-#include "engine/local_game_services.h"
+#include "engine/core/engine_fixture.h"
+#include "engine/sandbox/local_game_services.h"
 #include "services/game_services_manager.h"
 
 namespace cd::test {

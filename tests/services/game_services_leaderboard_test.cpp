@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/leaderboard_command.h"
-#include "engine/services_database.h"
+#include "engine/store/services_database.h"
 #include "game_services_fixture.h"
 #include "services/game_services_ids.h"
 

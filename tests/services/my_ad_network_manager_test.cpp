@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ad_game.h"
-#include "engine/scheduler.h"
+#include "engine/core/scheduler.h"
 #include "support/fresh_process.h"
 #include "platform/build_config.h"
 #include "services/my_video_ad_manager.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 
 namespace cd {
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/audio_device.h"
+#include "engine/audio/device.h"
 
 namespace cd::test {
 

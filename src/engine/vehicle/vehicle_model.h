@@ -1,4 +1,10 @@
 #pragma once
+// Area vehicle/: the vehicle package. Its models (this header and the ones it includes:
+// steering, gearbox, engine curve, differential, wheel spin, friction curves and tyre
+// forces) are free of any physics engine; vehicle_controller.cpp and wheel.cpp put them on
+// a rigid body through the platform's physics calls, and the package's camera, sound, skid
+// marks, crash and recovery behaviours sit beside them.
+//
 // One car's models between the driver and its four contact patches, free of any physics
 // engine: steering, gearbox, engine, differential, brakes, wheel spin and tyres. A physics
 // step calls control() with the body's motion, builds each wheel's contact in the frame of

@@ -1,0 +1,122 @@
+#pragma once
+// Area input/: the input of a frame and the window it comes from. InputState is latched
+// once a frame from one source: a script headless, or SDL events turned into keys, pointer,
+// touches, axes and controllers (sdl_input.h) from the game window (game_window.h);
+// recorder.h writes what a run was given as a script that gives it again.
+//
+// The input of the current frame, latched once a frame from what the source queued
+// since the last latch. Headless, the script is the source; with a window, SDL events.
+
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "platform/input.h"
+
+namespace cd::engine {
+
+class InputRecorder;
+
+/// The key's name as scripts spell it ("P", "Escape", "UpArrow", "A").
+std::string_view keyName(Key key);
+
+/// A step through the focused button of menus and dialogs, from a game controller or keyboard.
+enum class MenuMove { Up, Down, Left, Right, Press };
+
+/// The move's name as scripts spell it ("up", "press").
+std::string_view menuMoveName(MenuMove move);
+std::optional<MenuMove> menuMoveFromName(std::string_view name);
+
+class InputState final : public Subsystem {
+ public:
+  /// Registers as the current input and as a subsystem of the current runtime.
+  InputState();
+  ~InputState() override;
+  InputState(const InputState&) = delete;
+  InputState& operator=(const InputState&) = delete;
+  static InputState* current();
+
+  // The source's side: changes that the next latch takes in.
+  void keyDown(Key key);
+  void keyUp(Key key);
+  /// A press or release puts the pointer at pixels without counting as movement; only
+  /// moves drive "Mouse X" and "Mouse Y".
+  void pointerDown(Vector2 pixels, int button = Input::primaryButton);
+  void pointerMove(Vector2 pixels);
+  void pointerUp(Vector2 pixels, int button = Input::primaryButton);
+  /// Turns the wheel by notches (away from the player positive).
+  void scroll(float notches);
+  void touch(int fingerId, TouchPhase phase, Vector2 pixels);
+  /// Holds the axis at value from now on.
+  void setAxis(const std::string& name, float value);
+  void setAcceleration(Vector3 g);
+  void menuMove(MenuMove move);
+
+  /// From now on every input given, and each frame that latches it, goes to recorder too.
+  void setRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+  InputRecorder* recorder() const { return recorder_; }
+
+  void latchInput() override;
+
+  // The frame's side.
+  bool key(Key k) const { return held_.contains(k); }
+  bool keyWentDown(Key k) const { return down_.contains(k); }
+  bool keyWentUp(Key k) const { return up_.contains(k); }
+  bool pointerHeld(int button = Input::primaryButton) const;
+  bool pointerWentDown(int button = Input::primaryButton) const;
+  bool pointerWentUp(int button = Input::primaryButton) const;
+  /// The pointer's position changed this frame, by a move, press or release.
+  bool pointerMoved() const { return pointerMoved_; }
+  Vector2 pointerPosition() const { return pointer_; }
+  const std::vector<Touch>& touches() const { return touches_; }
+  /// A value set by setAxis, or else what drives the axis this frame (keys, pointer moves,
+  /// the wheel); 0 for neither.
+  float axis(std::string_view name) const;
+  Vector3 acceleration() const { return acceleration_; }
+  /// This frame's menu moves, in the order they came.
+  const std::vector<MenuMove>& menuMoves() const { return menuMoves_; }
+
+ private:
+  struct PointerChange {
+    enum Kind { Down, Move, Up } kind;
+    Vector2 position;
+    int button;
+  };
+  struct ButtonState {
+    bool held = false, down = false, up = false;
+  };
+  static constexpr std::size_t buttonCount = 3;
+  const ButtonState* buttonState(int number) const;
+  struct TouchChange {
+    int fingerId;
+    TouchPhase phase;
+    Vector2 position;
+  };
+
+  float keyAxis(std::string_view name) const;
+  float drivenAxis(std::string_view name) const;
+
+  std::vector<std::pair<Key, bool>> pendingKeys_;
+  std::vector<PointerChange> pendingPointer_;
+  std::vector<TouchChange> pendingTouches_;
+  float pendingScroll_ = 0.0f;
+  std::vector<MenuMove> pendingMenuMoves_;
+
+  std::set<Key> held_, down_, up_;
+  std::array<ButtonState, buttonCount> buttons_{};
+  bool pointerMoved_ = false;
+  Vector2 pointer_;
+  Vector2 pointerTravel_;
+  float scrolled_ = 0.0f;
+  std::vector<Touch> touches_;
+  std::map<std::string, float, std::less<>> axes_;
+  Vector3 acceleration_{0.0f, -1.0f, 0.0f};
+  InputRecorder* recorder_ = nullptr;
+  std::vector<MenuMove> menuMoves_;
+};
+
+}  // namespace cd::engine

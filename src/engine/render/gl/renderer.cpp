@@ -1,0 +1,374 @@
+#include "engine/render/gl/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/gl/shaders.h"
+#include "engine/render/view.h"
+
+namespace cd::engine {
+
+namespace {
+
+// The shadow box: half its width across the sun's beams and half its depth along them, m.
+constexpr float shadowHalfWidth = 40.0f;
+constexpr float shadowHalfDepth = 150.0f;
+constexpr float skidLift = 0.02f;  // m above the ground, over the road's own surface
+constexpr Color skidColour{0.06f, 0.06f, 0.06f, 1.0f};
+
+glm::vec3 vec(Vector3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+glm::mat4 rotationOf(Quaternion q) { return glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z)); }
+
+/// World into a frame at position with rotation: x right, y up, z forward (left-handed).
+glm::mat4 viewOf(Vector3 position, Quaternion rotation) {
+  return glm::transpose(rotationOf(rotation)) * glm::translate(glm::mat4(1.0f), -vec(position));
+}
+
+/// Forward z from near to far onto depth -1..1, as the camera's own conversions see it.
+glm::mat4 projectionOf(const CameraView& view) {
+  glm::mat4 p(0.0f);
+  p[0][0] = 1.0f / view.tanHalfWidth();
+  p[1][1] = 1.0f / view.tanHalfHeight;
+  p[2][2] = (view.farPlane + view.nearPlane) / (view.farPlane - view.nearPlane);
+  p[2][3] = 1.0f;
+  p[3][2] = -2.0f * view.farPlane * view.nearPlane / (view.farPlane - view.nearPlane);
+  return p;
+}
+
+const Light* findSun(RenderScene& scene) {
+  const Light* sun = nullptr;
+  scene.lights.forEach([&sun](Light& light) {
+    if (!sun && light.enabled && light.type == LightType::Directional) sun = &light;
+  });
+  return sun;
+}
+
+void pointInstanceAttributes(std::size_t first) {
+  constexpr auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+  const std::size_t base = first * sizeof(InstanceData);
+  for (GLuint column = 0; column < 4; ++column) {
+    glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + column * 4 * sizeof(float)));
+  }
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(InstanceData, color)));
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(GlContext& context)
+    : context_(context),
+      lit_("lit", shaders::litVertex, shaders::litFragment),
+      shadow_("shadow", shaders::shadowVertex, shaders::shadowFragment),
+      skid_("skid marks", shaders::skidVertex, shaders::skidFragment) {
+  glGenBuffers(1, &instanceBuffer_);
+  resources_ = std::make_unique<GlResources>(instanceBuffer_);
+
+  glGenTextures(1, &shadowMap_);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  glGenVertexArrays(1, &skidArray_);
+  glBindVertexArray(skidArray_);
+  glGenBuffers(1, &skidBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, skidBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glBindVertexArray(0);
+
+  glUseProgram(lit_.id());
+  glUniform1i(lit_.uniform("uTexture"), 0);
+  glUniform1i(lit_.uniform("uShadowMap"), 1);
+  glUseProgram(0);
+}
+
+GlRenderer::~GlRenderer() {
+  context_.makeCurrent();
+  resources_.reset();
+  glDeleteBuffers(1, &instanceBuffer_);
+  glDeleteTextures(1, &shadowMap_);
+  glDeleteFramebuffers(1, &shadowFramebuffer_);
+  glDeleteVertexArrays(1, &skidArray_);
+  glDeleteBuffers(1, &skidBuffer_);
+}
+
+void GlRenderer::render(RenderScene& scene) {
+  stats_ = {};
+  const int width = context_.drawableWidth();
+  const int height = context_.drawableHeight();
+  const Camera* camera = scene.camera;
+  const Color sky = camera ? camera->backgroundColor : Color::black();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glClearColor(sky.r, sky.g, sky.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!camera || !lit_.valid() || !shadow_.valid() || !skid_.valid()) return;
+
+  const CameraView view = CameraView::of(*camera);
+  const glm::mat4 viewProjection = projectionOf(view) * viewOf(view.position, view.rotation);
+  const Light* sun = findSun(scene);
+
+  // The shadow box sits ahead of the camera, where the eye looks, and moves in whole texels
+  // so that shadow edges hold still as the camera moves.
+  const Quaternion sunRotation = sun ? sun->gameObject().rotation().normalized() : Quaternion::identity();
+  const glm::mat4 lightView = glm::transpose(rotationOf(sunRotation));
+  const Vector3 focus = view.position + view.rotation * Vector3::forward() * (shadowHalfWidth * 0.6f);
+  glm::vec3 centre = glm::vec3(lightView * glm::vec4(vec(focus), 1.0f));
+  const float texel = 2.0f * shadowHalfWidth / shadowMapSize;
+  centre.x = std::floor(centre.x / texel) * texel;
+  centre.y = std::floor(centre.y / texel) * texel;
+  const glm::mat4 lightProjection =
+      glm::scale(glm::mat4(1.0f), {1.0f / shadowHalfWidth, 1.0f / shadowHalfWidth, 1.0f / shadowHalfDepth}) *
+      glm::translate(glm::mat4(1.0f), -centre);
+  const glm::mat4 lightViewProjection = lightProjection * lightView;
+
+  collect(scene, view.position, lightView, glm::vec2(centre), shadowHalfWidth * 1.42f);
+  upload();
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  // Our meshes wind clockwise seen from the front.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  if (sun) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Back faces in the map keep the lit faces clear of their own shadow.
+    glCullFace(GL_FRONT);
+    glUseProgram(shadow_.id());
+    glUniformMatrix4fv(shadow_.uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    drawBatches(casterBatches_);
+    glCullFace(GL_BACK);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+  }
+
+  glUseProgram(lit_.id());
+  glUniformMatrix4fv(lit_.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  setLighting(scene, view, sun, lightViewProjection, texel, sky);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glActiveTexture(GL_TEXTURE0);
+  drawBatches(visibleBatches_);
+  drawSkidMarks(scene, viewProjection);
+  drawTranslucent();
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+void GlRenderer::setLighting(RenderScene& scene, const CameraView& view, const Light* sun,
+                             const glm::mat4& lightViewProjection, float texel, Color sky) {
+  // Without a sun everything reads as outside the map, which lights it.
+  const glm::mat4 toShadowMap = sun ? glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                                          glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * lightViewProjection
+                                    : glm::translate(glm::mat4(0.0f), glm::vec3(2.0f));
+  glUniformMatrix4fv(lit_.uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(toShadowMap));
+  glUniform1f(lit_.uniform("uShadowOffset"), 2.0f * texel);
+  const glm::vec3 toSun =
+      sun ? -vec(sun->gameObject().rotation().normalized() * Vector3::forward()) : glm::vec3(0.0f, 1.0f, 0.0f);
+  const glm::vec3 sunColour = sun ? rgb(sun->color) * sun->intensity : glm::vec3(0.0f);
+  const glm::vec3 ambient = (sun ? 0.3f : 0.55f) * glm::vec3(1.0f) + 0.25f * rgb(sky);
+  glUniform3fv(lit_.uniform("uToSun"), 1, glm::value_ptr(toSun));
+  glUniform3fv(lit_.uniform("uSunColor"), 1, glm::value_ptr(sunColour));
+  glUniform3fv(lit_.uniform("uAmbient"), 1, glm::value_ptr(ambient));
+  glUniform3fv(lit_.uniform("uSkyColor"), 1, glm::value_ptr(rgb(sky)));
+  glUniform3fv(lit_.uniform("uEye"), 1, glm::value_ptr(vec(view.position)));
+  const float fogEnd = std::min(view.farPlane, 450.0f);
+  glUniform1f(lit_.uniform("uFogStart"), fogEnd * 0.35f);
+  glUniform1f(lit_.uniform("uFogEnd"), fogEnd);
+
+  // The nearest few point lights to the eye, nearest first.
+  std::array<PointLight, shaders::maxPointLights> nearest{};
+  int pointCount = 0;
+  scene.lights.forEach([&](Light& light) {
+    if (!light.enabled || light.type != LightType::Point || light.intensity <= 0.0f || light.range <= 0.0f) return;
+    const Vector3 d = light.gameObject().position() - view.position;
+    const PointLight candidate{d.x * d.x + d.y * d.y + d.z * d.z, &light};
+    if (pointCount == shaders::maxPointLights && candidate.distance2 >= nearest[pointCount - 1].distance2) return;
+    int at = pointCount < shaders::maxPointLights ? pointCount++ : pointCount - 1;
+    for (; at > 0 && nearest[at - 1].distance2 > candidate.distance2; --at) nearest[at] = nearest[at - 1];
+    nearest[at] = candidate;
+  });
+  std::array<glm::vec4, shaders::maxPointLights> places{};
+  std::array<glm::vec3, shaders::maxPointLights> colours{};
+  for (int i = 0; i < pointCount; ++i) {
+    const Light& light = *nearest[i].light;
+    places[i] = glm::vec4(vec(light.gameObject().position()), light.range);
+    colours[i] = rgb(light.color) * light.intensity;
+  }
+  glUniform1i(lit_.uniform("uPointCount"), pointCount);
+  glUniform4fv(lit_.uniform("uPointPlaces"), shaders::maxPointLights, glm::value_ptr(places[0]));
+  glUniform3fv(lit_.uniform("uPointColors"), shaders::maxPointLights, glm::value_ptr(colours[0]));
+}
+
+void GlRenderer::collect(RenderScene& scene, Vector3 eye, const glm::mat4& lightView, glm::vec2 shadowCentre,
+                         float shadowReach) {
+  visible_.clear();
+  casters_.clear();
+  translucent_.clear();
+  scene.renderers.forEach([&](MeshRenderer& renderer) {
+    if (!renderer.enabled || !renderer.mesh || renderer.mesh->triangleCount() == 0) return;
+    const GameObject object = renderer.gameObject();
+    const Vector3 scale = object.lossyScale();
+    const Vector3 position = object.position();
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), vec(position)) *
+                            rotationOf(object.rotation().normalized()) * glm::scale(glm::mat4(1.0f), vec(scale));
+    const Bounds& bounds = renderer.mesh->bounds();
+    const glm::vec3 centre = glm::vec3(lightView * model * glm::vec4(vec(bounds.center), 1.0f));
+    const float radius = glm::length(vec(bounds.extents) * glm::abs(vec(scale)));
+    const Material* material = renderer.sharedMaterial();
+    const Color colour = material ? material->color : Color::white();
+    if (!(colour.a > 0.0f)) return;
+    const bool translucent = colour.a < 1.0f;
+    const bool casts = !translucent && glm::length(glm::vec2(centre) - shadowCentre) < shadowReach + radius;
+    const bool shown = renderer.isVisible();
+    if (!casts && !shown) return;
+    const Vector3 away = position - eye;
+    Item item{&resources_->mesh(renderer.mesh), resources_->texture(material ? material->texture : nullptr),
+              away.x * away.x + away.y * away.y + away.z * away.z, {}};
+    std::memcpy(item.instance.model, glm::value_ptr(model), sizeof(item.instance.model));
+    item.instance.color[0] = colour.r;
+    item.instance.color[1] = colour.g;
+    item.instance.color[2] = colour.b;
+    item.instance.color[3] = colour.a;
+    if (shown) (translucent ? translucent_ : visible_).push_back(item);
+    if (casts) casters_.push_back(item);
+  });
+}
+
+void GlRenderer::upload() {
+  instances_.clear();
+  makeBatches(visible_, 0, visibleBatches_);
+  makeBatches(casters_, visible_.size(), casterBatches_);
+  makeBlendedBatches(translucent_, visible_.size() + casters_.size(), translucentBatches_);
+  for (const Item& item : visible_) instances_.push_back(item.instance);
+  for (const Item& item : casters_) instances_.push_back(item.instance);
+  for (const Item& item : translucent_) instances_.push_back(item.instance);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const std::size_t bytes = instances_.size() * sizeof(InstanceData);
+  if (instances_.size() > instanceCapacity_) instanceCapacity_ = std::max(instances_.size(), instanceCapacity_ * 2);
+  // A fresh store each frame: the driver need not wait for last frame's draws.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(InstanceData)), nullptr,
+               GL_STREAM_DRAW);
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+}
+
+void GlRenderer::makeBatches(std::vector<Item>& items, std::size_t first, std::vector<Batch>& batches) {
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.texture != b.texture ? a.texture < b.texture : a.distance2 < b.distance2;
+  });
+  groupRuns(items, first, batches);
+}
+
+void GlRenderer::makeBlendedBatches(std::vector<Item>& items, std::size_t first, std::vector<Batch>& batches) {
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance2 > b.distance2; });
+  groupRuns(items, first, batches);
+}
+
+void GlRenderer::groupRuns(const std::vector<Item>& items, std::size_t first, std::vector<Batch>& batches) {
+  batches.clear();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (batches.empty() || batches.back().mesh != items[i].mesh || batches.back().texture != items[i].texture) {
+      batches.push_back({items[i].mesh, items[i].texture, first + i, 0});
+    }
+    ++batches.back().count;
+  }
+}
+
+void GlRenderer::drawBatches(const std::vector<Batch>& batches) {
+  GLuint boundTexture = 0;
+  for (const Batch& batch : batches) {
+    glBindVertexArray(batch.mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    pointInstanceAttributes(batch.first);
+    if (batch.texture != boundTexture) {
+      glBindTexture(GL_TEXTURE_2D, batch.texture);
+      boundTexture = batch.texture;
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
+    ++stats_.draws;
+    stats_.triangles += batch.mesh->indexCount / 3 * batch.count;
+  }
+}
+
+void GlRenderer::drawSkidMarks(RenderScene& scene, const glm::mat4& viewProjection) {
+  skidVertices_.clear();
+  scene.skidMarks.forEach([this](SkidMarks& marks) {
+    for (const SkidSegment& segment : marks.segments()) {
+      const float alpha = marks.opacity(segment);
+      if (alpha <= 0.0f) continue;
+      const glm::vec3 start = vec(segment.start);
+      const glm::vec3 end = vec(segment.end);
+      const glm::vec3 normal = vec(segment.normal);
+      const glm::vec3 across = glm::cross(normal, end - start);
+      const float length = glm::length(across);
+      if (!(length > 1e-6f)) continue;
+      const glm::vec3 side = across / length * (segment.width * 0.5f);
+      const glm::vec3 lift = normal * skidLift;
+      const glm::vec3 corners[6] = {start - side, start + side, end + side, start - side, end + side, end - side};
+      for (const glm::vec3& c : corners) {
+        skidVertices_.insert(skidVertices_.end(), {c.x + lift.x, c.y + lift.y, c.z + lift.z, alpha * 0.85f});
+      }
+      ++stats_.skidQuads;
+    }
+  });
+  if (skidVertices_.empty()) return;
+  glBindVertexArray(skidArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, skidBuffer_);
+  const std::size_t bytes = skidVertices_.size() * sizeof(float);
+  if (bytes > skidCapacity_) skidCapacity_ = std::max(bytes, skidCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skidCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), skidVertices_.data());
+  glUseProgram(skid_.id());
+  glUniformMatrix4fv(skid_.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3f(skid_.uniform("uColor"), skidColour.r, skidColour.g, skidColour.b);
+  // Marks lie either way round, and never hide what is behind them.
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skidVertices_.size() / 4));
+  ++stats_.draws;
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawTranslucent() {
+  if (translucentBatches_.empty()) return;
+  glUseProgram(lit_.id());
+  // Seen through, so they hide nothing behind them, not even one another.
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  drawBatches(translucentBatches_);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace cd::engine

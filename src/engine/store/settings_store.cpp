@@ -1,0 +1,15 @@
+#include "platform/settings_store.h"
+
+#include "engine/store/memory_settings_store.h"
+#include "engine/core/runtime.h"
+
+namespace cd {
+
+SettingsStore& settingsStore() {
+  if (auto* runtime = engine::Runtime::current()) return runtime->store();
+  // Without an engine (tools, early start-up) changes stay in memory.
+  static engine::MemorySettingsStore fallback;
+  return fallback;
+}
+
+}  // namespace cd

@@ -1,0 +1,2 @@
+// Compiled with the game's include path: scene content is not there.
+#include "scenes/scenes.h"

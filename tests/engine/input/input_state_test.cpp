@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/state.h"
+#include "engine/core/runtime.h"
+#include "platform/input.h"
+#include "platform/system.h"
+
+namespace cd {
+namespace {
+
+class InputTest : public ::testing::Test {
+ protected:
+  void frame() { runtime.step(1.0f / 60.0f); }
+
+  engine::Runtime runtime;
+  engine::InputState input;
+};
+
+TEST_F(InputTest, PrimaryAndMiddleButtonsAreHeldApart) {
+  struct Step {
+    enum { Down, Up, None } change;
+    int button;
+    bool primaryHeld, primaryDown, primaryUp, middleHeld, middleDown, middleUp;
+  };
+  const Step steps[] = {
+      {Step::Down, Input::middleButton, false, false, false, true, true, false},
+      {Step::Down, Input::primaryButton, true, true, false, true, false, false},
+      {Step::Up, Input::middleButton, true, false, false, false, false, true},
+      {Step::None, 0, true, false, false, false, false, false},
+      {Step::Up, Input::primaryButton, false, false, true, false, false, false},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    if (s.change == Step::Down) input.pointerDown({10, 10}, s.button);
+    if (s.change == Step::Up) input.pointerUp({10, 10}, s.button);
+    frame();
+    EXPECT_EQ(Input::getMouseButton(Input::primaryButton), s.primaryHeld) << "step " << n;
+    EXPECT_EQ(Input::getMouseButtonDown(Input::primaryButton), s.primaryDown) << "step " << n;
+    EXPECT_EQ(Input::getMouseButtonUp(Input::primaryButton), s.primaryUp) << "step " << n;
+    EXPECT_EQ(Input::getMouseButton(Input::middleButton), s.middleHeld) << "step " << n;
+    EXPECT_EQ(Input::getMouseButtonDown(Input::middleButton), s.middleDown) << "step " << n;
+    EXPECT_EQ(Input::getMouseButtonUp(Input::middleButton), s.middleUp) << "step " << n;
+    EXPECT_FALSE(Input::getMouseButton(Input::secondaryButton)) << "step " << n;
+    ++n;
+  }
+  input.pointerDown({10, 10}, 7);
+  frame();
+  EXPECT_FALSE(Input::getMouseButton(7));
+  EXPECT_FALSE(Input::getMouseButton(-1));
+}
+
+TEST_F(InputTest, MouseAxesAreThisFramesMovesOnly) {
+  input.pointerDown({500, 300});  // a press elsewhere places the pointer: no movement
+  frame();
+  EXPECT_EQ(Input::getAxis("Mouse X"), 0.0f);
+  EXPECT_EQ(Input::getAxis("Mouse Y"), 0.0f);
+
+  input.pointerMove({520, 295});
+  input.pointerMove({530, 290});  // moves within one frame add up
+  frame();
+  EXPECT_FLOAT_EQ(Input::getAxis("Mouse X"), 30.0f / Input::pointerPixelsPerUnit);
+  EXPECT_FLOAT_EQ(Input::getAxis("Mouse Y"), -10.0f / Input::pointerPixelsPerUnit);
+  EXPECT_EQ(Input::mousePosition(), (Vector2{530, 290}));
+
+  frame();  // held still
+  EXPECT_EQ(Input::getAxis("Mouse X"), 0.0f);
+
+  input.pointerMove({545, 290});  // a released pointer moves the axes too
+  input.pointerUp({900, 100});
+  frame();
+  EXPECT_FLOAT_EQ(Input::getAxis("Mouse X"), 1.5f);
+  EXPECT_EQ(Input::getAxis("Mouse Y"), 0.0f);
+}
+
+TEST_F(InputTest, ScrollWheelCountsTheFramesNotches) {
+  input.scroll(1);
+  input.scroll(2);
+  frame();
+  EXPECT_FLOAT_EQ(Input::getAxis("Mouse ScrollWheel"), 3 * Input::scrollPerNotch);
+  frame();
+  EXPECT_EQ(Input::getAxis("Mouse ScrollWheel"), 0.0f);
+  input.scroll(-1);
+  frame();
+  EXPECT_FLOAT_EQ(Input::getAxis("Mouse ScrollWheel"), -Input::scrollPerNotch);
+}
+
+TEST_F(InputTest, TouchesKeepTheOrderTheyCameDownInAndLiftedOnesShowForOneFrame) {
+  input.touch(5, TouchPhase::Began, {100, 100});
+  input.touch(2, TouchPhase::Began, {900, 100});
+  frame();
+  input.touch(5, TouchPhase::Canceled, {100, 100});
+  input.touch(9, TouchPhase::Began, {200, 200});
+  frame();
+  ASSERT_EQ(Input::touchCount(), 3);
+  EXPECT_EQ(Input::getTouch(0).fingerId, 5);
+  EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Canceled);
+  EXPECT_EQ(Input::getTouch(1).fingerId, 2);
+  EXPECT_EQ(Input::getTouch(1).phase, TouchPhase::Stationary);
+  EXPECT_EQ(Input::getTouch(2).fingerId, 9);
+  EXPECT_EQ(Input::getTouch(2).phase, TouchPhase::Began);
+  frame();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::getTouch(0).fingerId, 2);
+}
+
+TEST_F(InputTest, AScreenWithoutADensityReportsZero) {
+  runtime.setScreen(1920, 1080, 0.0f);
+  EXPECT_EQ(Screen::width(), 1920);
+  EXPECT_EQ(Screen::height(), 1080);
+  EXPECT_EQ(Screen::dpi(), 0.0f);
+}
+
+}  // namespace
+}  // namespace cd

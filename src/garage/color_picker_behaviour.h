@@ -32,7 +32,9 @@ class ColorPickerBehaviour : public Behaviour, public PointerListener {
     return sampleUnderThumb(self().texture.get(), self().thumbTrans, fieldSizeOf(self().uiWidget.get()), self().mValue);
   }
   /// Moves the thumb under the last pointer position, held inside the field.
-  void UpdateThumbPosition() { placeThumbUnderPointer(self().thumbTrans, fieldSizeOf(self().uiWidget.get()), pointerPixels_); }
+  void UpdateThumbPosition() {
+    placeThumbUnderPointer(self().thumbTrans, fieldSizeOf(self().uiWidget.get()), pointerPixels_);
+  }
   Vector3 GetThumbPosition() const { return self().thumbTrans.localPosition(); }
   /// Places the thumb exactly there, even off the field, and takes the colour under it.
   void SetThumbPosition(Vector3 pos) {

@@ -9,25 +9,29 @@
 
 namespace cd {
 
-template <class T>
+/// Entries join and leave from Base's constructor and destructor, where they are not yet (or
+/// no longer) the class they are handed out as.
+template <class Base>
 class LiveInstances {
  public:
-  void add(T* instance) { all_.push_back(instance); }
-  void remove(T* instance) { std::erase(all_, instance); }
+  void add(Base* instance) { all_.push_back(instance); }
+  void remove(Base* instance) { std::erase(all_, instance); }
 
   /// The remembered one while it lives; otherwise the first, in creation order, whose
   /// object is active in the hierarchy, remembered from then on. nullptr when there is none.
+  template <class T>
   T* instance(Ref<T>& remembered) const {
     if (T* alive = remembered.get()) return alive;
     const auto found = std::find_if(all_.begin(), all_.end(),
-                                    [](const T* candidate) { return candidate->gameObject().activeInHierarchy(); });
+                                    [](const Base* candidate) { return candidate->gameObject().activeInHierarchy(); });
     if (found == all_.end()) return nullptr;
-    remembered = Ref<T>(*found);
-    return *found;
+    T* picked = static_cast<T*>(*found);
+    remembered = Ref<T>(picked);
+    return picked;
   }
 
  private:
-  std::vector<T*> all_;
+  std::vector<Base*> all_;
 };
 
 }  // namespace cd

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <limits>
 
-#include "garage/color_picker_field.h"
-
 namespace cd {
 
 namespace {
@@ -18,12 +16,6 @@ bool sameChannel(float a, float b) {
 }
 
 }  // namespace
-
-MyUIColorPicker::MyUIColorPicker() { live_.add(this); }
-
-MyUIColorPicker::~MyUIColorPicker() { live_.remove(this); }
-
-MyUIColorPicker* MyUIColorPicker::Instance() { return live_.instance(current); }
 
 bool MyUIColorPicker::CompareColorEquality(Color color1, Color color2) {
   return sameChannel(color1.r, color2.r) && sameChannel(color1.g, color2.g) && sameChannel(color1.b, color2.b) &&
@@ -41,44 +33,8 @@ void MyUIColorPicker::setValue(Color value) {
   }
 }
 
-Color MyUIColorPicker::GetColor() const {
-  return sampleUnderThumb(texture.get(), thumbTrans, fieldSizeOf(uiWidget.get()), mValue);
-}
-
-void MyUIColorPicker::UpdateThumbPosition() { placeThumbUnderPointer(thumbTrans, fieldSizeOf(uiWidget.get()), pointerPixels_); }
-
-Vector3 MyUIColorPicker::GetThumbPosition() const { return thumbTrans.localPosition(); }
-
-void MyUIColorPicker::SetThumbPosition(Vector3 pos) {
-  thumbTrans.setLocalPosition(pos);
-  setValue(GetColor());
-}
-
 void MyUIColorPicker::start() {
-  thumbTrans = thumb.gameObject();
-  uiWidget = gameObject().getComponent<Widget>();
-  texture = colorSpectrum ? colorSpectrum->texture : nullptr;
-  if (!texture) Log::warning("MyUIColorPicker: the colour field has no texture; the colour stays as it is");
-  setValue(GetColor());
-}
-
-void MyUIColorPicker::onPointerDown(const PointerEvent& event) {
-  pointerPixels_ = event.screenPosition;
-  UpdateThumbPosition();
-  setValue(GetColor());
-}
-
-void MyUIColorPicker::onDrag(const PointerEvent& event) {
-  pointerPixels_ = event.screenPosition;
-  UpdateThumbPosition();
-  setValue(GetColor());
-}
-
-std::optional<Vector2> MyUIColorPicker::focusPressPoint() const { return thumbPressPoint(thumbTrans, gameObject()); }
-
-void MyUIColorPicker::describe(FieldWriter& out) const {
-  out.color("mValue", mValue);
-  out.vector("thumbPosition", GetThumbPosition());
+  startOnField("MyUIColorPicker: the colour field has no texture; the colour stays as it is");
 }
 
 }  // namespace cd

@@ -91,5 +91,17 @@ TEST_F(MyUIColorPickerTest, AWidgetInTheCallbacksTakesTheColourOfTheSceneWidePic
   EXPECT_EQ(MyUIColorPicker::Instance(), &picker);
 }
 
+TEST_F(MyUIColorPickerTest, EachPickerClassFindsOnlyItsOwnPickers) {
+  // The UI picker is the older of the two: a list shared by both classes would offer it first.
+  MyColorPicker& paint = makePicker<MyColorPicker>("Paint", {-300, 0}, texture);
+  frame();
+  EXPECT_EQ(MyColorPicker::Instance(), &paint);
+  EXPECT_EQ(MyUIColorPicker::Instance(), &picker);
+  GameObject::destroy(picker.gameObject());
+  frame();
+  EXPECT_EQ(MyUIColorPicker::Instance(), nullptr);
+  EXPECT_EQ(MyColorPicker::Instance(), &paint);
+}
+
 }  // namespace
 }  // namespace cd

@@ -237,6 +237,20 @@ TEST_F(LocalGameServicesTest, WithoutAFolderNothingReachesTheDisk) {
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
+TEST_F(LocalGameServicesTest, AScoreBelowThePlayersHundredBestIsTakenButNotListed) {
+  start(Mode::Ok);
+  services->enableDebugLogging();
+  signIn();
+  for (int score = 1; score <= ServicesDatabase::bestKept; ++score) services->reportScore(score, boardId, nullptr);
+  Answer answer;
+  services->reportScore(1, boardId, answer.callback());
+  frames(1);
+
+  EXPECT_EQ(answer.success, std::optional<bool>(true)) << "the report was taken, as a server would take it";
+  EXPECT_EQ(services->leaderboard(boardId).size(), static_cast<std::size_t>(ServicesDatabase::bestKept));
+  EXPECT_THAT(logs.back(), HasSubstr("score 1 is below the player's 100 best; not listed"));
+}
+
 struct DamageCase {
   const char* name;
   std::function<void(const fs::path&)> damage;

@@ -265,7 +265,9 @@ TEST_F(LocalGameServicesTest, DamagedFileIsMovedAsideAndTheGameGoesOn) {
        [](const fs::path& f) {
          {
            auto database = ServicesDatabase::open(f.parent_path().string());
-           for (int i = 0; i < 300; ++i) database->addScore({boardId, i, std::string(200, 'p'), "d"});
+           for (int i = 0; i < 300; ++i) {
+             database->addScore({boardId, i, std::string(200, 'p') + std::to_string(i), "d"});
+           }
          }
          fs::resize_file(f, fs::file_size(f) / 2);
        },
@@ -310,6 +312,8 @@ TEST_F(LocalGameServicesTest, DamagedFileIsMovedAsideAndTheGameGoesOn) {
 }
 
 TEST_F(LocalGameServicesTest, FileThatCannotBeWrittenIsLoadedAndLeftAlone) {
+  const test::ReachableFolder reachable("local_game_services");
+  folder = reachable.path() / "data";
   {
     auto database = ServicesDatabase::open(folder.string());
     database->addScore({boardId, 900, "earlier", "2000-01-01T00:00:00Z"});

@@ -59,8 +59,8 @@ bool storeExists(const std::string& folder) {
 }
 
 int cannot(const char* what, const std::string& folder, const std::string& problem) {
-  std::fprintf(stderr, "citydrift: cannot %s the save store \"%s\": %s\n", what, escapeControls(storeFile(folder)).c_str(),
-               escapeControls(problem).c_str());
+  std::fprintf(stderr, "citydrift: cannot %s the save store \"%s\": %s\n", what,
+               escapeControls(storeFile(folder)).c_str(), escapeControls(problem).c_str());
   return 1;
 }
 

@@ -9,7 +9,6 @@
 
 #include "app/autopilot.h"
 #include "app/command_line.h"
-#include "app/control_escape.h"
 #include "app/data_dir.h"
 #include "app/event_stream.h"
 #include "app/frame_stats.h"
@@ -20,6 +19,7 @@
 #include "app/script_runner.h"
 #include "app/window_loop.h"
 #include "engine/audio/system.h"
+#include "engine/core/control_escape.h"
 #include "engine/input/game_window.h"
 #include "engine/render/gl/display.h"
 #include "engine/input/recorder.h"
@@ -35,6 +35,8 @@
 #include "scenes/scenes.h"
 
 namespace cd::app {
+
+using engine::escapeControls;
 
 namespace {
 

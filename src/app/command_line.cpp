@@ -5,10 +5,13 @@
 #include <cmath>
 #include <limits>
 
-#include "app/control_escape.h"
 #include "app/number_text.h"
+#include "engine/core/control_escape.h"
 
 namespace cd::app {
+
+using engine::escapeControls;
+using engine::inQuotes;
 
 namespace {
 

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/control_escape.h"
+#include "engine/core/control_escape.h"
 
 namespace cd::app {
+
+using engine::escapeControls;
 
 std::unique_ptr<EventStream> EventStream::open(const std::string& path, std::string& error) {
   if (path == "-") return std::unique_ptr<EventStream>(new EventStream(stdout, false, "standard output"));

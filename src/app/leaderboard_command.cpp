@@ -4,23 +4,27 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/control_escape.h"
+#include "engine/core/control_escape.h"
 #include "engine/store/services_database.h"
 #include "services/game_services_ids.h"
 
 namespace cd::app {
 
+using engine::escapeControls;
+using engine::escapeForDisplay;
+
 int printLeaderboard(const std::string& folder, std::FILE* out) {
   const std::string file = (std::filesystem::path(folder) / engine::ServicesDatabase::fileName).string();
   std::error_code error;
   if (!std::filesystem::exists(file, error)) {
-    std::fprintf(stderr, "citydrift: no leaderboard in \"%s\"\n", folder.c_str());
+    std::fprintf(stderr, "citydrift: no leaderboard in \"%s\"\n", escapeControls(folder).c_str());
     return 0;
   }
   std::string problem;
   const auto database = engine::ServicesDatabase::openSnapshot(folder, problem);
   if (!database) {
-    std::fprintf(stderr, "citydrift: cannot read the leaderboard \"%s\": %s\n", file.c_str(), problem.c_str());
+    std::fprintf(stderr, "citydrift: cannot read the leaderboard \"%s\": %s\n", escapeControls(file).c_str(),
+                 escapeControls(problem).c_str());
     return 1;
   }
   int rank = 0;

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/control_escape.h"
+#include "engine/core/control_escape.h"
 
 namespace cd::app {
+
+using engine::inQuotes;
 
 std::unique_ptr<RecordingFile> RecordingFile::open(const std::string& path, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "w");

@@ -6,12 +6,15 @@
 #include <set>
 #include <system_error>
 
-#include "app/control_escape.h"
+#include "engine/core/control_escape.h"
 #include "engine/store/sqlite_settings_store.h"
 #include "state/save_constants.h"
 #include "state/string_encryptor.h"
 
 namespace cd::app {
+
+using engine::escapeControls;
+using engine::escapeForDisplay;
 
 SaveReport describeSave(const std::vector<std::pair<std::string, std::string>>& physical) {
   auto lookup = [&physical](const std::string& key) -> const std::string* {
@@ -51,18 +54,18 @@ std::string storeFile(const std::string& folder) {
 bool storeExists(const std::string& folder) {
   std::error_code error;
   if (std::filesystem::exists(storeFile(folder), error)) return true;
-  std::fprintf(stderr, "citydrift: no save store in \"%s\"\n", folder.c_str());
+  std::fprintf(stderr, "citydrift: no save store in \"%s\"\n", escapeControls(folder).c_str());
   return false;
 }
 
 int cannot(const char* what, const std::string& folder, const std::string& problem) {
-  std::fprintf(stderr, "citydrift: cannot %s the save store \"%s\": %s\n", what, storeFile(folder).c_str(),
-               problem.c_str());
+  std::fprintf(stderr, "citydrift: cannot %s the save store \"%s\": %s\n", what,
+               escapeControls(storeFile(folder)).c_str(), escapeControls(problem).c_str());
   return 1;
 }
 
 bool confirmed(const std::string& folder, std::FILE* in, std::FILE* out) {
-  std::fprintf(out, "Delete every saved entry in \"%s\"? [y/N] ", folder.c_str());
+  std::fprintf(out, "Delete every saved entry in \"%s\"? [y/N] ", escapeControls(folder).c_str());
   std::fflush(out);
   char line[64] = {};
   std::string answer;

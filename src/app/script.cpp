@@ -4,12 +4,15 @@
 #include <limits>
 #include <string_view>
 
-#include "app/control_escape.h"
 #include "app/number_text.h"
 #include "app/script_tokens.h"
+#include "engine/core/control_escape.h"
 #include "platform/input.h"
 
 namespace cd::app {
+
+using engine::escapeControls;
+using engine::inQuotes;
 
 namespace {
 

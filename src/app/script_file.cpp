@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/control_escape.h"
+#include "engine/core/control_escape.h"
 
 namespace cd::app {
+
+using engine::escapeControls;
 
 std::optional<std::string> readScriptFile(const std::string& path, std::string& error) {
   const std::string name = "the script \"" + escapeControls(path) + "\"";

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/control_escape.h"
+#include "engine/core/control_escape.h"
 #include "engine/input/recorder.h"
 #include "engine/core/scene_dump.h"
 #include "engine/core/world.h"
@@ -11,6 +11,8 @@
 #include "platform/ui.h"
 
 namespace cd::app {
+
+using engine::inQuotes;
 
 namespace {
 

@@ -31,9 +31,11 @@ inline ProgramResult runProgram(const std::string& arguments) {
   return r;
 }
 
-/// Runs the program like runProgram, with standard error kept apart from standard output.
-inline ProgramResult runProgramApart(const std::string& arguments) {
-  const std::string command = std::string(CITYDRIFT_BINARY) + " " + arguments;
+/// Runs the program (or a copy of it) like runProgram, with standard error kept apart from
+/// standard output.
+inline ProgramResult runProgramApart(const std::string& arguments,
+                                     const std::filesystem::path& program = CITYDRIFT_BINARY) {
+  const std::string command = program.string() + " " + arguments;
   ProgramResult r;
   int out[2];
   int err[2];

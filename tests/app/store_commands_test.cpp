@@ -66,7 +66,9 @@ std::vector<DataFile> dataFiles() {
   const auto services = [](const fs::path& data, int rows) -> std::shared_ptr<void> {
     std::shared_ptr<engine::ServicesDatabase> database = engine::ServicesDatabase::open(data.string());
     database->addScore({GameServicesIds::leaderboard_scores, 900, "earlier", "2000-01-01T00:00:00Z"});
-    for (int i = 1; i < rows; ++i) database->addScore({"another board", i, std::string(200, 'p'), "d"});
+    for (int i = 1; i < rows; ++i) {
+      database->addScore({"another board", i, std::string(200, 'p') + std::to_string(i), "d"});
+    }
     return database;
   };
   return {
@@ -91,10 +93,11 @@ class StoreCommandsTest : public ::testing::Test {
     fs::create_directories(data());
   }
   test::ProgramResult run(const std::string& command) const {
-    return runProgramApart(command + " --data-dir " + data().string());
+    return runProgramApart(command + " --data-dir " + data().string(), program);
   }
 
   fs::path dir;
+  fs::path program = CITYDRIFT_BINARY;
 };
 
 TEST_F(StoreCommandsTest, FileThatCannotBeReadAsItIsIsReportedInOneLineAndLeftAlone) {
@@ -276,6 +279,9 @@ TEST_F(StoreCommandsTest, SaveResetDeletesOnlyOnYes) {
 }
 
 TEST_F(StoreCommandsTest, FolderThatCannotBeWrittenIsShownAndPlayedButNeverChanged) {
+  const test::ReachableFolder reachable("store-commands");
+  dir = reachable.path();
+  program = reachable.program();
   for (const DataFile& kind : dataFiles()) kind.write(data(), 1);
   fs::permissions(data(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);

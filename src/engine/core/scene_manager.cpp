@@ -1,5 +1,6 @@
 #include "platform/scene.h"
 
+#include "engine/core/control_escape.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_registry.h"
 #include "platform/log.h"
@@ -27,7 +28,7 @@ void SceneManager::loadScene(const std::string& name) {
   if (!r) return;
   if (!r->hasScene(name)) {
     // Said at once, so the line names the frame of the request; the scene runs on.
-    Log::error("no scene named \"" + name + "\"");
+    Log::error("no scene named " + engine::inQuotes(name));
     return;
   }
   r->requestLoad(name);

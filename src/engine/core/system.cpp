@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/render/gl/screen.h"
+#include "engine/core/control_escape.h"
 #include "engine/core/runtime.h"
 #include "platform/log.h"
 
@@ -44,7 +45,7 @@ float Screen::dpi() {
 void Screen::captureScreenshot(const std::string& path) {
   auto* screen = engine::GlScreen::current();
   if (!screen) {
-    Log::warning("screenshot " + path + " not written: a headless run renders no frames");
+    Log::warning("screenshot " + engine::escapeControls(path) + " not written: a headless run renders no frames");
     return;
   }
   if (std::string error; !screen->capture(path, error)) Log::warning(error);

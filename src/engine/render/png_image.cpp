@@ -17,6 +17,8 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "engine/core/control_escape.h"
+
 namespace cd::engine {
 
 std::uint32_t Image::pixel(int x, int y) const {
@@ -29,13 +31,13 @@ std::uint32_t Image::pixel(int x, int y) const {
 bool writePng(const std::string& path, const Image& image, std::string& error) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
-    error = "screenshot " + path + " not written: there is no frame to write";
+    error = "screenshot " + escapeControls(path) + " not written: there is no frame to write";
     return false;
   }
   // The last row in memory is the top of the picture.
   stbi_flip_vertically_on_write(1);
   if (stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) == 0) {
-    error = "screenshot " + path + " not written: cannot write the file";
+    error = "screenshot " + escapeControls(path) + " not written: cannot write the file";
     return false;
   }
   return true;
@@ -48,7 +50,7 @@ std::optional<Image> readPng(const std::string& path, std::string& error) {
   stbi_set_flip_vertically_on_load(1);
   unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
   if (!data) {
-    error = path + ": not a readable PNG (" + stbi_failure_reason() + ")";
+    error = escapeControls(path) + ": not a readable PNG (" + stbi_failure_reason() + ")";
     return std::nullopt;
   }
   Image image{width, height, {}};

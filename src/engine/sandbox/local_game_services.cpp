@@ -91,11 +91,17 @@ bool LocalGameServices::isLocalPlayerAuthenticated() {
 void LocalGameServices::reportScore(std::int64_t score, const std::string& leaderboardId,
                                     std::function<void(bool)> onDone) {
   emitCall("reportScore", {{"score", score}, {"leaderboardIdGiven", !leaderboardId.empty()}});
-  const bool kept = signedIn_ && !leaderboardId.empty() &&
-                    database_->addScore({leaderboardId, score, playerName_, utcNow()});
-  later(0.0, [this, kept, score, onDone = std::move(onDone)] {
+  const ScoreReport report = signedIn_ && !leaderboardId.empty()
+                                 ? database_->addScore({leaderboardId, score, playerName_, utcNow()})
+                                 : ScoreReport::NotWritten;
+  // A score below the player's best was reported all the same, as a server would take it.
+  const bool kept = report != ScoreReport::NotWritten;
+  later(0.0, [this, kept, report, score, onDone = std::move(onDone)] {
     emitCall("onScoreReported", {{"success", kept}});
-    debugLog(kept ? fmt::format("score {} kept", score) : std::string("score not kept"));
+    debugLog(report == ScoreReport::Added       ? fmt::format("score {} kept", score)
+             : report == ScoreReport::Outranked ? fmt::format("score {} is below the player's {} best; not listed",
+                                                              score, ServicesDatabase::bestKept)
+                                                : std::string("score not kept"));
     if (onDone) onDone(kept);
   });
 }

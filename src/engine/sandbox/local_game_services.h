@@ -48,7 +48,8 @@ class LocalGameServices final : public Subsystem {
   void authenticateLocalPlayer(std::function<void(bool)> onDone);
   bool isLocalPlayerAuthenticated();
   /// Writes the score at once when the player is signed in and the leaderboard is named;
-  /// the callback comes at the start of the next frame and says whether it was written.
+  /// the callback comes at the start of the next frame and says whether it was taken. One
+  /// below the player's ServicesDatabase::bestKept best on that leaderboard is taken, not listed.
   void reportScore(std::int64_t score, const std::string& leaderboardId, std::function<void(bool)> onDone);
   /// Like reportScore; progress is clamped to 0 .. 100 and the stored progress never goes down.
   void reportProgress(const std::string& achievementId, double progress, std::function<void(bool)> onDone);

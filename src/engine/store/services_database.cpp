@@ -139,8 +139,15 @@ std::unique_ptr<ServicesDatabase> ServicesDatabase::openSnapshot(const std::stri
 
 ServicesDatabase::ServicesDatabase(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {
   if (!db_) return;
+  countBetter_ = sqlite::preparePersistent(
+      db_, "SELECT count(*) FROM scores WHERE leaderboard = ?1 AND player = ?2 AND score >= ?3");
   insertScore_ =
       sqlite::preparePersistent(db_, "INSERT INTO scores(leaderboard, score, player, date) VALUES(?1, ?2, ?3, ?4)");
+  // A file from before the limit holds more: they go with the player's next report.
+  trimScores_ = sqlite::preparePersistent(
+      db_,
+      "DELETE FROM scores WHERE leaderboard = ?1 AND player = ?2 AND id NOT IN (SELECT id FROM scores WHERE "
+      "leaderboard = ?1 AND player = ?2 ORDER BY score DESC, id ASC LIMIT ?3)");
   raiseProgress_ = sqlite::preparePersistent(
       db_,
       "INSERT INTO achievements(id, progress, date) VALUES(?1, ?2, ?3) ON CONFLICT(id) DO UPDATE SET "
@@ -151,17 +158,54 @@ ServicesDatabase::ServicesDatabase(sqlite3* db, std::string path) : db_(db), pat
 }
 
 ServicesDatabase::~ServicesDatabase() {
-  sqlite::close(db_, {insertScore_, raiseProgress_, selectScores_, selectAchievements_});
+  sqlite::close(db_, {countBetter_, insertScore_, trimScores_, raiseProgress_, selectScores_, selectAchievements_});
 }
 
-bool ServicesDatabase::addScore(const ScoreRow& row) {
-  if (insertScore_) {
+ScoreReport ServicesDatabase::addScore(const ScoreRow& row) {
+  std::string reason = "the database cannot be written";
+  bool added = false;
+  if (!noteWrite(keepScore(row, added, reason), reason)) return ScoreReport::NotWritten;
+  return added ? ScoreReport::Added : ScoreReport::Outranked;
+}
+
+bool ServicesDatabase::keepScore(const ScoreRow& row, bool& added, std::string& reason) {
+  if (!countBetter_ || !insertScore_ || !trimScores_) return false;
+  if (auto problem = sqlite::run(db_, "BEGIN IMMEDIATE"); problem.fault != Fault::None) {
+    reason = problem.reason;
+    return false;
+  }
+  bindText(countBetter_, 1, row.leaderboardId);
+  bindText(countBetter_, 2, row.player);
+  sqlite3_bind_int64(countBetter_, 3, row.score);
+  bool done = sqlite3_step(countBetter_) == SQLITE_ROW;
+  if (done) {
+    added = sqlite3_column_int64(countBetter_, 0) < bestKept;
+  } else {
+    reason = sqlite3_errmsg(db_);
+  }
+  sqlite3_reset(countBetter_);
+  sqlite3_clear_bindings(countBetter_);
+  if (done && added) {
     bindText(insertScore_, 1, row.leaderboardId);
     sqlite3_bind_int64(insertScore_, 2, row.score);
     bindText(insertScore_, 3, row.player);
     bindText(insertScore_, 4, row.date);
+    done = step(insertScore_, reason);
   }
-  return write(insertScore_);
+  if (done) {
+    bindText(trimScores_, 1, row.leaderboardId);
+    bindText(trimScores_, 2, row.player);
+    sqlite3_bind_int(trimScores_, 3, bestKept);
+    done = step(trimScores_, reason);
+  }
+  if (done) {
+    const Problem problem = sqlite::run(db_, "COMMIT");
+    done = problem.fault == Fault::None;
+    if (!done) reason = problem.reason;
+  }
+  if (!done) sqlite::run(db_, "ROLLBACK");
+  added = added && done;
+  return done;
 }
 
 bool ServicesDatabase::raiseProgress(const std::string& achievementId, double progress, const std::string& date) {
@@ -175,13 +219,18 @@ bool ServicesDatabase::raiseProgress(const std::string& achievementId, double pr
 
 bool ServicesDatabase::write(sqlite3_stmt* statement) {
   std::string reason = "the database cannot be written";
-  bool done = false;
-  if (statement) {
-    done = sqlite3_step(statement) == SQLITE_DONE;
-    if (!done) reason = sqlite3_errmsg(db_);
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-  }
+  return noteWrite(statement && step(statement, reason), reason);
+}
+
+bool ServicesDatabase::step(sqlite3_stmt* statement, std::string& reason) {
+  const bool done = sqlite3_step(statement) == SQLITE_DONE;
+  if (!done) reason = sqlite3_errmsg(db_);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return done;
+}
+
+bool ServicesDatabase::noteWrite(bool done, const std::string& reason) {
   if (!done) {
     // A full disk fails every report: one line per run of failures.
     if (!failing_) Log::warning(fmt::format("cannot keep a game-services report ({})", reason));

@@ -1,6 +1,7 @@
 #pragma once
 // The local game-services backend's own SQLite file: reported scores and achievement
 // progress. Every write is its own transaction, so a report that said true is on disk.
+// Each player keeps only their best scores on each leaderboard, so the file stays small.
 
 #include <cstdint>
 #include <memory>
@@ -25,10 +26,20 @@ struct AchievementRow {
   std::string date;       // when the progress last went up
 };
 
+/// What became of a reported score.
+enum class ScoreReport {
+  Added,
+  /// The player already holds bestKept scores on that leaderboard at least as high.
+  Outranked,
+  NotWritten,
+};
+
 class ServicesDatabase {
  public:
   /// The file's name inside the data folder.
   static constexpr const char* fileName = "services.sqlite";
+  /// How many scores a player keeps on each leaderboard.
+  static constexpr int bestKept = 100;
 
   /// Opens or creates folder/services.sqlite. A damaged file is moved aside with a
   /// warning and the database starts empty; a file that cannot be written is copied into
@@ -46,8 +57,10 @@ class ServicesDatabase {
   ServicesDatabase(const ServicesDatabase&) = delete;
   ServicesDatabase& operator=(const ServicesDatabase&) = delete;
 
-  /// Adds one score row; false (with one warning per run of failures) when it was not written.
-  bool addScore(const ScoreRow& row);
+  /// Adds one score row unless it would rank below the player's bestKept best on its
+  /// leaderboard, counting an equal score that was there first as better; rows beyond the
+  /// best go in the same transaction. NotWritten comes with one warning per run of failures.
+  ScoreReport addScore(const ScoreRow& row);
   /// Raises the stored progress of an achievement to progress (it never goes down); false
   /// when it could not be written.
   bool raiseProgress(const std::string& achievementId, double progress, const std::string& date);
@@ -63,9 +76,14 @@ class ServicesDatabase {
  private:
   ServicesDatabase(sqlite3* db, std::string path);
   bool write(sqlite3_stmt* statement);
+  bool step(sqlite3_stmt* statement, std::string& reason);
+  bool keepScore(const ScoreRow& row, bool& added, std::string& reason);
+  bool noteWrite(bool done, const std::string& reason);
 
   sqlite3* db_ = nullptr;
+  sqlite3_stmt* countBetter_ = nullptr;
   sqlite3_stmt* insertScore_ = nullptr;
+  sqlite3_stmt* trimScores_ = nullptr;
   sqlite3_stmt* raiseProgress_ = nullptr;
   sqlite3_stmt* selectScores_ = nullptr;
   sqlite3_stmt* selectAchievements_ = nullptr;

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/control_escape.h"
 #include "platform/log.h"
 
 namespace cd::engine::sqlite {
@@ -163,7 +164,7 @@ bool moveAside(const std::string& path, const std::string& target, std::string& 
 
 template <typename... Args>
 void warn(Text<Args...> text, const Args&... args) {
-  Log::warning(fmt::format(text, args...));
+  Log::warning(escapeControls(fmt::format(text, args...)));
 }
 
 }  // namespace

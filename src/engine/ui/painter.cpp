@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "engine/core/control_escape.h"
 #include "platform/log.h"
 
 namespace cd::engine {
@@ -52,7 +53,7 @@ std::unique_ptr<UiPainter> UiPainter::create(std::string& error, const std::stri
     painter->font_ = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), atlasPixels);
   }
   if (painter->font_ == nullptr) {
-    Log::warning("cannot read the UI font " + fontPath + "; using the built-in one");
+    Log::warning("cannot read the UI font " + escapeControls(fontPath) + "; using the built-in one");
     painter->font_ = io.Fonts->AddFontDefault();
     painter->defaultFont_ = true;
   }

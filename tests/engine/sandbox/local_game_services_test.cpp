@@ -237,6 +237,20 @@ TEST_F(LocalGameServicesTest, WithoutAFolderNothingReachesTheDisk) {
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
+TEST_F(LocalGameServicesTest, AScoreBelowThePlayersHundredBestIsTakenButNotListed) {
+  start(Mode::Ok);
+  services->enableDebugLogging();
+  signIn();
+  for (int score = 1; score <= ServicesDatabase::bestKept; ++score) services->reportScore(score, boardId, nullptr);
+  Answer answer;
+  services->reportScore(1, boardId, answer.callback());
+  frames(1);
+
+  EXPECT_EQ(answer.success, std::optional<bool>(true)) << "the report was taken, as a server would take it";
+  EXPECT_EQ(services->leaderboard(boardId).size(), static_cast<std::size_t>(ServicesDatabase::bestKept));
+  EXPECT_THAT(logs.back(), HasSubstr("score 1 is below the player's 100 best; not listed"));
+}
+
 struct DamageCase {
   const char* name;
   std::function<void(const fs::path&)> damage;
@@ -251,7 +265,9 @@ TEST_F(LocalGameServicesTest, DamagedFileIsMovedAsideAndTheGameGoesOn) {
        [](const fs::path& f) {
          {
            auto database = ServicesDatabase::open(f.parent_path().string());
-           for (int i = 0; i < 300; ++i) database->addScore({boardId, i, std::string(200, 'p'), "d"});
+           for (int i = 0; i < 300; ++i) {
+             database->addScore({boardId, i, std::string(200, 'p') + std::to_string(i), "d"});
+           }
          }
          fs::resize_file(f, fs::file_size(f) / 2);
        },
@@ -296,6 +312,8 @@ TEST_F(LocalGameServicesTest, DamagedFileIsMovedAsideAndTheGameGoesOn) {
 }
 
 TEST_F(LocalGameServicesTest, FileThatCannotBeWrittenIsLoadedAndLeftAlone) {
+  const test::ReachableFolder reachable("local_game_services");
+  folder = reachable.path() / "data";
   {
     auto database = ServicesDatabase::open(folder.string());
     database->addScore({boardId, 900, "earlier", "2000-01-01T00:00:00Z"});

@@ -339,6 +339,9 @@ TEST_F(SqliteSettingsStoreTest, NoWritableFolderMeansMemoryOnly) {
 }
 
 TEST_F(SqliteSettingsStoreTest, StoreThatCannotBeWrittenIsLoadedOnceAndLeftAlone) {
+  const test::ReachableFolder reachable("sqlite_settings_store");
+  folder_ = reachable.path() / "data";
+  fs::create_directories(folder_);
   const auto saved = [](const fs::path& file) {
     auto store = SqliteSettingsStore::open(file.parent_path().string());
     store->setString("money", "1250");

@@ -1,11 +1,11 @@
 #pragma once
-// Texts from outside (arguments, script lines, stored values) echoed in messages and
-// listings without letting control characters reach the terminal.
+// Texts from outside (arguments, script lines, paths, stored values) echoed in messages and
+// listings without letting control characters reach the terminal or split a line.
 
 #include <string>
 #include <string_view>
 
-namespace cd::app {
+namespace cd::engine {
 
 /// Control characters (below 0x20, and 0x7F) as \xNN; every other byte as it is.
 std::string escapeControls(std::string_view text);
@@ -14,4 +14,4 @@ std::string escapeForDisplay(std::string_view text);
 /// The text in double quotes, its control characters escaped.
 std::string inQuotes(std::string_view text);
 
-}  // namespace cd::app
+}  // namespace cd::engine

@@ -1,6 +1,6 @@
-#include "app/control_escape.h"
+#include "engine/core/control_escape.h"
 
-namespace cd::app {
+namespace cd::engine {
 
 namespace {
 
@@ -34,4 +34,4 @@ std::string escapeForDisplay(std::string_view text) {
 
 std::string inQuotes(std::string_view text) { return "\"" + escapeControls(text) + "\""; }
 
-}  // namespace cd::app
+}  // namespace cd::engine

@@ -206,6 +206,14 @@ TEST_F(StoreCommandsTest, ReadingAHealthyFileLeavesTheFolderExactlyAsItWas) {
          fs::remove(data / (std::string(kind.fileName) + "-shm"));
          return nullptr;
        }},
+      {"reached through a link, with the log a killed game left beside the file it leads to",
+       [](const DataFile& kind, const fs::path& data) {
+         const fs::path elsewhere = data.parent_path() / "elsewhere";
+         fs::remove_all(elsewhere);
+         test::asIfKilledAfter([&] { return kind.write(elsewhere, 1); });
+         fs::create_symlink(elsewhere / kind.fileName, data / kind.fileName);
+         return nullptr;
+       }},
       // A log that holds only its header, as a game killed twice in a row can leave it: the
       // index the next start rebuilt from it does not match it.
       {"left with a log of only its header",

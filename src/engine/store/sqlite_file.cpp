@@ -125,6 +125,13 @@ bool indexInUse(const std::string& index) {
   return held;
 }
 
+/// Where SQLite keeps path's side files: beside the file a link leads to.
+std::string sideFilesBase(const std::string& path) {
+  std::error_code error;
+  const fs::path real = fs::canonical(path, error);
+  return error ? path : real.string();
+}
+
 std::string percentEncoded(const std::string& text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
@@ -153,19 +160,20 @@ struct ReadOnly {
 /// one else takes, through an index the reader builds in its own memory from the log alone.
 Problem readOnlyAddress(const std::string& path, ReadOnly& read) {
   std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
+  const fs::path absolute = fs::absolute(sideFilesBase(path), error);
   if (error) return damaged(error.message());
+  const std::string base = absolute.string();
   // Side files of an empty file are leftovers that SQLite would delete: they are not read.
-  const bool hasData = sizeOf(path) > 0;
-  const bool hasLog = hasData && sizeOf(path + "-wal") > 0;
-  read.ownIndex = hasLog && !indexInUse(path + "-shm");
+  const bool hasData = sizeOf(base) > 0;
+  const bool hasLog = hasData && sizeOf(base + "-wal") > 0;
+  read.ownIndex = hasLog && !indexInUse(base + "-shm");
   const char* how = "?immutable=1";
   if (read.ownIndex) {
     how = "?mode=ro&vfs=unix-none";
-  } else if (hasLog || (hasData && sizeOf(path + "-journal") > 0)) {
+  } else if (hasLog || (hasData && sizeOf(base + "-journal") > 0)) {
     how = "?mode=ro&readonly_shm=1";
   }
-  read.address = "file://" + percentEncoded(absolute.string()) + how;
+  read.address = "file://" + percentEncoded(base) + how;
   return {};
 }
 
@@ -401,9 +409,7 @@ FolderFile openInFolder(const std::string& folder, const char* fileName, const S
     return {};
   }
 
-  // SQLite keeps side files beside the file a link leads to.
-  const fs::path real = fs::canonical(path, error);
-  const std::string sides = error ? path : real.string();
+  const std::string sides = sideFilesBase(path);
   const bool hadLog = exists(sides + "-wal");
   const bool hadIndex = exists(sides + "-shm");
   Opened opened = openDatabase(path, Access::CreateFile, schema);

@@ -372,6 +372,17 @@ TEST_F(StoreCommandsTest, StoreLeftByTwoKillsInARowIsReadAsItIsAndPlayed) {
   EXPECT_TRUE(test::damagedFiles(data(), engine::SqliteSettingsStore::fileName).empty());
 }
 
+TEST_F(StoreCommandsTest, StoreLeftByTwoKillsInARowIsReset) {
+  test::unpackFixture("store-after-two-kills", data());
+
+  const auto r = run("save reset --yes");
+
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "save store reset\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(run("save show").out, "");
+}
+
 TEST_F(StoreCommandsTest, StoreThatIsNotARegularFileIsSaidAtOnceAndMovedAsideWhole) {
   struct Thing {
     const char* name;
@@ -435,7 +446,8 @@ TEST_F(StoreCommandsTest, StoreThatIsNotARegularFileIsSaidAtOnceAndMovedAsideWho
       SCOPED_TRACE(kind.fileName);
       const auto moved = test::damagedFiles(data(), kind.fileName);
       ASSERT_EQ(moved.size(), 1u);
-      EXPECT_THAT(game.err, HasSubstr(std::string(thing.said) + ", not a regular file); moved it to " + moved[0].string()));
+      EXPECT_THAT(game.err,
+                  HasSubstr(std::string(thing.said) + ", not a regular file); moved it to " + moved[0].string()));
       // What stood there is kept as it was, under its new name.
       EXPECT_EQ(test::folderContents(data())[moved[0].filename().string()], before.at(kind.fileName));
       if (fs::is_directory(fs::symlink_status(moved[0]))) {

@@ -5,6 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "support/data_files.h"
+#include "support/fresh_process.h"
 #include "engine/core/runtime.h"
 #include "engine/store/services_database.h"
 #include "engine/store/sqlite_settings_store.h"
@@ -48,6 +53,8 @@ int lineCount(const std::string& text) { return static_cast<int>(std::count(text
 /// what was written, is returned to the caller, who decides when (or whether) it closes.
 struct DataFile {
   const char* fileName;
+  // Rows past the first are filler that no reading command shows; with none the file is
+  // only opened, which writes its tables.
   std::function<std::shared_ptr<void>(const fs::path& data, int rows)> write;
   const char* wrongColumns;  // our table, with columns of another shape
   std::vector<std::string> readingCommands;
@@ -58,14 +65,14 @@ std::vector<DataFile> dataFiles() {
   const auto settings = [](const fs::path& data, int rows) -> std::shared_ptr<void> {
     auto runtime = std::make_shared<engine::Runtime>();
     runtime->setStore(engine::SqliteSettingsStore::open(data.string()));
-    SaveHelper::SaveInt(SaveConstants::totalMoney, 1250);
+    if (rows > 0) SaveHelper::SaveInt(SaveConstants::totalMoney, 1250);
     for (int i = 1; i < rows; ++i) runtime->store().setString("filler" + std::to_string(i), std::string(100, 'x'));
     runtime->store().writeToDisk();
     return runtime;
   };
   const auto services = [](const fs::path& data, int rows) -> std::shared_ptr<void> {
     std::shared_ptr<engine::ServicesDatabase> database = engine::ServicesDatabase::open(data.string());
-    database->addScore({GameServicesIds::leaderboard_scores, 900, "earlier", "2000-01-01T00:00:00Z"});
+    if (rows > 0) database->addScore({GameServicesIds::leaderboard_scores, 900, "earlier", "2000-01-01T00:00:00Z"});
     for (int i = 1; i < rows; ++i) {
       database->addScore({"another board", i, std::string(200, 'p') + std::to_string(i), "d"});
     }
@@ -154,12 +161,6 @@ TEST_F(StoreCommandsTest, FileThatCannotBeReadAsItIsIsReportedInOneLineAndLeftAl
          ASSERT_GT(fs::file_size(file.string() + "-journal"), 0u);
        },
        "cut short"},
-      {"a log without its index",
-       [](const DataFile& kind, const fs::path& file) {
-         test::asIfKilledAfter([&] { return kind.write(file.parent_path(), 1); });
-         fs::remove(file.string() + "-shm");
-       },
-       "no index"},
   };
   for (const DataFile& kind : dataFiles()) {
     for (const Damage& damage : damages) {
@@ -202,6 +203,33 @@ TEST_F(StoreCommandsTest, ReadingAHealthyFileLeavesTheFolderExactlyAsItWas) {
          return nullptr;
        }},
       {"held open by a running game", [](const DataFile& kind, const fs::path& data) { return kind.write(data, 1); }},
+      {"left with its log and no index by a killed game",
+       [](const DataFile& kind, const fs::path& data) {
+         test::asIfKilledAfter([&] { return kind.write(data, 1); });
+         fs::remove(data / (std::string(kind.fileName) + "-shm"));
+         return nullptr;
+       }},
+      {"reached through a link, with the log a killed game left beside the file it leads to",
+       [](const DataFile& kind, const fs::path& data) {
+         const fs::path elsewhere = data.parent_path() / "elsewhere";
+         fs::remove_all(elsewhere);
+         test::asIfKilledAfter([&] { return kind.write(elsewhere, 1); });
+         fs::create_symlink(elsewhere / kind.fileName, data / kind.fileName);
+         return nullptr;
+       }},
+      // A log that holds only its header, as a game killed twice in a row can leave it: the
+      // index the next start rebuilt from it does not match it.
+      {"left with a log of only its header",
+       [](const DataFile& kind, const fs::path& data) {
+         kind.write(data, 1);
+         test::asIfKilledAfter([&] { return kind.write(data, 0); });
+         const unsigned char header[32] = {0x37, 0x7f, 0x06, 0x82, 0x00, 0x2d, 0xe2, 0x18, 0x00, 0x00, 0x10,
+                                           0x00, 0x00, 0x00, 0x00, 0x00, 0x48, 0x0e, 0x5e, 0xce, 0x01, 0x37,
+                                           0xec, 0x5e, 0xa3, 0x45, 0x11, 0x5b, 0xba, 0x19, 0x20, 0x01};
+         test::writeBytes(data / (std::string(kind.fileName) + "-wal"),
+                          std::string(reinterpret_cast<const char*>(header), sizeof header));
+         return nullptr;
+       }},
   };
   for (const DataFile& kind : dataFiles()) {
     const std::string& command = kind.readingCommands.front();
@@ -315,6 +343,182 @@ TEST_F(StoreCommandsTest, FolderThatCannotBeWrittenIsShownAndPlayedButNeverChang
   });
 
   EXPECT_EQ(test::folderContents(data()), before) << "a file was created, moved or changed";
+}
+
+/// The warnings the game logged, one a line, without their "warning: " mark.
+std::vector<std::string> warningsOf(const std::string& err) {
+  std::vector<std::string> found;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("warning: ")) found.push_back(line.substr(9));
+  }
+  return found;
+}
+
+TEST_F(StoreCommandsTest, StoreLeftByTwoKillsInARowIsReadAsItIsAndPlayed) {
+  // Killed while saving, then again as the next start had rebuilt the log's index: the log
+  // holds only its header, which the index no longer matches.
+  test::unpackFixture("store-after-two-kills", data());
+  const auto before = test::folderContents(data());
+  const std::string entries = "bbbfdt5445\t7500\tok\ndsbbbfd425\t1\tok\nhbugu4441b\tTrue\tok\nybnoomqq28\t0.4081\tok\n";
+
+  for (const char* command : {"save show", "leaderboard"}) {
+    SCOPED_TRACE(command);
+    const auto r = run(command);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, command == std::string("save show") ? entries : "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(test::folderContents(data()), before) << "a file was created, moved or changed";
+  }
+
+  const auto game = run("--headless --frames 30");
+  EXPECT_EQ(game.exitCode, 0) << game.err;
+  EXPECT_THAT(warningsOf(game.err), ::testing::IsEmpty());
+  EXPECT_EQ(run("save show").out, entries);
+  EXPECT_TRUE(test::damagedFiles(data(), engine::SqliteSettingsStore::fileName).empty());
+}
+
+TEST_F(StoreCommandsTest, StoreLeftByTwoKillsInARowIsReset) {
+  test::unpackFixture("store-after-two-kills", data());
+
+  const auto r = run("save reset --yes");
+
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "save store reset\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(run("save show").out, "");
+}
+
+TEST_F(StoreCommandsTest, StoreThatIsNotARegularFileIsSaidAtOnceAndMovedAsideWhole) {
+  struct Thing {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    const char* said;
+  };
+  const std::vector<Thing> things = {
+      {"a FIFO", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); }, "it is a FIFO"},
+      {"a socket",
+       [](const fs::path& file) {
+         // Bound by its short name from inside the folder: a socket's address is short.
+         test::inFreshProcess([&file] {
+           ASSERT_EQ(chdir(file.parent_path().c_str()), 0);
+           sockaddr_un address{};
+           address.sun_family = AF_UNIX;
+           file.filename().string().copy(address.sun_path, sizeof address.sun_path - 1);
+           const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+           ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+           close(fd);
+         });
+       },
+       "it is a socket"},
+      {"a folder of the player's files",
+       [](const fs::path& file) {
+         fs::create_directories(file / "keep");
+         test::writeBytes(file / "keep" / "notes", "mine");
+       },
+       "it is a folder"},
+      {"a link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+       "it is a link to a device"},
+      {"a link to a folder",
+       [](const fs::path& file) {
+         fs::create_directories(file.parent_path().parent_path() / "elsewhere");
+         fs::create_directory_symlink("../elsewhere", file);
+       },
+       "it is a link to a folder"},
+  };
+  for (const Thing& thing : things) {
+    SCOPED_TRACE(thing.name);
+    freshData();
+    for (const DataFile& kind : dataFiles()) thing.make(data() / kind.fileName);
+    const auto before = test::folderContents(data());
+
+    for (const DataFile& kind : dataFiles()) {
+      for (const std::string& command : kind.readingCommands) {
+        SCOPED_TRACE(command);
+        const auto r = run(command);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_THAT(r.err, HasSubstr((data() / kind.fileName).string() + "\": " + thing.said + ", not a regular file"));
+        EXPECT_EQ(test::folderContents(data()), before) << "a file was created, moved or changed";
+      }
+    }
+
+    const auto game = run("--headless --frames 30");
+    EXPECT_EQ(game.exitCode, 0) << game.err;
+    const auto warnings = warningsOf(game.err);
+    EXPECT_EQ(warnings.size(), dataFiles().size()) << game.err;
+    for (const DataFile& kind : dataFiles()) {
+      SCOPED_TRACE(kind.fileName);
+      const auto moved = test::damagedFiles(data(), kind.fileName);
+      ASSERT_EQ(moved.size(), 1u);
+      EXPECT_THAT(game.err,
+                  HasSubstr(std::string(thing.said) + ", not a regular file); moved it to " + moved[0].string()));
+      // What stood there is kept as it was, under its new name.
+      EXPECT_EQ(test::folderContents(data())[moved[0].filename().string()], before.at(kind.fileName));
+      if (fs::is_directory(fs::symlink_status(moved[0]))) {
+        EXPECT_EQ(test::readBytes(moved[0] / "keep" / "notes"), "mine");
+      }
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data() / kind.fileName)));
+      EXPECT_EQ(run(kind.readingCommands.front()).exitCode, 0);
+    }
+  }
+}
+
+TEST_F(StoreCommandsTest, AnotherProgramsDatabaseIsReadByNoneAndWrittenByNothing) {
+  struct Place {
+    const char* name;
+    bool linked;
+    const char* journal;
+  };
+  const std::vector<Place> places = {
+      {"in the folder", false, "DELETE"},
+      {"in the folder, keeping a log", false, "WAL"},
+      {"through a link", true, "DELETE"},
+      {"through a link, keeping a log", true, "WAL"},
+  };
+  const fs::path elsewhere = dir / "elsewhere";
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    freshData();
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere);
+    for (const DataFile& kind : dataFiles()) {
+      const fs::path file = (place.linked ? elsewhere : data()) / kind.fileName;
+      exec(file, std::string("PRAGMA journal_mode = ") + place.journal +
+                     "; CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('theirs')");
+      if (place.linked) fs::create_symlink(file, data() / kind.fileName);
+    }
+    const auto before = test::folderContents(data());
+    const auto beforeElsewhere = test::folderContents(elsewhere);
+    const auto expectUnchanged = [&] {
+      EXPECT_EQ(test::folderContents(data()), before) << "a file was created, moved or changed";
+      EXPECT_EQ(test::folderContents(elsewhere), beforeElsewhere) << "a file was created, moved or changed";
+    };
+
+    for (const DataFile& kind : dataFiles()) {
+      for (const std::string& command : kind.readingCommands) {
+        SCOPED_TRACE(command);
+        const auto r = run(command);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_THAT(r.err, HasSubstr((data() / kind.fileName).string() + "\": it holds other tables and none of ours"));
+        expectUnchanged();
+      }
+    }
+
+    const auto game = run("--headless --frames 30");
+    EXPECT_EQ(game.exitCode, 0) << game.err;
+    const auto warnings = warningsOf(game.err);
+    ASSERT_EQ(warnings.size(), dataFiles().size()) << game.err;
+    for (const DataFile& kind : dataFiles()) {
+      const std::string file = (data() / kind.fileName).string();
+      EXPECT_THAT(warnings, ::testing::Contains(::testing::AllOf(
+                                HasSubstr(file + " is another program's database"), HasSubstr("kept in memory only"))))
+          << game.err;
+    }
+    expectUnchanged();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,20 +51,45 @@ inline std::vector<std::filesystem::path> damagedFiles(const std::filesystem::pa
   return found;
 }
 
-/// Every file in folder by name, with its size and a hash of its bytes: what "left exactly
+/// Every file in folder by name, with its size and a hash of its bytes (a link by where it
+/// leads, a folder or a special file by its kind, none of them opened): what "left exactly
 /// as it was" compares, short enough to read in a failure.
 inline std::map<std::string, std::string> folderContents(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
   std::map<std::string, std::string> contents;
-  for (const auto& item : std::filesystem::directory_iterator(folder)) {
+  for (const auto& item : fs::directory_iterator(folder)) {
     std::string& seen = contents[item.path().filename().string()];
-    if (item.is_directory()) {
-      seen = "folder";
-      continue;
+    switch (item.symlink_status().type()) {
+      case fs::file_type::regular: {
+        const std::string bytes = readBytes(item.path());
+        seen = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+        break;
+      }
+      case fs::file_type::symlink:
+        seen = "link to " + fs::read_symlink(item.path()).string();
+        break;
+      case fs::file_type::directory:
+        seen = "folder";
+        break;
+      case fs::file_type::fifo:
+        seen = "FIFO";
+        break;
+      case fs::file_type::socket:
+        seen = "socket";
+        break;
+      default:
+        seen = "device";
     }
-    const std::string bytes = readBytes(item.path());
-    seen = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
   }
   return contents;
+}
+
+/// Unpacks tests/fixtures/<name>.tgz, whose files stand in one folder, into folder.
+inline void unpackFixture(const std::string& name, const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  const std::string command = "tar -xzf '" + std::string(CITYDRIFT_TEST_FIXTURES) + "/" + name +
+                              ".tgz' --strip-components=1 -C '" + folder.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 /// Runs write in a child process that then dies at once, as a killed game would: what write

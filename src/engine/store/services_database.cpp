@@ -29,6 +29,8 @@ constexpr sqlite::Warnings warnings{
     .cannotCreate = "cannot create game-services file {} ({}); reports are kept in memory only",
     .readOnly = "game-services file {} cannot be written ({}); its scores and achievements are loaded but new "
                 "reports are kept in memory only",
+    .foreign = "game-services file {} is another program's database ({}); it is left as it is and reports are kept "
+               "in memory only",
     .cannotRead = "cannot read game-services file {} ({}); reports are kept in memory only",
     .noMemory = "cannot create an in-memory game-services database ({}); reports are not kept",
 };
@@ -87,7 +89,7 @@ Problem checkShape(sqlite3* db, const Table& table, bool& missing) {
 
 using Missing = std::array<bool, tables.size()>;
 
-Problem checkShapes(sqlite3* db, Missing& missing, bool foreignIsDamage) {
+Problem checkShapes(sqlite3* db, Missing& missing) {
   bool anyFound = false;
   for (std::size_t i = 0; i < tables.size(); ++i) {
     bool absent = false;
@@ -95,7 +97,7 @@ Problem checkShapes(sqlite3* db, Missing& missing, bool foreignIsDamage) {
     missing[i] = absent;
     anyFound = anyFound || !absent;
   }
-  return foreignIsDamage ? sqlite::foreignUnless(db, anyFound) : Problem{};
+  return sqlite::foreignUnless(db, anyFound);
 }
 
 Problem createMissing(sqlite3* db, const Missing& missing) {
@@ -106,9 +108,8 @@ Problem createMissing(sqlite3* db, const Missing& missing) {
   return {};
 }
 
-/// The game adds its tables to any database it is given; a reader takes only ours.
-sqlite::Schema schemaOf(Missing& missing, bool foreignIsDamage = false) {
-  return {[&missing, foreignIsDamage](sqlite3* db) { return checkShapes(db, missing, foreignIsDamage); },
+sqlite::Schema schemaOf(Missing& missing) {
+  return {[&missing](sqlite3* db) { return checkShapes(db, missing); },
           [&missing](sqlite3* db) { return createMissing(db, missing); }};
 }
 
@@ -129,7 +130,7 @@ std::unique_ptr<ServicesDatabase> ServicesDatabase::openMemory() {
 std::unique_ptr<ServicesDatabase> ServicesDatabase::openSnapshot(const std::string& folder, std::string& problem) {
   Missing missing{};
   const sqlite::Opened copy =
-      sqlite::openCopy((std::filesystem::path(folder) / fileName).string(), schemaOf(missing, true));
+      sqlite::openCopy((std::filesystem::path(folder) / fileName).string(), schemaOf(missing));
   if (!copy.db) {
     problem = copy.problem.reason;
     return nullptr;

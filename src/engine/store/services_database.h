@@ -41,10 +41,12 @@ class ServicesDatabase {
   /// How many scores a player keeps on each leaderboard.
   static constexpr int bestKept = 100;
 
-  /// Opens or creates folder/services.sqlite. A damaged file is moved aside with a
-  /// warning and the database starts empty; a file that cannot be written is copied into
-  /// memory, left alone and warned about once; when no file can be written at all it
-  /// lives in memory only. Never fails.
+  /// Opens or creates folder/services.sqlite. A damaged file (anything but a regular file
+  /// among them) is moved aside with a warning and the database starts empty; a file that
+  /// cannot be written is copied into memory, left alone and warned about once; another
+  /// program's database is warned about once, left byte for byte as it was, and the
+  /// database starts empty in memory; when no file can be written at all it lives in
+  /// memory only. Never fails.
   static std::unique_ptr<ServicesDatabase> open(const std::string& folder);
   /// A private in-memory database.
   static std::unique_ptr<ServicesDatabase> openMemory();

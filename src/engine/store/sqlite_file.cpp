@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,6 +94,45 @@ std::uintmax_t sizeOf(const fs::path& path) {
   return error ? 0 : size;
 }
 
+/// Judged before anything opens path: opening a FIFO for reading waits for a writer for ever.
+Problem notRegular(const std::string& path) {
+  struct stat target {};
+  // What cannot be looked at is left to the opening to judge.
+  if (stat(path.c_str(), &target) != 0 || S_ISREG(target.st_mode)) return {};
+  const char* kind = "special file";
+  if (S_ISDIR(target.st_mode)) kind = "folder";
+  if (S_ISFIFO(target.st_mode)) kind = "FIFO";
+  if (S_ISSOCK(target.st_mode)) kind = "socket";
+  if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) kind = "device";
+  struct stat link {};
+  const bool linked = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  return damaged(fmt::format("it is {}{}, not a regular file", linked ? "a link to a " : "a ", kind));
+}
+
+/// Whether some connection has the log's index open: each holds a read lock on the index's
+/// byte 128 for as long as it does. The probe's descriptor closing drops this process's own
+/// locks on the index, which is why a reader must hold no connection to the file.
+bool indexInUse(const std::string& index) {
+  const int fd = ::open(index.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = 128;
+  probe.l_len = 1;
+  // Locks that cannot be asked about may be held.
+  const bool held = fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
+/// Where SQLite keeps path's side files: beside the file a link leads to.
+std::string sideFilesBase(const std::string& path) {
+  std::error_code error;
+  const fs::path real = fs::canonical(path, error);
+  return error ? path : real.string();
+}
+
 std::string percentEncoded(const std::string& text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
@@ -108,22 +148,50 @@ std::string percentEncoded(const std::string& text) {
   return out;
 }
 
-/// The address that reads path without writing anything. A file without a log or journal
-/// beside it is the whole database and is read as unchanging, so SQLite makes no side
-/// file. A log is read through its index, which SQLite then opens read-only (readonly_shm):
-/// it follows a live writer's index, or rebuilds a dead one's in its own memory.
-Problem readOnlyAddress(const std::string& path, std::string& address) {
+struct ReadOnly {
+  std::string address;
+  bool ownIndex = false;  // the log is to be read through an index of the reader's own
+};
+
+/// How to read path without writing anything. A file without a log or journal beside it is
+/// the whole database and is read as unchanging, so SQLite makes no side file. A log a live
+/// connection holds is read through its index, opened read-only (readonly_shm). A log no
+/// one holds may have an index that a killed process left behind it, which a read-only
+/// reader would retry for seconds and then give up on: it is read, without locks that no
+/// one else takes, through an index the reader builds in its own memory from the log alone.
+Problem readOnlyAddress(const std::string& path, ReadOnly& read) {
   std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
+  const fs::path absolute = fs::absolute(sideFilesBase(path), error);
   if (error) return damaged(error.message());
+  const std::string base = absolute.string();
   // Side files of an empty file are leftovers that SQLite would delete: they are not read.
-  const bool hasData = sizeOf(path) > 0;
-  const bool hasLog = hasData && sizeOf(path + "-wal") > 0;
-  if (hasLog && !exists(path + "-shm")) {
-    return {Fault::Unwritable, "its write-ahead log has no index beside it, and reading would write one"};
+  const bool hasData = sizeOf(base) > 0;
+  const bool hasLog = hasData && sizeOf(base + "-wal") > 0;
+  read.ownIndex = hasLog && !indexInUse(base + "-shm");
+  const char* how = "?immutable=1";
+  if (read.ownIndex) {
+    how = "?mode=ro&vfs=unix-none";
+  } else if (hasLog || (hasData && sizeOf(base + "-journal") > 0)) {
+    how = "?mode=ro&readonly_shm=1";
   }
-  const bool changing = hasLog || (hasData && sizeOf(path + "-journal") > 0);
-  address = "file://" + percentEncoded(absolute.string()) + (changing ? "?mode=ro&readonly_shm=1" : "?immutable=1");
+  read.address = "file://" + percentEncoded(base) + how;
+  return {};
+}
+
+/// A connection that reads path and writes nothing; on a problem the caller closes it.
+Problem openReader(const std::string& path, sqlite3*& file) {
+  if (auto problem = notRegular(path); problem.fault != Fault::None) return problem;
+  ReadOnly read;
+  if (auto problem = readOnlyAddress(path, read); problem.fault != Fault::None) return problem;
+  const int code = sqlite3_open_v2(read.address.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  if (code != SQLITE_OK) return problemOf(code, messageOf(file, code));
+  sqlite3_busy_timeout(file, waitForOthersMs);
+  // The log may be opened for writing even so: closing must neither fold it in nor delete it.
+  int never = 1;
+  sqlite3_db_config(file, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, never, nullptr);
+  sqlite3_file_control(file, "main", SQLITE_FCNTL_PERSIST_WAL, &never);
+  // Set before the first read, this keeps the log's index in the reader's memory.
+  if (read.ownIndex) return run(file, "PRAGMA locking_mode=EXCLUSIVE");
   return {};
 }
 
@@ -142,7 +210,9 @@ std::string damagedName(const std::string& path) {
 }
 
 /// Moves the file and its side files to target; false (with the reason) when the file
-/// stays, or when a side file that would be read into a fresh database stays.
+/// stays, or when a side file that would be read into a fresh database stays. A rename
+/// moves whatever stands there whole, a folder with all it holds or a link without its
+/// target, so nothing is lost.
 bool moveAside(const std::string& path, const std::string& target, std::string& reason) {
   std::error_code error;
   fs::rename(path, target, error);
@@ -178,7 +248,7 @@ Problem foreignUnless(sqlite3* db, bool ownTableFound) {
       problem.fault != Fault::None) {
     return problem;
   }
-  if (tables != "0") return damaged("it holds other tables and none of ours");
+  if (tables != "0") return {Fault::Foreign, "it holds other tables and none of ours"};
   return {};
 }
 
@@ -241,6 +311,9 @@ void close(sqlite3* db, std::initializer_list<sqlite3_stmt*> statements) {
 }
 
 Opened openDatabase(const std::string& path, Access access, const Schema& schema) {
+  if (access != Access::Memory) {
+    if (auto problem = notRegular(path); problem.fault != Fault::None) return {nullptr, problem};
+  }
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | (access == Access::ExistingFile ? 0 : SQLITE_OPEN_CREATE);
   const int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -258,24 +331,19 @@ Opened openDatabase(const std::string& path, Access access, const Schema& schema
 }
 
 Opened openCopy(const std::string& path, const Schema& schema) {
-  std::string address;
-  if (auto problem = readOnlyAddress(path, address); problem.fault != Fault::None) return {nullptr, problem};
   sqlite3* file = nullptr;
   sqlite3* copy = nullptr;
-  Problem problem;
-  int code = sqlite3_open_v2(address.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-  if (code != SQLITE_OK) {
-    problem = problemOf(code, messageOf(file, code));
-  } else if (code = sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-             code != SQLITE_OK) {
-    problem = problemOf(code, messageOf(copy, code));
-  } else {
-    sqlite3_busy_timeout(file, waitForOthersMs);
-    int never = 1;
-    sqlite3_db_config(file, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, never, nullptr);
+  Problem problem = openReader(path, file);
+  if (problem.fault == Fault::None) {
+    if (const int code = sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        code != SQLITE_OK) {
+      problem = problemOf(code, messageOf(copy, code));
+    }
+  }
+  if (problem.fault == Fault::None) {
     sqlite3_backup* backup = sqlite3_backup_init(copy, "main", file, "main");
     if (backup) sqlite3_backup_step(backup, -1);
-    code = backup ? sqlite3_backup_finish(backup) : sqlite3_errcode(copy);
+    const int code = backup ? sqlite3_backup_finish(backup) : sqlite3_errcode(copy);
     if ((code & 0xff) == SQLITE_READONLY) {
       problem = {Fault::Unwritable, "a write to it was cut short, and reading would finish it"};
     } else if (code != SQLITE_OK) {
@@ -311,6 +379,9 @@ FolderFile copyIntoMemory(const std::string& path, const Schema& schema, const W
     case Fault::Damaged:
       warn(warnings.stuck, path, copy.problem.reason, why);
       return {};
+    case Fault::Foreign:
+      warn(warnings.foreign, path, copy.problem.reason);
+      return {};
     default:
       warn(warnings.cannotRead, path, copy.problem.reason);
       return {};
@@ -339,7 +410,17 @@ FolderFile openInFolder(const std::string& folder, const char* fileName, const S
     return {};
   }
 
+  const std::string sides = sideFilesBase(path);
+  const bool hadLog = exists(sides + "-wal");
+  const bool hadIndex = exists(sides + "-shm");
   Opened opened = openDatabase(path, Access::CreateFile, schema);
+  if (opened.problem.fault == Fault::Foreign) {
+    // Reading a database that keeps a log makes its side files: ours go, any it had stay.
+    if (!hadLog) fs::remove(sides + "-wal", error);
+    if (!hadIndex) fs::remove(sides + "-shm", error);
+    warn(warnings.foreign, path, opened.problem.reason);
+    return {};
+  }
   if (opened.problem.fault == Fault::Unwritable && existed) {
     return copyIntoMemory(path, schema, warnings, opened.problem.reason);
   }

@@ -24,8 +24,9 @@ namespace cd::engine::sqlite {
 inline constexpr int waitForOthersMs = 2000;
 
 /// InUse: another process holds the file, which may be fine later; Damaged: it never will
-/// be; Unwritable: the file or its folder may be read but not written, which is no damage.
-enum class Fault { None, Damaged, InUse, Unwritable };
+/// be; Unwritable: the file or its folder may be read but not written, which is no damage;
+/// Foreign: a whole database of another program's, which is never written or moved.
+enum class Fault { None, Damaged, InUse, Unwritable, Foreign };
 
 struct Problem {
   Fault fault = Fault::None;
@@ -66,14 +67,15 @@ sqlite3_stmt* preparePersistent(sqlite3* db, const char* sql);
 /// Finalizes the statements, then closes the connection; null ones are skipped.
 void close(sqlite3* db, std::initializer_list<sqlite3_stmt*> statements);
 
-/// Damaged when the file holds tables but none of the owner's: it belongs to someone else.
+/// Foreign when the file holds tables but none of the owner's: it belongs to someone else.
 Problem foreignUnless(sqlite3* db, bool ownTableFound);
 
-/// The owner's part of opening its file. A problem from either makes the file damaged
-/// (or in use); both may run again on a fresh file after a damaged one was moved aside,
+/// The owner's part of opening its file. A problem from either makes the file damaged,
+/// foreign or in use; both may run again on a fresh file after a damaged one was moved aside,
 /// and both run on the copy in memory of a file that is only read.
 struct Schema {
-  /// Reads the file's tables before anything is written to it.
+  /// Reads the file's tables before anything is written to it; a file holding none of the
+  /// owner's tables but others is foreign (foreignUnless).
   std::function<Problem(sqlite3* db)> check;
   /// Runs once the file keeps a write-ahead log: creates what check found missing and
   /// reads what the owner holds in memory.
@@ -89,11 +91,15 @@ enum class Access { CreateFile, ExistingFile, Memory };
 
 /// Opens path for writing, or a private database for ":memory:" with Access::Memory. On a
 /// problem the connection is closed and a damaged file is left as it was found, side files
-/// included.
+/// included. Anything but a regular file at path (through links too) is damaged, and is
+/// never opened.
 Opened openDatabase(const std::string& path, Access access, const Schema& schema);
 
 /// A private in-memory copy of path, read without creating, moving or changing the file or
-/// any file beside it; the integrity check and the schema run on the copy.
+/// any file beside it; the integrity check and the schema run on the copy. A log that no
+/// process holds open is read as the next opening would recover it, whatever its index
+/// says. This process must hold no connection to path: looking at the index's locks
+/// would drop its own.
 Opened openCopy(const std::string& path, const Schema& schema);
 
 /// Why path cannot be written (the reason names path), or nothing when it can.
@@ -110,6 +116,7 @@ struct Warnings {
   Text<std::string, std::string, std::string> movedAside;   // file, its damage, where it went
   Text<std::string, std::string> cannotCreate;              // file, why
   Text<std::string, std::string> readOnly;                  // file, why it cannot be written
+  Text<std::string, std::string> foreign;                   // file, why it is not ours
   Text<std::string, std::string> cannotRead;                // file, why
   Text<std::string> noMemory;                               // why
 };
@@ -121,7 +128,8 @@ struct FolderFile {
 
 /// Opens or creates folder/fileName. A damaged file is moved aside with a warning and a
 /// fresh one is made in its place; a file that cannot be written is copied into memory
-/// and left alone. Every way that ends without a writable file logs one warning.
+/// and left alone; another program's database is left byte for byte as it was, the owner
+/// playing from memory. Every way that ends without a writable file logs one warning.
 FolderFile openInFolder(const std::string& folder, const char* fileName, const Schema& schema,
                         const Warnings& warnings);
 /// A private in-memory database; null, after a warning, when even that fails.

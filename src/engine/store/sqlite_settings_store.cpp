@@ -24,6 +24,8 @@ constexpr sqlite::Warnings warnings{
     .movedAside = "settings file {} is damaged ({}); moved it to {} and starting with empty settings",
     .cannotCreate = "cannot create settings file {} ({}); settings are kept in memory only",
     .readOnly = "settings file {} cannot be written ({}); its settings are loaded but nothing will be saved",
+    .foreign = "settings file {} is another program's database ({}); it is left as it is and settings are kept in "
+               "memory only",
     .cannotRead = "cannot read settings file {} ({}); settings are kept in memory only",
     // Even without a database the map keeps the settings for this run.
     .noMemory = "cannot create an in-memory settings database ({})",
@@ -69,11 +71,10 @@ Problem setUp(sqlite3* db, EntriesTable& table) {
   return {};
 }
 
-/// The game adds its table to any database it is given; a reader takes only ours.
-sqlite::Schema schemaOf(EntriesTable& table, bool foreignIsDamage = false) {
-  return {[&table, foreignIsDamage](sqlite3* db) {
+sqlite::Schema schemaOf(EntriesTable& table) {
+  return {[&table](sqlite3* db) {
             if (auto problem = checkShape(db, table.missing); problem.fault != Fault::None) return problem;
-            return foreignIsDamage ? sqlite::foreignUnless(db, !table.missing) : Problem{};
+            return sqlite::foreignUnless(db, !table.missing);
           },
           [&table](sqlite3* db) { return setUp(db, table); }};
 }
@@ -94,7 +95,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const std::string
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::openSnapshot(const std::string& folder,
                                                                        std::string& problem) {
   EntriesTable table;
-  const sqlite::Opened copy = sqlite::openCopy(pathIn(folder), schemaOf(table, true));
+  const sqlite::Opened copy = sqlite::openCopy(pathIn(folder), schemaOf(table));
   if (!copy.db) {
     problem = copy.problem.reason;
     return nullptr;
@@ -111,7 +112,7 @@ bool SqliteSettingsStore::clearFile(const std::string& folder, std::string& prob
     return false;
   }
   EntriesTable table;
-  const sqlite::Opened opened = sqlite::openDatabase(path, sqlite::Access::ExistingFile, schemaOf(table, true));
+  const sqlite::Opened opened = sqlite::openDatabase(path, sqlite::Access::ExistingFile, schemaOf(table));
   if (!opened.db) {
     problem = opened.problem.reason;
     return false;

@@ -22,10 +22,12 @@ class SqliteSettingsStore final : public PersistentStore {
   /// The file's name inside the data folder.
   static constexpr const char* fileName = "settings.sqlite";
 
-  /// Opens or creates folder/settings.sqlite. A damaged file is moved aside with a
-  /// warning and the store starts empty; a file that cannot be written is loaded, left
-  /// alone and warned about once; when no file can be written at all the store lives in
-  /// memory only. Never fails.
+  /// Opens or creates folder/settings.sqlite. A damaged file (anything but a regular file
+  /// among them) is moved aside with a warning and the store starts empty; a file that
+  /// cannot be written is loaded, left alone and warned about once; another program's
+  /// database is warned about once, left byte for byte as it was, and the store starts
+  /// empty in memory; when no file can be written at all the store lives in memory only.
+  /// Never fails.
   static std::unique_ptr<SqliteSettingsStore> open(const std::string& folder);
   /// A store in a private in-memory database.
   static std::unique_ptr<SqliteSettingsStore> openMemory();

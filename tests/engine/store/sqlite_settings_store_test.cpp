@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <ctime>
@@ -227,7 +228,16 @@ std::vector<DamageCase> damageCases() {
          db.exec("CREATE TABLE entries(key TEXT PRIMARY KEY, value TEXT)");
        },
        "wrong columns"},
-      {"a folder in its place", [](const fs::path& file) { fs::create_directory(file); }, "unable to open"},
+      {"a folder in its place",
+       [](const fs::path& file) {
+         fs::create_directory(file);
+         test::writeBytes(file / "notes", "the player's");
+       },
+       "it is a folder, not a regular file"},
+      {"a FIFO in its place", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); },
+       "it is a FIFO, not a regular file"},
+      {"a link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+       "it is a link to a device, not a regular file"},
   };
 }
 
@@ -238,8 +248,7 @@ TEST_F(SqliteSettingsStoreTest, DamagedFileIsMovedAsideAndPlayGoesOnEmpty) {
     fs::create_directories(folder_);
     warnings_.clear();
     damage.damage(file());
-    const bool isFolder = fs::is_directory(file());
-    const std::string bytes = isFolder ? "" : test::readBytes(file());
+    const auto before = test::folderContents(folder_);
 
     auto store = open();
 
@@ -248,8 +257,10 @@ TEST_F(SqliteSettingsStoreTest, DamagedFileIsMovedAsideAndPlayGoesOnEmpty) {
     const auto moved = damagedFiles();
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_THAT(moved[0].filename().string(), ::testing::MatchesRegex("settings\\.sqlite\\.damaged-[0-9]{8}-[0-9]{6}"));
-    if (!isFolder) {
-      EXPECT_TRUE(test::readBytes(moved[0]) == bytes) << "the damaged file was changed";
+    EXPECT_EQ(test::folderContents(folder_)[moved[0].filename().string()], before.at(file().filename().string()))
+        << "what was moved aside was changed";
+    if (fs::is_directory(fs::symlink_status(moved[0]))) {
+      EXPECT_EQ(test::readBytes(moved[0] / "notes"), "the player's");
     }
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_THAT(warnings_[0], HasSubstr("moved it to " + moved[0].string()));
@@ -274,15 +285,61 @@ TEST_F(SqliteSettingsStoreTest, ZeroLengthFileIsAnEmptyDatabase) {
   EXPECT_TRUE(warnings_.empty());
 }
 
-TEST_F(SqliteSettingsStoreTest, DatabaseWithOtherTablesIsKept) {
+TEST_F(SqliteSettingsStoreTest, OurTableBesideOtherTablesIsOurs) {
   {
     RawDb db(file());
-    db.exec("CREATE TABLE notes(text TEXT)");
+    db.exec("CREATE TABLE notes(text TEXT); CREATE TABLE entries(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
   }
   open()->setString("a", "1");
   EXPECT_EQ(reopenEntries(), (Entries{{"a", "1"}}));
   EXPECT_TRUE(damagedFiles().empty());
   EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(SqliteSettingsStoreTest, AnotherProgramsDatabaseIsLeftAsItWasAndPlayIsInMemory) {
+  struct Case {
+    const char* name;
+    bool linked;
+    const char* journal;
+  };
+  const std::vector<Case> cases = {
+      {"in the folder", false, "DELETE"},
+      {"in the folder, keeping a log", false, "WAL"},
+      {"through a link", true, "DELETE"},
+      {"through a link, keeping a log", true, "WAL"},
+  };
+  const fs::path elsewhere = folder_ / "elsewhere";
+  const fs::path data = folder_ / "data";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(elsewhere);
+    fs::remove_all(data);
+    fs::create_directories(elsewhere);
+    fs::create_directories(data);
+    warnings_.clear();
+    const fs::path theirs = (c.linked ? elsewhere : data) / SqliteSettingsStore::fileName;
+    {
+      RawDb db(theirs);
+      db.exec(std::string("PRAGMA journal_mode = ") + c.journal + "; CREATE TABLE notes(text TEXT)");
+    }
+    if (c.linked) fs::create_symlink(theirs, data / SqliteSettingsStore::fileName);
+    const auto before = test::folderContents(data);
+    const auto beforeElsewhere = test::folderContents(elsewhere);
+
+    auto store = SqliteSettingsStore::open(data.string());
+    EXPECT_TRUE(store->path().empty());
+    EXPECT_TRUE(store->entries().empty());
+    store->setString("played", "on");
+    store->commit();
+    EXPECT_EQ(store->getString("played"), std::optional<std::string>("on"));
+    store.reset();
+
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_THAT(warnings_[0], HasSubstr((data / SqliteSettingsStore::fileName).string() +
+                                        " is another program's database (it holds other tables and none of ours)"));
+    EXPECT_EQ(test::folderContents(data), before) << "a file was created, moved or changed";
+    EXPECT_EQ(test::folderContents(elsewhere), beforeElsewhere) << "a file was created, moved or changed";
+  }
 }
 
 TEST_F(SqliteSettingsStoreTest, SideFilesMoveWithTheDamagedFile) {
@@ -381,7 +438,12 @@ TEST_F(SqliteSettingsStoreTest, StoreThatCannotBeWrittenIsLoadedOnceAndLeftAlone
          savedInTheLog(file);
          fs::remove(file.string() + "-shm");
        },
-       readOnlyFolder, std::nullopt, {}, {"cannot read settings file", "kept in memory only"}},
+       readOnlyFolder, std::nullopt, purse, {"cannot be written", "nothing will be saved"}},
+      {"FIFO in a read-only folder", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); },
+       readOnlyFolder, std::nullopt, {}, {"is damaged (it is a FIFO, not a regular file)", "cannot be moved aside"}},
+      {"another program's database in a read-only folder",
+       [](const fs::path& file) { RawDb(file).exec("CREATE TABLE notes(text TEXT)"); }, readOnlyFolder, std::nullopt,
+       {}, {"is another program's database", "kept in memory only"}},
       {"damaged file in a read-only folder",
        [](const fs::path& file) { test::writeBytes(file, std::string(4096, 'Z')); }, readOnlyFolder, std::nullopt, {},
        {"is damaged", "cannot be moved aside", "kept in memory only"}},

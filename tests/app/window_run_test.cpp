@@ -140,8 +140,8 @@ TEST_F(WindowRun, ASoundDeviceThatMixesIntoNothingSaysSo) {
   if (r.err.find("no window") != std::string::npos) GTEST_SKIP() << "no OpenGL here: " << r.err;
   EXPECT_EQ(r.exitCode, 0) << r.err;
   // Its first line: a warning given before the sinks were set never reached the terminal.
-  EXPECT_EQ(r.err.rfind("warning: audio: no sound output (ALSOFT_DRIVERS=null); sounds are mixed but not heard\n", 0), 0u)
-      << r.err;
+  const std::string warning = "warning: audio: no sound output (ALSOFT_DRIVERS=null); sounds are mixed but not heard\n";
+  EXPECT_EQ(r.err.rfind(warning, 0), 0u) << r.err;
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ TEST_F(GlRendererTest, ASkidMarkLevelWithTheSurfaceUnderItShowsWhole) {
     const int slab = at(image, {1.5f, top, z}).sum();
     if (at(image, {0, top, z}).sum() + 60 >= slab) ++broken;
   }
-  EXPECT_EQ(broken, 0);
+  EXPECT_EQ(broken, 0) << "points along the mark where the slab shows through it";
 }
 
 TEST_F(GlRendererTest, AScreenshotWritesTheLastFrameAndWarnsBeforeThereIsOne) {

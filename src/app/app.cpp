@@ -18,6 +18,7 @@
 #include "app/script_file.h"
 #include "app/script_runner.h"
 #include "app/window_loop.h"
+#include "engine/audio/library_logs.h"
 #include "engine/audio/system.h"
 #include "engine/core/control_escape.h"
 #include "engine/input/game_window.h"
@@ -71,6 +72,9 @@ std::unique_ptr<engine::GameWindow> openWindow(const Options& o, bool scripted) 
 /// The engine's part of a run, over once the runtime is gone; returns the exit code.
 int runGame(const Options& o, const std::optional<ParsedScript>& script, EventStream* events,
             RecordingFile* recording) {
+  // Only a run that may play in a window opens a sound device. Its libraries read their log
+  // settings once, so these are set before anything else runs, threads included.
+  if (!o.headless && !o.offscreen && !script) engine::quietSoundLibraries();
   // Declared before the runtime, so the GL context outlives everything that draws with it.
   const auto window = openWindow(o, script.has_value());
   engine::RuntimeConfig config;
@@ -99,6 +103,15 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   std::optional<Autopilot> autopilot;
   if (o.autopilot) autopilot.emplace(runtime, input);
   engine::UiSystem ui;
+  const auto budget = frameBudget(o);
+  ScriptRunner runner(runtime, input, ui, o.dt, budget, stdout);
+  // The sinks come first: opening the sound device or the data folder's files may already warn.
+  runtime.setLogSink([&runner](LogLevel level, std::string_view text) {
+    printLogLine(level, text);
+    runner.noteLog(text);
+  });
+  if (events) runtime.setEventSink([events](const engine::JsonEvent& e) { events->write(e); });
+  runtime.emit({{"event", "run"}, {"seed", config.seed}});
   // Only a run in a window is heard; headless runs keep time without a sound device.
   engine::AudioSystem audio(window ? engine::AudioSystem::openDevice() : nullptr);
   if (window) window->attachInput(input);
@@ -126,15 +139,6 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
       return 1;
     }
   }
-  const auto budget = frameBudget(o);
-  ScriptRunner runner(runtime, input, ui, o.dt, budget, stdout);
-  // The sinks come first: opening the data folder's files may already warn.
-  runtime.setLogSink([&runner](LogLevel level, std::string_view text) {
-    printLogLine(level, text);
-    runner.noteLog(text);
-  });
-  if (events) runtime.setEventSink([events](const engine::JsonEvent& e) { events->write(e); });
-  runtime.emit({{"event", "run"}, {"seed", config.seed}});
   // Only a run in a window has a desktop to show the address on; an offscreen run is as quiet as a headless one.
   if (window) {
     runtime.setUrlHandler([](const std::string& address) {

@@ -78,6 +78,7 @@ class Wheel : public Behaviour {
   float drop_ = 0.0f;       // metres from the mount down to the wheel's centre
   bool marking_ = false;    // laying a skid mark
   Vector3 lastMark_;
+  Vector3 lastMarkNormal_;  // of the ground under lastMark_
   RaycastHit hit_;
   Vector3 patchVelocity_;  // of the body at the hit over the ground's, as the contact was read
 };

@@ -147,5 +147,42 @@ TEST_F(GarageRunTest, TheShopsVideoPaysFiveHundredAndRateMeStaysOffOnTheNextLaun
   EXPECT_NE(stored.find("bbbfdt5445\t3000\tok"), std::string::npos) << stored;
 }
 
+// The reward's OK opens the free-coins dialog in its place, its CLOSE where the OK was and the
+// locked car's BUY showing through it: a press on BUY goes to that dialog however long after,
+// and buys once a second press where the OK was has closed it.
+TEST_F(GarageRunTest, APressOnBuyAfterTheRewardGoesToTheDialogOverItUntilThatCloses) {
+  // On the 1280x720 screen, pixels up from the bottom: the dialogs' button, and BUY.
+  const std::string ok = "640 190";
+  const std::string buy = "640 480";
+  for (const char* wait : {"0.8", "1.5"}) {
+    // From a fresh folder each time, with the rate-me coins: enough for car 1 after the video.
+    fs::remove_all(dir / "data");
+    const GarageRun rated = run("until-scene menu\nclick Button_Play\nuntil-scene garage\nclick Button_RateMe\n");
+    ASSERT_EQ(rated.exitCode, 0) << rated.err;
+    const GarageRun r = run(
+        "until-scene menu\n"
+        "click Button_Play\n"
+        "until-scene garage\n"
+        "click Button_Next\n"
+        "click Button_Shop\n"
+        "click Button_WatchVideo\n"
+        "until-active CongratsRewardDialog true 30\n"
+        "pointer down " + ok + "\npointer up " + ok + "\n"
+        "expect-active FreeDialog true\n"
+        "wait " + wait + "\n"
+        "pointer down " + buy + "\npointer up " + buy + "\n"
+        "expect-active FreeDialog true\n"
+        "expect-active Car_Lock true\n"
+        "expect-text Label_Total_Money 3000\n"
+        "pointer down " + ok + "\npointer up " + ok + "\n"
+        "expect-active FreeDialog false\n"
+        "pointer down " + buy + "\npointer up " + buy + "\n"
+        "expect-active Car_Lock false\n"
+        "expect-text Label_Total_Money 500\n",
+        "--ads ok");
+    EXPECT_EQ(r.exitCode, 0) << wait << " s after the OK: " << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace cd

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -100,6 +101,47 @@ TEST_F(WindowRun, WithoutADisplayOrSoundTheGameWarnsAndPlaysHeadless) {
     EXPECT_EQ(r.exitCode, 0) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.warning), std::string::npos) << c.what << ": " << r.err;
   }
+}
+
+// The sound device fails the way a machine without one fails: ALSA is asked for an output it does not have.
+TEST_F(WindowRun, WithoutASoundDeviceTheTerminalHasTheGamesOneWarning) {
+  set("SDL_VIDEODRIVER", "offscreen");
+  set("ALSOFT_DRIVERS", "alsa");
+  const std::filesystem::path conf = dir / "alsoft.conf";
+  std::ofstream(conf) << "[alsa]\ndevice = citydrift-no-such-output\n";
+  set("ALSOFT_CONF", conf.string());
+  struct Case {
+    const char* what;
+    std::optional<std::string> logLevel;
+    bool librariesSpeak;
+  };
+  const Case cases[] = {
+      {"the libraries' logs left as they are", std::nullopt, false},
+      {"the player asking for the libraries' logs", "1", true},
+  };
+  const std::string warning = "warning: audio: no sound device could be opened; the game plays silent\n";
+  for (const Case& c : cases) {
+    set("ALSOFT_LOGLEVEL", c.logLevel);
+    const auto r = runProgramApart("--frames 3" + dataArg());
+    if (r.err.find("no window") != std::string::npos) GTEST_SKIP() << "no OpenGL here: " << r.err;
+    EXPECT_EQ(r.exitCode, 0) << c.what << ": " << r.err;
+    if (c.librariesSpeak) {
+      EXPECT_NE(r.err.find("AL lib:"), std::string::npos) << c.what << ": " << r.err;
+      EXPECT_NE(r.err.find(warning), std::string::npos) << c.what << ": " << r.err;
+    } else {
+      EXPECT_EQ(r.err, warning) << c.what;
+    }
+  }
+}
+
+TEST_F(WindowRun, ASoundDeviceThatMixesIntoNothingSaysSo) {
+  set("SDL_VIDEODRIVER", "offscreen");
+  const auto r = runProgramApart("--frames 3" + dataArg());
+  if (r.err.find("no window") != std::string::npos) GTEST_SKIP() << "no OpenGL here: " << r.err;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  // Its first line: a warning given before the sinks were set never reached the terminal.
+  const std::string warning = "warning: audio: no sound output (ALSOFT_DRIVERS=null); sounds are mixed but not heard\n";
+  EXPECT_EQ(r.err.rfind(warning, 0), 0u) << r.err;
 }
 
 }  // namespace

@@ -189,6 +189,27 @@ TEST_F(GlRendererTest, SkidMarksDarkenTheGroundThenFadeAway) {
   EXPECT_EQ(at(faded, {0, 0, 0}).sum(), at(faded, {0, 0, 0.5f}).sum());
 }
 
+// A pavement drawn over the ground the wheel touched has its top where the mark is drawn;
+// seen low along a street the mark still shows the whole way.
+TEST_F(GlRendererTest, ASkidMarkLevelWithTheSurfaceUnderItShowsWhole) {
+  cameraAt({0, 2, -8}, {0, 0, 6});
+  constexpr float top = 0.04f;
+  constexpr float lift = 0.02f;  // the renderer's own, along the mark's normal
+  shape("Slab", Mesh::box(), {0, top * 0.5f, 10}, {60, top, 60}, Color::grey());
+  SkidMarks& marks = GameObject::create("SkidMarks").addComponent<SkidMarks>();
+  marks.width = 0.4f;
+  for (float z = -4.0f; z < 20.0f; z += 0.3f) {
+    marks.add({0, top - lift, z}, {0, top - lift, z + 0.3f}, Vector3::up(), 1.0f);
+  }
+  const engine::Image image = frame();
+  int broken = 0;
+  for (float z = -3.0f; z <= 18.0f; z += 0.1f) {
+    const int slab = at(image, {1.5f, top, z}).sum();
+    if (at(image, {0, top, z}).sum() + 60 >= slab) ++broken;
+  }
+  EXPECT_EQ(broken, 0) << "points along the mark where the slab shows through it";
+}
+
 TEST_F(GlRendererTest, AScreenshotWritesTheLastFrameAndWarnsBeforeThereIsOne) {
   const auto folder = freshFolder("gl_screenshot");
   const std::string early = (folder / "early.png").string();

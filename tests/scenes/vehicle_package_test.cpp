@@ -148,6 +148,30 @@ TEST_F(VehiclePackageTest, SkidMarksFollowSlidingWheelsOnlyAndFade) {
   EXPECT_EQ(marks.visibleCount(), 0u);
 }
 
+TEST_F(VehiclePackageTest, SkidMarksEndAtAKerbAndGoOnOnItsTop) {
+  SkidMarks& marks = GameObject::create("SkidMarks").addComponent<SkidMarks>();
+  VehicleController& c = car();
+  steps(1);
+  cruiseUpTo(c, 15.0f);
+  constexpr float kerb = 0.1f;  // m
+  const float edge = c.gameObject().position().z + 4.0f;
+  GameObject::create("Kerb")
+      .addComponent<BoxCollider>(Vector3{40.0f, kerb, 60.0f}, Vector3{0.0f, kerb * 0.5f, edge + 30.0f});
+  c.command = {.handbrake = 1.0f};
+  for (int k = 0; k < stepsIn(2.0f) && wheelAt(c, WheelPlace::RearLeft).gameObject().position().z < edge + 3.0f; ++k) {
+    steps(1);
+  }
+  ASSERT_GT(wheelAt(c, WheelPlace::RearLeft).gameObject().position().z, edge + 3.0f) << "the rear reached the top";
+  int onRoad = 0;
+  int onTop = 0;
+  for (const SkidSegment& s : marks.segments()) {
+    EXPECT_NEAR(s.start.y, s.end.y, 0.01f) << "a mark from " << s.start.z << " to " << s.end.z << " cuts the kerb";
+    (s.end.y > kerb ? onTop : onRoad) += 1;
+  }
+  EXPECT_GT(onRoad, 0);
+  EXPECT_GT(onTop, 0) << "the locked rear wheels mark the kerb's top too";
+}
+
 TEST_F(VehiclePackageTest, EnginePitchFollowsTheRpmAndTheThrottleCrossFades) {
   VehicleController& c = car();
   frames(1);

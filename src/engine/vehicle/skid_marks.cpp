@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "platform/time.h"
 #include "platform/vehicle.h"
@@ -13,6 +14,15 @@ constexpr float markHeight = 0.02f;  // m
 // A mark starts faint at the wheel's start slip and is at full intensity from this slip on.
 constexpr float fullMarkSlip = 0.5f;
 constexpr float faintestMark = 0.2f;
+// Ground this far off the plane the mark lies on is another surface (a kerb's top, the road
+// below it): the mark ends rather than cut through the side between them. A bend in one
+// surface, a ramp's foot, stays well under it over a segment.
+constexpr float stepHeight = 0.02f;  // m
+
+bool stepsBetween(Vector3 from, Vector3 fromNormal, Vector3 to, Vector3 toNormal) {
+  const Vector3 d = to - from;
+  return std::min(std::fabs(Vector3::dot(d, fromNormal)), std::fabs(Vector3::dot(d, toNormal))) > stepHeight;
+}
 }  // namespace
 
 SkidMarks::SkidMarks(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {
@@ -51,9 +61,10 @@ void VehicleController::layMarks(Wheel& w) {
     return;
   }
   const Vector3 point = w.hit_.point + w.hit_.normal * markHeight;
-  if (!w.marking_) {
+  if (!w.marking_ || stepsBetween(w.lastMark_, w.lastMarkNormal_, point, w.hit_.normal)) {
     w.marking_ = true;
     w.lastMark_ = point;
+    w.lastMarkNormal_ = w.hit_.normal;
     return;
   }
   if (Vector3::distance(point, w.lastMark_) < segmentLength) return;
@@ -61,6 +72,7 @@ void VehicleController::layMarks(Wheel& w) {
   const float share = math::clamp01((slip - w.startSlip) / (fullMarkSlip - w.startSlip));
   marks->add(w.lastMark_, point, w.hit_.normal, math::lerp(faintestMark, 1.0f, share));
   w.lastMark_ = point;
+  w.lastMarkNormal_ = w.hit_.normal;
 }
 
 }  // namespace cd

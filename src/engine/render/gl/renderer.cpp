@@ -352,8 +352,13 @@ void GlRenderer::drawSkidMarks(RenderScene& scene, const glm::mat4& viewProjecti
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // Nearer in depth as well as lifted: far off, at a grazing angle, the lift alone is less than
+  // the depth buffer tells apart, and the mark would break up into the surface under it.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -2.0f);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skidVertices_.size() / 4));
   ++stats_.draws;
+  glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);

@@ -44,6 +44,7 @@ int argumentCount(const ScriptCommandInfo& c) {
 /// A line of the command: each argument a sample of its kind or the first word it may be;
 /// `choice` replaces argument `position` (from 1). A kind of argument without a sample fails.
 std::string sampleLine(const ScriptCommandInfo& c, bool withOptional, int position = 0, std::string_view choice = {}) {
+  // A count and a wait of more than one frame at the runner's 0.02 s step.
   static const std::map<std::string_view, std::string_view> samples = {
       {"COUNT", "2"}, {"SECONDS", "0.05"}, {"SCENE", "test"}, {"NAME", "Widget"}, {"NAME...", "Widget"},
       {"TEXT...", "hello"}, {"KEY", "Space"}, {"X", "1"}, {"Y", "2"}, {"Z", "3"},
@@ -116,9 +117,8 @@ TEST(ScriptCommandTable, TheParserReadsEachCommandByItsEntry) {
     }
     if (arity.least > 0) {
       const std::string full = sampleLine(c, false);
-      const std::string short_ = full.substr(0, full.rfind(' '));
-      EXPECT_EQ(parseError(short_).rfind(prefix, 0), 0u) << short_;
-      EXPECT_NE(parseError(short_), "") << short_;
+      const std::string fewer = full.substr(0, full.rfind(' '));
+      EXPECT_EQ(parseError(fewer).rfind(prefix, 0), 0u) << fewer;
     }
     for (int position = 1; position <= argumentCount(c); ++position) {
       const std::vector<std::string_view> choices = engine::scriptChoices(c, position);

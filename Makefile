@@ -16,13 +16,16 @@ configure: setup
 build: configure
 	@cmake --build --preset $(PRESET)
 
-run: build
+run: configure
+	@cmake --build --preset $(PRESET) --target citydrift
 	@tools/run.sh $(BUILD_DIR)/citydrift $(RUN_ARGS)
 
-test: build
+test: configure
+	@cmake --build --preset $(PRESET) --target citydrift_test_programs
 	@ctest --preset $(PRESET)
 
-bench: build
+bench: configure
+	@cmake --build --preset $(PRESET) --target citydrift_bench_programs
 	@tools/bench.sh $(BUILD_DIR)
 
 clean:

@@ -1,12 +1,16 @@
 // The script parser on any text: it must not crash, every command it accepts must be one the
-// runner can carry out as it stands (the runner indexes and converts without checking again),
-// and a comment after a line must not change what the line means.
+// runner can carry out as it stands (the runner indexes and converts without checking again)
+// and the command table's entry of the name it was written with, and a comment after a line
+// must not change what the line means.
 
 #include <climits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/script.h"
+#include "app/script_tokens.h"
+#include "engine/input/script_commands.h"
 #include "engine/input/state.h"
 #include "fuzz_target.h"
 #include "platform/input.h"
@@ -84,6 +88,18 @@ void requireRunnable(const ScriptCommand& c) {
   }
 }
 
+/// The line names the command it was read as and gives it as many arguments as the table does.
+void requireAsTheTableSays(const ScriptCommand& c) {
+  const std::vector<cd::app::ScriptToken> tokens = cd::app::tokenizeScriptLine(c.source).tokens;
+  const std::size_t first = c.sameFrame ? 1 : 0;
+  const cd::engine::ScriptCommandInfo& command = cd::engine::scriptCommand(c.op);
+  require(tokens.size() > first && tokens[first].text == command.name, "a command is the table's entry of its name");
+  const auto arguments = static_cast<int>(tokens.size() - first - 1);
+  const cd::engine::ScriptArity arity = cd::engine::scriptArity(command.arguments);
+  require(arguments >= arity.least && (arity.most < 0 || arguments <= arity.most),
+          "a line has as many arguments as the table gives its command");
+}
+
 void requireWellFormed(const ParsedScript& script) {
   int previous = 0;
   for (std::size_t i = 0; i < script.commands.size(); ++i) {
@@ -91,6 +107,7 @@ void requireWellFormed(const ParsedScript& script) {
     require(c.line > previous && c.line <= script.lineCount, "commands keep the order and numbers of their lines");
     previous = c.line;
     requireRunnable(c);
+    requireAsTheTableSays(c);
     require(!c.sameFrame || (i > 0 && cd::app::isInputOp(c.op) && cd::app::isInputOp(script.commands[i - 1].op)),
             "an and-line joins an input line to an input line");
   }

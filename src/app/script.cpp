@@ -36,33 +36,13 @@ class LineParser {
 
   std::optional<ScriptCommand> parse(std::string& error) {
     const std::string& name = words_[0].text;
-    bool ok = false;
-    if (name == "frames") ok = op(ScriptOp::Frames) && count(1) && whole(1, "a whole number of frames");
-    else if (name == "wait") ok = op(ScriptOp::Wait) && count(1) && seconds(1);
-    else if (name == "dt") ok = op(ScriptOp::Dt) && count(1) && frameTime(1);
-    else if (name == "until-scene") ok = op(ScriptOp::UntilScene) && between(1, 2) && word(1) && timeout(2);
-    else if (name == "until-log") ok = op(ScriptOp::UntilLog) && untilLog();
-    else if (name == "until-active") ok = op(ScriptOp::UntilActive) && between(2, 3) && word(1) && boolean(2) && timeout(3);
-    else if (name == "click") ok = op(ScriptOp::Click) && count(1) && word(1);
-    else if (name == "slider") ok = op(ScriptOp::Slider) && count(2) && word(1) && floats(2, 2);
-    else if (name == "key") ok = op(ScriptOp::Key) && count(2) && keyLine();
-    else if (name == "pointer") ok = op(ScriptOp::Pointer) && pointerLine();
-    else if (name == "scroll") ok = op(ScriptOp::Scroll) && count(1) && floats(1, 1);
-    else if (name == "touch") ok = op(ScriptOp::Touch) && count(4) && phase({"began", "moved", "stationary", "ended", "cancelled"}) && whole(2, "a touch id") && floats(3, 4);
-    else if (name == "axis") ok = op(ScriptOp::Axis) && axisLine();
-    else if (name == "accel") ok = op(ScriptOp::Accel) && count(3) && floats(1, 3);
-    else if (name == "menu") ok = op(ScriptOp::Menu) && count(1) && oneOf(1, {"up", "down", "left", "right", "press"}, "menu move");
-    else if (name == "expect-scene") ok = op(ScriptOp::ExpectScene) && count(1) && word(1);
-    else if (name == "expect-active") ok = op(ScriptOp::ExpectActive) && count(2) && word(1) && boolean(2);
-    else if (name == "expect-enabled") ok = op(ScriptOp::ExpectEnabled) && count(2) && word(1) && boolean(2);
-    else if (name == "expect-text") ok = op(ScriptOp::ExpectText) && atLeast(1) && word(1) && text(2, words_.size());
-    else if (name == "dump") ok = op(ScriptOp::Dump) && count(0);
-    else if (name == "screenshot") ok = op(ScriptOp::Screenshot) && count(1) && fileName(1);
-    else {
+    command_ = engine::findScriptCommand(name);
+    if (!command_) {
       error = "unknown command " + inQuotes(name);
       return std::nullopt;
     }
-    if (!ok) {
+    cmd_.op = command_->op;
+    if (!arity() || !arguments()) {
       error = error_;
       return std::nullopt;
     }
@@ -76,9 +56,38 @@ class LineParser {
     error_ = words_[0].text + ": " + std::move(message);
     return false;
   }
-  bool op(ScriptOp o) {
-    cmd_.op = o;
-    return true;
+  /// The number of arguments the table gives the command, checked before what they say.
+  bool arity() {
+    const engine::ScriptArity a = engine::scriptArity(command_->arguments);
+    if (a.most < 0) return atLeast(a.least);
+    if (a.most == a.least) return count(a.least);
+    return between(a.least, a.most);
+  }
+  bool arguments() {
+    switch (cmd_.op) {
+      case ScriptOp::Frames: return whole(1, "a whole number of frames");
+      case ScriptOp::Wait: return seconds(1);
+      case ScriptOp::Dt: return frameTime(1);
+      case ScriptOp::UntilScene: return word(1) && timeout(2);
+      case ScriptOp::UntilLog: return untilLog();
+      case ScriptOp::UntilActive: return word(1) && boolean(2) && timeout(3);
+      case ScriptOp::Click: return word(1);
+      case ScriptOp::Slider: return word(1) && floats(2, 2);
+      case ScriptOp::Key: return keyLine();
+      case ScriptOp::Pointer: return pointerLine();
+      case ScriptOp::Scroll: return floats(1, 1);
+      case ScriptOp::Touch: return oneOf(1, "phase") && whole(2, "a touch id") && floats(3, 4);
+      case ScriptOp::Axis: return axisLine();
+      case ScriptOp::Accel: return floats(1, 3);
+      case ScriptOp::Menu: return oneOf(1, "menu move");
+      case ScriptOp::ExpectScene: return word(1);
+      case ScriptOp::ExpectActive:
+      case ScriptOp::ExpectEnabled: return word(1) && boolean(2);
+      case ScriptOp::ExpectText: return word(1) && text(2, words_.size());
+      case ScriptOp::Dump: return true;
+      case ScriptOp::Screenshot: return fileName(1);
+    }
+    return false;
   }
   bool count(int n) { return args() == n || fail("takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s") + ", not " + std::to_string(args())); }
   bool atLeast(int n) { return args() >= n || fail("needs at least " + std::to_string(n) + " argument" + (n == 1 ? "" : "s")); }
@@ -150,38 +159,33 @@ class LineParser {
     cmd_.flag = *b;
     return true;
   }
-  bool oneOf(int i, std::initializer_list<const char*> choices, const char* what) {
-    for (const char* c : choices) {
-      if (at(i) == c) {
-        cmd_.words.push_back(c);
-        return true;
-      }
+  /// One of the words the table allows at argument i.
+  bool oneOf(int i, const char* what) {
+    for (std::string_view c : engine::scriptChoices(*command_, i)) {
+      if (at(i) == c) return word(i);
     }
     return fail(std::string("unknown ") + what + " " + inQuotes(at(i)));
   }
-  bool phase(std::initializer_list<const char*> phases) { return oneOf(1, phases, "phase"); }
   bool pointerLine() {
     // down|up X Y [left|right|middle]; a move carries every held button along.
-    if (!between(3, 4) || !phase({"down", "move", "up"}) || !floats(2, 3)) return false;
+    if (!oneOf(1, "phase") || !floats(2, 3)) return false;
     if (args() == 3) return true;
     if (at(1) == "move") return fail("move takes no button");
-    return oneOf(4, {"left", "right", "middle"}, "button");
+    return oneOf(4, "button");
   }
   bool keyLine() {
-    if (!phase({"tap", "down", "up"})) return false;
+    if (!oneOf(1, "phase")) return false;
     if (!keyFromName(at(2))) return fail("unknown key " + inQuotes(at(2)));
     cmd_.words.push_back(at(2));
     return true;
   }
   bool axisLine() {
     // The axis name may hold spaces ("Mouse X"): the value is the last word.
-    if (!atLeast(2)) return false;
     return text(1, words_.size() - 1) && floats(args(), args());
   }
   bool untilLog() {
     // TEXT [SECONDS]: a last word that is a number is the time limit; a text that ends in a
     // number goes in double quotes.
-    if (!atLeast(1)) return false;
     const std::size_t last = words_.size() - 1;
     double v = 0;
     if (args() >= 2 && !words_[last].quoted && parseFinite(words_[last].text, v)) {
@@ -192,28 +196,12 @@ class LineParser {
 
   std::string_view line_;
   std::vector<ScriptToken> words_;
+  const engine::ScriptCommandInfo* command_ = nullptr;
   ScriptCommand cmd_;
   std::string error_;
 };
 
 }  // namespace
-
-bool isInputOp(ScriptOp op) {
-  switch (op) {
-    case ScriptOp::Click:
-    case ScriptOp::Slider:
-    case ScriptOp::Key:
-    case ScriptOp::Pointer:
-    case ScriptOp::Scroll:
-    case ScriptOp::Touch:
-    case ScriptOp::Axis:
-    case ScriptOp::Accel:
-    case ScriptOp::Menu:
-      return true;
-    default:
-      return false;
-  }
-}
 
 ParsedScript parseScript(const std::string& text) {
   ParsedScript script;
@@ -229,7 +217,7 @@ ParsedScript parseScript(const std::string& text) {
     std::string error = tokens.error;
     if (error.empty() && tokens.tokens.empty()) continue;
     if (!error.empty() && !tokens.tokens.empty()) error = escapeControls(tokens.tokens[0].text) + ": " + error;
-    const bool joined = error.empty() && tokens.tokens[0].text == "and" && !tokens.tokens[0].quoted;
+    const bool joined = error.empty() && tokens.tokens[0].text == engine::scriptJoinWord && !tokens.tokens[0].quoted;
     if (joined) {
       if (tokens.tokens.size() == 1) {
         error = "and: needs an input line after it";

@@ -5,14 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/script_commands.h"
+
 namespace cd::app {
 
-enum class ScriptOp {
-  Frames, Wait, Dt, UntilScene, UntilLog, UntilActive,
-  Click, Slider, Key, Pointer, Scroll, Touch, Axis, Accel, Menu,
-  ExpectScene, ExpectActive, ExpectText, ExpectEnabled, Dump,
-  Screenshot,
-};
+using engine::ScriptOp;
 
 struct ScriptCommand {
   int line = 0;            ///< line number in the file, from 1
@@ -26,7 +23,7 @@ struct ScriptCommand {
 };
 
 /// Lines that give input and then run one frame (unless the next line joins it with `and`).
-bool isInputOp(ScriptOp op);
+inline bool isInputOp(ScriptOp op) { return engine::scriptCommand(op).input; }
 
 struct ParsedScript {
   std::vector<ScriptCommand> commands;

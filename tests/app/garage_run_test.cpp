@@ -99,6 +99,7 @@ TEST_F(GarageRunTest, ACarBoughtWithTheRateMeRewardIsPaintedRacedAndShownOnTheWa
 
   // The race drives car 1, the coupe with its boot lip, in that paint.
   const nlohmann::json& raced = r.object(2, "Car");
+  EXPECT_EQ(raced["template"], "cars/car1");
   EXPECT_NE(findObject(raced["children"], "BootLip"), nullptr);
   EXPECT_EQ(r.bodyPaint(2, "Car"), painted);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "car_fixture.h"
+#include "engine/core/scene_dump.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -40,6 +41,13 @@ std::size_t triangles(GameObject root) {
   if (Ref<MeshRenderer> r = root.getComponent<MeshRenderer>()) n += r->mesh->triangleCount();
   for (int i = 0; i < root.childCount(); ++i) n += triangles(root.child(i));
   return n;
+}
+
+bool templateBelow(const engine::JsonEvent& object) {
+  for (const auto& child : object["children"]) {
+    if (child.contains("template") || templateBelow(child)) return true;
+  }
+  return false;
 }
 
 Color bodyPaint(GameObject car) { return find(car, "Body").getComponent<MeshRenderer>()->sharedMaterialColor(); }
@@ -77,6 +85,25 @@ TEST_F(CarModelsTest, EveryTemplateHasTheTreeTheRaceNeeds) {
     GameObject::destroy(car);
   }
   EXPECT_TRUE(logs.empty()) << logs.front();
+}
+
+TEST_F(CarModelsTest, TheDumpTellsTheCarsApartByTheTemplateEachWasMadeFrom) {
+  std::vector<std::string> expected;
+  for (int n = 0; n < carCount; ++n) {
+    player(n, {4.0f * static_cast<float>(n), 0, 0});
+    expected.push_back("cars/car" + std::to_string(n));
+  }
+  std::vector<std::string> templates;
+  const engine::JsonEvent dump = engine::dumpScenes(runtime);
+  for (const auto& scene : dump["scenes"]) {
+    for (const auto& o : scene["objects"]) {
+      if (!o.contains("template")) continue;
+      EXPECT_EQ(o["name"], "Car");  // the name alone tells no car from another
+      templates.push_back(o["template"]);
+      EXPECT_FALSE(templateBelow(o)) << o["template"];
+    }
+  }
+  EXPECT_EQ(templates, expected);
 }
 
 TEST_F(CarModelsTest, PaintingOneCarLeavesAnotherOfTheSameModelAsItWas) {

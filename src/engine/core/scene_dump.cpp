@@ -45,9 +45,13 @@ class JsonFields final : public FieldWriter {
   JsonEvent& out_;
 };
 
-JsonEvent describeObject(GameObject o) {
+JsonEvent describeObject(const World& world, GameObject o) {
   JsonEvent j;
   j["name"] = o.name();
+  // What tells apart instances that share their names, such as the six player cars.
+  if (const ObjectRecord* r = world.get(o.id()); r && !r->templatePath.empty()) {
+    j["template"] = r->templatePath;
+  }
   j["tag"] = o.tag();
   j["active"] = o.activeSelf();
   j["position"] = vec(o.localPosition());
@@ -98,7 +102,7 @@ JsonEvent describeObject(GameObject o) {
     }
   }
   JsonEvent children = JsonEvent::array();
-  for (int i = 0; i < o.childCount(); ++i) children.push_back(describeObject(o.child(i)));
+  for (int i = 0; i < o.childCount(); ++i) children.push_back(describeObject(world, o.child(i)));
   j["children"] = children;
   return j;
 }
@@ -111,7 +115,7 @@ JsonEvent dumpScenes(Runtime& runtime) {
   for (Id id : runtime.world().objects()) {
     GameObject o(id);
     if (o.parent()) continue;
-    (o.persistent() ? persistent : active).push_back(describeObject(o));
+    (o.persistent() ? persistent : active).push_back(describeObject(runtime.world(), o));
   }
   JsonEvent scenes = JsonEvent::array();
   scenes.push_back({{"name", runtime.scenes().activeName()}, {"objects", active}});

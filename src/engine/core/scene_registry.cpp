@@ -44,6 +44,7 @@ GameObject SceneRegistry::instantiate(const std::string& path, Vector3 position,
   if (ObjectRecord* r = world.get(root.id())) {
     r->localPosition = position;
     r->localRotation = rotation;
+    r->templatePath = path;
     world.renewPose(*r);
   }
   world.endBatch();

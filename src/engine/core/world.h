@@ -41,6 +41,8 @@ struct ObjectRecord {
   std::vector<std::unique_ptr<Component>> components;
   std::uint32_t scene = persistentScene;
   std::uint64_t creation = 0;  // place in creation order
+  /// The resource path of the template an instance's root was made from; empty elsewhere.
+  std::string templatePath;
 };
 
 class World;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/input/script_commands.h"
 #include "engine/input/state.h"
 
 namespace cd::engine {
@@ -60,6 +61,9 @@ const char* phaseWord(TouchPhase phase) {
   return "cancelled";
 }
 
+/// The command's name and the space after it.
+std::string command(ScriptOp op) { return std::string(scriptCommand(op).name) + ' '; }
+
 std::string pointText(Vector2 p) { return InputRecorder::floatText(p.x) + " " + InputRecorder::floatText(p.y); }
 
 }  // namespace
@@ -80,47 +84,47 @@ std::string InputRecorder::floatText(float value) {
 
 void InputRecorder::give(std::string line) { frameLines_.push_back(std::move(line)); }
 
-void InputRecorder::key(Key key, bool down) { give(std::string("key ") + (down ? "down " : "up ") + std::string(keyName(key))); }
+void InputRecorder::key(Key key, bool down) { give(command(ScriptOp::Key) + (down ? "down " : "up ") + std::string(keyName(key))); }
 
 void InputRecorder::pointer(const char* phase, Vector2 pixels, int button) {
   const char* word = buttonWord(button);
   if (!word) return;
-  give(std::string("pointer ") + phase + " " + pointText(pixels) + word);
+  give(command(ScriptOp::Pointer) + phase + " " + pointText(pixels) + word);
 }
 
 void InputRecorder::pointerDown(Vector2 pixels, int button) { pointer("down", pixels, button); }
-void InputRecorder::pointerMove(Vector2 pixels) { give("pointer move " + pointText(pixels)); }
+void InputRecorder::pointerMove(Vector2 pixels) { give(command(ScriptOp::Pointer) + "move " + pointText(pixels)); }
 void InputRecorder::pointerUp(Vector2 pixels, int button) { pointer("up", pixels, button); }
-void InputRecorder::scroll(float notches) { give("scroll " + floatText(notches)); }
+void InputRecorder::scroll(float notches) { give(command(ScriptOp::Scroll) + floatText(notches)); }
 
 void InputRecorder::touch(int fingerId, TouchPhase phase, Vector2 pixels) {
-  give(std::string("touch ") + phaseWord(phase) + " " + std::to_string(fingerId) + " " + pointText(pixels));
+  give(command(ScriptOp::Touch) + phaseWord(phase) + " " + std::to_string(fingerId) + " " + pointText(pixels));
 }
 
-void InputRecorder::axis(std::string_view name, float value) { give("axis " + nameText(name, false) + " " + floatText(value)); }
+void InputRecorder::axis(std::string_view name, float value) { give(command(ScriptOp::Axis) + nameText(name, false) + " " + floatText(value)); }
 
 void InputRecorder::acceleration(Vector3 g) {
-  give("accel " + floatText(g.x) + " " + floatText(g.y) + " " + floatText(g.z));
+  give(command(ScriptOp::Accel) + floatText(g.x) + " " + floatText(g.y) + " " + floatText(g.z));
 }
 
-void InputRecorder::menu(MenuMove move) { give("menu " + std::string(menuMoveName(move))); }
+void InputRecorder::menu(MenuMove move) { give(command(ScriptOp::Menu) + std::string(menuMoveName(move))); }
 
-void InputRecorder::click(std::string_view objectName) { give("click " + nameText(objectName, true)); }
+void InputRecorder::click(std::string_view objectName) { give(command(ScriptOp::Click) + nameText(objectName, true)); }
 
 void InputRecorder::slider(std::string_view objectName, float value) {
-  give("slider " + nameText(objectName, true) + " " + floatText(value));
+  give(command(ScriptOp::Slider) + nameText(objectName, true) + " " + floatText(value));
 }
 
 void InputRecorder::writeIdleFrames() {
   if (idleFrames_ == 0) return;
-  sink_("frames " + std::to_string(idleFrames_));
+  sink_(command(ScriptOp::Frames) + std::to_string(idleFrames_));
   idleFrames_ = 0;
 }
 
 void InputRecorder::frame(float unscaledDelta) {
   if (!dtWritten_ || unscaledDelta != dt_) {
     writeIdleFrames();
-    sink_("dt " + floatText(unscaledDelta));
+    sink_(command(ScriptOp::Dt) + floatText(unscaledDelta));
     dt_ = unscaledDelta;
     dtWritten_ = true;
   }
@@ -129,7 +133,7 @@ void InputRecorder::frame(float unscaledDelta) {
     return;
   }
   writeIdleFrames();
-  for (std::size_t i = 0; i < frameLines_.size(); ++i) sink_(i == 0 ? frameLines_[i] : "and " + frameLines_[i]);
+  for (std::size_t i = 0; i < frameLines_.size(); ++i) sink_(i == 0 ? frameLines_[i] : std::string(scriptJoinWord) + " " + frameLines_[i]);
   frameLines_.clear();
 }
 

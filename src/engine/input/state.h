@@ -2,7 +2,8 @@
 // Area input/: the input of a frame and the window it comes from. InputState is latched
 // once a frame from one source: a script headless, or SDL events turned into keys, pointer,
 // touches, axes and controllers (sdl_input.h) from the game window (game_window.h);
-// recorder.h writes what a run was given as a script that gives it again.
+// recorder.h writes what a run was given as a script that gives it again, in the commands
+// of script_commands.h.
 //
 // The input of the current frame, latched once a frame from what the source queued
 // since the last latch. Headless, the script is the source; with a window, SDL events.

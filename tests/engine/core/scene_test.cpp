@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/scene_dump.h"
 #include "engine/core/world.h"
 #include "engine/core/engine_fixture.h"
 
@@ -132,6 +133,32 @@ TEST_F(SceneTest, TemplatesBuildFreshTreesAtAPose) {
 
   EXPECT_FALSE(Templates::instantiate("cars/car9", {}, {}));
   EXPECT_EQ(logs.back(), "error: no template at \"cars/car9\"");
+}
+
+TEST_F(SceneTest, TheDumpNamesTheTemplateOfEachInstancesRootAndNothingElse) {
+  Templates::registerTemplate("pickups/coin", [] { return GameObject::create("Coin"); });
+  // A template whose tree holds an instance of another.
+  Templates::registerTemplate("cars/car2", [] {
+    GameObject root = GameObject::create("Car");
+    GameObject::create("Body").setParent(root);
+    Templates::instantiate("pickups/coin", {}, Quaternion::identity()).setParent(root);
+    return root;
+  });
+  GameObject::create("Car");
+  Templates::instantiate("cars/car2", {}, Quaternion::identity());
+  GameObject renamed = Templates::instantiate("pickups/coin", {}, Quaternion::identity());
+  renamed.setName("Bonus");
+
+  const engine::JsonEvent objects = engine::dumpScenes(runtime)["scenes"][0]["objects"];
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_FALSE(objects[0].contains("template"));
+  EXPECT_EQ(objects[1]["name"], "Car");
+  EXPECT_EQ(objects[1]["template"], "cars/car2");
+  EXPECT_FALSE(objects[1]["children"][0].contains("template"));
+  EXPECT_EQ(objects[1]["children"][1]["name"], "Coin");
+  EXPECT_EQ(objects[1]["children"][1]["template"], "pickups/coin");
+  EXPECT_EQ(objects[2]["name"], "Bonus");
+  EXPECT_EQ(objects[2]["template"], "pickups/coin");
 }
 
 TEST_F(SceneTest, SceneBuildDefersCreationStepsUntilEverythingExists) {

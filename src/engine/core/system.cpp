@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/render/gl/screen.h"
-#include "engine/core/control_escape.h"
 #include "engine/core/runtime.h"
 #include "platform/log.h"
 
@@ -40,15 +38,6 @@ int Screen::height() {
 float Screen::dpi() {
   auto* runtime = engine::Runtime::current();
   return runtime ? runtime->config().dpi : 96.0f;
-}
-
-void Screen::captureScreenshot(const std::string& path) {
-  auto* screen = engine::GlScreen::current();
-  if (!screen) {
-    Log::warning("screenshot " + engine::escapeControls(path) + " not written: a headless run renders no frames");
-    return;
-  }
-  if (std::string error; !screen->capture(path, error)) Log::warning(error);
 }
 
 bool fileExists(const std::string& path) {

@@ -115,6 +115,8 @@ TEST(WindowPresses, ADragTurnsACameraOnlyWhereItStartsOnNoControlAndNoDialog) {
     const Vector3 cameraAt = view.position();
     drag(game, outerHalf, {outerHalf + Vector2{30.0f, -40.0f}, outerHalf + Vector2{130.0f, -100.0f}});
     EXPECT_GT(slider->value(), 0.5f) << "the knob follows the drag";
+    const Vector2 field = WindowGame::pointsOf("ColorPicker", {0.3f, -0.3f});
+    drag(game, field, {field + Vector2{-20.0f, -40.0f}, field + Vector2{-60.0f, -100.0f}});
     game.frames(3);
     EXPECT_EQ(path->speed(), 0.0f);
     EXPECT_LT(Vector3::distance(view.position(), cameraAt), 1e-4f) << "the path camera stays";

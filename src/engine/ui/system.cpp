@@ -102,8 +102,9 @@ std::vector<PointerListener*>& UiSystem::listenersOf(GameObject object) {
 }
 
 bool UiSystem::takesPresses(GameObject hit) {
+  if (reactingAncestor(hit)) return true;
   for (GameObject o = hit; o; o = o.parent()) {
-    if (o.getComponent<Panel>() || reactingAncestor(o) == o) return true;
+    if (o.getComponent<Panel>()) return true;
   }
   return false;
 }

@@ -3,6 +3,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 
 namespace cd {
 
@@ -14,13 +15,16 @@ struct PrimaryPointer {
   Vector2 position;      ///< pixels
 };
 
-// The mouse's left button; without it, the first touch stands in, as on a touch screen.
+// The mouse's left button; without it, the first touch stands in, as on a touch screen. A
+// press the UI took (a slider, the colour field, a dialog) is none.
 PrimaryPointer readPrimaryPointer() {
   if (Input::getMouseButton(0) || Input::getMouseButtonDown(0)) {
+    if (UiPresses::pointerTaken()) return {};
     return {Input::getMouseButtonDown(0), Input::getMouseButton(0), Input::mousePosition()};
   }
   if (Input::touchCount() > 0) {
     const Touch touch = Input::getTouch(0);
+    if (UiPresses::touchTaken(touch.fingerId)) return {};
     const bool lifted = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
     return {touch.phase == TouchPhase::Began, !lifted, touch.position};
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The garage's path camera: horizontal swipes give the camera a speed along the scene's
-// camera path, which dies away after the finger stops.
+// camera path, which dies away after the finger stops. A swipe that starts on the UI (a
+// slider, the colour field) is the UI's alone.
 
 #include "platform/behaviour.h"
 #include "platform/math.h"

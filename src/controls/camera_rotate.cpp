@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/input.h"
+#include "platform/ui.h"
 
 namespace cd {
 
@@ -44,7 +45,7 @@ void CameraRotate::lateUpdate() {
   if (Input::getMouseButton(Input::middleButton) && Input::getKey(Key::LeftAlt) && Input::getKey(Key::LeftControl)) {
     desiredDistance += Input::getAxis("Mouse Y") * -step * static_cast<float>(zoomSpeed) * 0.125f *
                        std::fabs(desiredDistance);
-  } else if (Input::getMouseButton(Input::primaryButton)) {
+  } else if (Input::getMouseButton(Input::primaryButton) && !UiPresses::pointerTaken()) {
     xDeg += Input::getAxis("Mouse X") * xSpeed * step;
     yDeg -= Input::getAxis("Mouse Y") * ySpeed * step;
     yDeg = ClampAngle(yDeg, minPitch, maxPitch);

@@ -1,5 +1,6 @@
 #pragma once
-// The orbit camera: a primary-button drag turns it round a target point, the scroll wheel
+// The orbit camera: a primary-button drag turns it round a target point (unless the press is
+// the UI's: on a control or a dialog), the scroll wheel
 // (or a middle-button drag with Left Alt and Left Control held) zooms, and left alone for a
 // while it starts turning round the target by itself.
 

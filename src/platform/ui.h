@@ -30,7 +30,8 @@ class Widget : public Component {
   bool raycastTarget = true;
 
   Vector2 centre() const;
-  bool contains(Vector2 uiPoint) const;
+  /// Whether a press at uiPoint lands on it: its rectangle, unless a kind says otherwise.
+  virtual bool contains(Vector2 uiPoint) const;
 };
 
 class Label : public Widget {
@@ -61,6 +62,12 @@ class Slider : public Widget {
   /// Sets the value without calling onChanged (scene set-up).
   void setValueWithoutNotify(float value) { value_ = math::clamp01(value); }
 
+  /// The knob is a disc as tall as the slider, centred on the track at the value, so at 0 or
+  /// 1 half of it stands out past the track's end; a press lands on the track or the knob.
+  Vector2 knobCentre() const;
+  bool onKnob(Vector2 uiPoint) const;
+  bool contains(Vector2 uiPoint) const override;
+
  private:
   float value_ = 0.0f;
 };
@@ -78,6 +85,16 @@ class Panel : public Widget {
  public:
   float alpha = 1.0f;
   Color color{0.1f, 0.1f, 0.12f, 0.9f};
+};
+
+/// The shade a dialog casts over the whole screen: on an object of its own under the dialog,
+/// drawn just before the dialog and faded with it, it dims what lies round the dialog and is
+/// solid (its colour, opaque) under the dialog's own rectangle, so nothing reads through it. It takes every press that misses the dialog's own controls; as presses go
+/// to the newest widget first, it goes on the dialog before anything else does.
+class Backdrop : public Widget {
+ public:
+  Color color{0.0f, 0.0f, 0.0f, 0.7f};
+  bool contains(Vector2) const override { return true; }
 };
 
 /// A widget showing a texture (the garage's colour field, say).
@@ -106,6 +123,18 @@ class PointerListener {
   /// units; none, the default, keeps the focus off it. While that press is held the d-pad
   /// or the arrow keys drag it across the widget in steps, and a second press lets go.
   virtual std::optional<Vector2> focusPressPoint() const { return std::nullopt; }
+};
+
+/// Whose a press is. One that starts on a widget that takes presses (a control, a dialog or
+/// its backdrop) or on a screen the game services or the ad show belongs to the UI to its
+/// release, wherever it is dragged; what reads the pointer or the fingers for itself (a
+/// camera) leaves such a press alone. Known from the frame the press starts.
+class UiPresses {
+ public:
+  /// The primary pointer button's press, while it is held and in the frame it comes up.
+  static bool pointerTaken();
+  /// The touch of that finger.
+  static bool touchTaken(int fingerId);
 };
 
 /// A horizontal list of pages (its children, `spacing` apart) dragged sideways; on release

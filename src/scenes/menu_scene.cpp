@@ -25,7 +25,7 @@ std::function<void()> bind(MenuManager& menu, void (MenuManager::*operation)()) 
 }
 
 GameObject dialog(const std::string& name, const std::string& title) {
-  GameObject d = panel(name, {}, {0.0f, 0.0f}, dialogSize, false);
+  GameObject d = dialogPanel(name, dialogSize, false);
   label("Label_" + name + "Title", d, {0.0f, 180.0f}, title, 36.0f);
   return d;
 }
@@ -139,7 +139,7 @@ void buildMenu() {
   buildLevelList(menu, levels);
   button("Button_LevelSelectorBack", levels, {0.0f, -170.0f}, "BACK", bind(menu, &MenuManager::levelSelectorBackPressed));
 
-  GameObject freeCoins = panel("FreeCoinsDialog", {}, {0.0f, 0.0f}, dialogSize, false);
+  GameObject freeCoins = dialogPanel("FreeCoinsDialog", dialogSize, false);
   Panel& freeCoinsPanel = *freeCoins.getComponent<Panel>();
   freeCoinsPanel.alpha = 0.0f;
   menu.freeCoinsDialog = freeCoinsPanel;

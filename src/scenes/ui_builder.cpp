@@ -16,6 +16,12 @@ GameObject panel(const std::string& name, GameObject parent, Vector2 position, V
   return o;
 }
 
+GameObject dialogPanel(const std::string& name, Vector2 size, bool active) {
+  GameObject d = panel(name, {}, {0.0f, 0.0f}, size, active);
+  place(name + "Backdrop", d, {0.0f, 0.0f}).addComponent<Backdrop>();
+  return d;
+}
+
 Label& label(const std::string& name, GameObject parent, Vector2 position, const std::string& text, float fontSize) {
   Label& l = place(name, parent, position).addComponent<Label>();
   l.text = text;

@@ -15,6 +15,9 @@ GameObject place(const std::string& name, GameObject parent, Vector2 position);
 /// A dialog or panel: a Panel widget, active or not.
 GameObject panel(const std::string& name, GameObject parent, Vector2 position, Vector2 size, bool active);
 
+/// A dialog: a panel whose first child, name + "Backdrop", shades the screen under it.
+GameObject dialogPanel(const std::string& name, Vector2 size, bool active);
+
 Label& label(const std::string& name, GameObject parent, Vector2 position, const std::string& text,
              float fontSize = 28.0f);
 

@@ -181,8 +181,14 @@ TEST_F(OffscreenScreens, TheMenuWithItsOptionsDialogOpen) {
   ASSERT_GT(image.width, 0);
 
   const Vector2 wide{260.0f, 64.0f};
-  for (const char* name : {"Button_OptionsBack", "Button_ControlMethod", "Button_GoToPromotedGame1", "Button_MoreApps"}) {
+  for (const char* name : {"Button_OptionsBack", "Button_ControlMethod"}) {
     expectFilled(image, centreOf(r, 0, name), wide, engine::uiLook::button, name);
+  }
+  // The dialog's black backdrop dims the menu's buttons outside it.
+  const float through = 1.0f - Backdrop{}.color.a;
+  const Color b = engine::uiLook::button;
+  for (const char* name : {"Button_GoToPromotedGame1", "Button_MoreApps"}) {
+    expectFilled(image, centreOf(r, 0, name), wide, {b.r * through, b.g * through, b.b * through, 1.0f}, name);
   }
   // The dialog's panel lies over the menu's own buttons.
   const Vector2 shop = pixelOf(centreOf(r, 0, "Button_Shop") + Vector2{-100.0f, 0.0f});
@@ -215,10 +221,16 @@ TEST_F(OffscreenScreens, TheGarageWithCarOnePaintedFromThePickerAndTheRace) {
       "until-scene city\n"
       "frames 20\n"
       "dump\n"
-      "screenshot SHOT/race.png\n");
+      "screenshot SHOT/race.png\n"
+      // Paused while the hint stands where the pause menu's title goes.
+      "wait 1.5\n"
+      "key tap Escape\n"
+      "frames 2\n"
+      "dump\n"
+      "screenshot SHOT/paused.png\n");
   if (noOpenGl(r)) GTEST_SKIP() << r.err;
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  ASSERT_EQ(r.dumps.size(), 2u);
+  ASSERT_EQ(r.dumps.size(), 3u);
 
   const auto bodyPaint = [&](std::size_t i, const std::string& car) {
     const nlohmann::json* body = findObject(r.object(i, car)["children"], "Body");
@@ -253,6 +265,20 @@ TEST_F(OffscreenScreens, TheGarageWithCarOnePaintedFromThePickerAndTheRace) {
     EXPECT_GT(text, 150) << name << "'s text";
   }
   expectFilled(race, centreOf(r, 1, "Button_Pause"), {80.0f, 64.0f}, engine::uiLook::button, "Button_Pause");
+
+  const engine::Image paused = shot("paused.png");
+  ASSERT_GT(paused.width, 0);
+  const Vector2 hint = centreOf(r, 2, "Label_Tutorial");
+  ASSERT_NEAR(hint.y, centreOf(r, 2, "Label_PauseMenuTitle").y, 20.0f);
+  // Either side of the title, on the panel: the hint's white text does not show through.
+  for (const float x : {-250.0f, 250.0f}) {
+    const int through = countIn(paused, boxOf({x, hint.y}, {150.0f, 36.0f}), [](Rgb c) { return c.r > 40; });
+    EXPECT_EQ(through, 0) << "the hint under the pause menu at x " << x;
+  }
+  // Round the panel, the backdrop dims the HUD.
+  EXPECT_EQ(countIn(paused, boxOf(centreOf(r, 2, "Label_Score"), {160.0f, 48.0f}),
+                    [](Rgb c) { return c.r > 215 && c.g > 215 && c.b > 215; }),
+            0);
 }
 
 }  // namespace

@@ -53,11 +53,7 @@ void GameWindow::attachInput(InputState& input) {
 }
 
 void GameWindow::updateInputSize() {
-  if (!input_) return;
-  int w = 0;
-  int h = 0;
-  SDL_GetWindowSize(context_->window(), &w, &h);
-  input_->setWindowSize(w, h, width(), height());
+  if (input_) input_->setWindowSize(context_->windowWidth(), context_->windowHeight(), width(), height());
 }
 
 WindowEvents GameWindow::pumpEvents() {
@@ -71,10 +67,7 @@ WindowEvents GameWindow::pumpEvents() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) happened.focusLost = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) happened.focusGained = true;
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          happened.resized = true;
-          updateInputSize();
-        }
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) happened.resized = true;
         continue;
       case SDL_CONTROLLERDEVICEADDED:
         if (SDL_IsGameController(e.cdevice.which)) {
@@ -101,6 +94,9 @@ WindowEvents GameWindow::pumpEvents() {
     }
     if (input_) input_->handle(e);
   }
+  // Once a frame, whatever the events said: a change of mode or size may come with none.
+  if (context_->refreshSize()) happened.resized = true;
+  if (happened.resized) updateInputSize();
   return happened;
 }
 
@@ -109,9 +105,15 @@ bool GameWindow::fullscreen() const {
 }
 
 void GameWindow::toggleFullscreen() {
-  if (SDL_SetWindowFullscreen(context_->window(), fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+  SDL_Window* window = context_->window();
+  const bool leaving = fullscreen();
+  if (!leaving) windowedSize_ = {context_->windowWidth(), context_->windowHeight()};
+  if (SDL_SetWindowFullscreen(window, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     Log::warning(std::string("could not switch full screen: ") + SDL_GetError());
+    return;
   }
+  // SDL keeps the screen's size where no window manager puts the window back as it was.
+  if (leaving) SDL_SetWindowSize(window, windowedSize_.first, windowedSize_.second);
   updateInputSize();
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/gl/context.h"
@@ -35,6 +36,7 @@ class GameWindow {
   /// Takes every event waiting, passing input on to the attached input state.
   WindowEvents pumpEvents();
 
+  /// Back from full screen, the window takes the size it had before (1280x720 if it started there).
   void toggleFullscreen();
   bool fullscreen() const;
   /// The drawable in pixels and the display's dots per inch (0 when it reports none).
@@ -54,6 +56,7 @@ class GameWindow {
   std::unique_ptr<SdlInput> input_;
   std::vector<void*> controllers_;  // SDL_GameController*
   void* accelerometer_ = nullptr;   // SDL_Sensor*
+  std::pair<int, int> windowedSize_{GlContextOptions{}.width, GlContextOptions{}.height};  ///< points
 };
 
 }  // namespace cd::engine

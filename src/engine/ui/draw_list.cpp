@@ -73,6 +73,7 @@ const std::vector<UiShape>& UiDrawList::build(UiSystem& ui, int screenWidth, int
   texts_.clear();
   roots_.clear();
   const UiRect screen = screenRect(screenWidth, screenHeight);
+  screen_ = screen;
 
   Targets targets{{}, {}, ui.focused(), &ui};
   if (const InputState* input = InputState::current()) {
@@ -96,15 +97,37 @@ const std::vector<UiShape>& UiDrawList::build(UiSystem& ui, int screenWidth, int
 
 void UiDrawList::visit(GameObject object, Inherited inherited, const Targets& targets) {
   if (!object.activeSelf()) return;
+  const std::size_t under = shapes_.size();
   object.getComponents(onObject_);
   for (Widget* w : onObject_) inherited = drawWidget(*w, inherited, targets);
   // A faded-out panel hides everything on it.
   if (inherited.alpha <= 0.0f) return;
+  shadeUnder(object, under, inherited.alpha);
   if (object.getComponent<ScrollSnap>()) {
     if (auto list = object.getComponent<Widget>())
       inherited.clip = inherited.clip.intersect(UiRect::around(list->centre(), list->size));
   }
   for (int i = 0; i < object.childCount(); ++i) visit(object.child(i), inherited, targets);
+}
+
+void UiDrawList::shadeUnder(GameObject object, std::size_t under, float alpha) {
+  const auto dialog = object.getComponent<Widget>();
+  for (int i = 0; i < object.childCount(); ++i) {
+    const GameObject child = object.child(i);
+    const auto backdrop = child.activeSelf() ? child.getComponent<Backdrop>() : Ref<Backdrop>();
+    if (!backdrop) continue;
+    UiShape shade;
+    shade.rect = shade.clip = screen_;
+    shade.color = faded(backdrop->color, alpha);
+    shade.object = child;
+    shapes_.insert(shapes_.begin() + static_cast<std::ptrdiff_t>(under++), shade);
+    if (!dialog) continue;
+    // Solid under the dialog itself, so what it covers does not show through a see-through panel.
+    shade.rect = UiRect::around(dialog->centre(), dialog->size);
+    shade.color = faded({backdrop->color.r, backdrop->color.g, backdrop->color.b, 1.0f}, alpha);
+    shade.rounding = uiLook::rounding;
+    shapes_.insert(shapes_.begin() + static_cast<std::ptrdiff_t>(under++), shade);
+  }
 }
 
 UiDrawList::Inherited UiDrawList::drawWidget(Widget& widget, const Inherited& inherited, const Targets& targets) {
@@ -125,7 +148,13 @@ UiDrawList::Inherited UiDrawList::drawWidget(Widget& widget, const Inherited& in
         .rounding = uiLook::rounding + out;
   };
 
-  if (auto* panel = dynamic_cast<Panel*>(&widget)) {
+  if (auto* backdrop = dynamic_cast<Backdrop*>(&widget)) {
+    // Under a parent it was drawn before the parent; alone it shades what came before it.
+    if (!widget.gameObject().parent()) {
+      clip_ = screen_;
+      shape(UiShapeKind::Fill, screen_, backdrop->color);
+    }
+  } else if (auto* panel = dynamic_cast<Panel*>(&widget)) {
     below.alpha *= std::clamp(panel->alpha, 0.0f, 1.0f);
     if (below.alpha > 0.0f) {
       UiShape& s = add(UiShapeKind::Fill, rect, faded(panel->color, below.alpha));
@@ -148,7 +177,7 @@ UiDrawList::Inherited UiDrawList::drawWidget(Widget& widget, const Inherited& in
     const bool greyed = inherited.greyed || !slider->enabled;
     const float thickness = rect.size().y * uiLook::trackThickness;
     const UiRect track = UiRect::around(rect.centre(), {rect.size().x, thickness});
-    const float knobX = rect.min.x + slider->value() * rect.size().x;
+    const float knobX = slider->knobCentre().x;
     shape(UiShapeKind::Fill, track, uiLook::sliderTrack).rounding = thickness * 0.5f;
     shape(UiShapeKind::Fill, {track.min, {knobX, track.max.y}}, greyed ? uiLook::buttonDisabled : uiLook::button)
         .rounding = thickness * 0.5f;

@@ -3,6 +3,7 @@
 // built from the widgets' state and the sandboxes' screens. The ImGui painter draws them in a
 // window; tests read them with no GL at all.
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <string>
@@ -77,7 +78,8 @@ class UiDrawList {
  public:
   /// Rebuilds the list for a screen of the given pixels: every shown widget in layout order
   /// (each root as its first widget was created, then depth first, children in order), so a
-  /// child is drawn over its parent; then the ad's video or a game-services screen over all.
+  /// child is drawn over its parent, but a backdrop under its parent over the whole screen;
+  /// then the ad's video or a game-services screen over all.
   const std::vector<UiShape>& build(UiSystem& ui, int screenWidth, int screenHeight);
   const std::vector<UiShape>& shapes() const { return shapes_; }
 
@@ -105,12 +107,15 @@ class UiDrawList {
   };
   void visit(GameObject object, Inherited inherited, const Targets& targets);
   Inherited drawWidget(Widget& widget, const Inherited& inherited, const Targets& targets);
+  /// Puts the backdrops of object's children at index under, where object's own shapes begin.
+  void shadeUnder(GameObject object, std::size_t under, float alpha);
 
   std::vector<UiShape> shapes_;
   std::deque<std::string> texts_;
   std::vector<GameObject> roots_;
   std::vector<Widget*> onObject_;
   UiRect clip_;
+  UiRect screen_;
 };
 
 }  // namespace cd::engine

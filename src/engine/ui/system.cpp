@@ -25,10 +25,11 @@ constexpr std::pair<Key, MenuMove> arrowMoves[] = {{Key::LeftArrow, MenuMove::Le
                                                    {Key::UpArrow, MenuMove::Up},
                                                    {Key::DownArrow, MenuMove::Down}};
 
-void setSliderFromPoint(GameObject object, Vector2 uiPoint) {
+/// Puts the slider's knob centre knobOffset to the right of the point.
+void setSliderFromPoint(GameObject object, Vector2 uiPoint, float knobOffset) {
   auto slider = object.getComponent<Slider>();
   if (!slider || !slider->enabled || slider->size.x <= 0.0f) return;
-  slider->setValue((uiPoint.x - (slider->centre().x - slider->size.x * 0.5f)) / slider->size.x);
+  slider->setValue((uiPoint.x + knobOffset - (slider->centre().x - slider->size.x * 0.5f)) / slider->size.x);
 }
 
 void click(Button& button) {
@@ -100,16 +101,29 @@ std::vector<PointerListener*>& UiSystem::listenersOf(GameObject object) {
   return listeners_;
 }
 
-GameObject UiSystem::pressAt(const PointerEvent& event) {
-  GameObject pressed = reactingAncestor(hitTest(event.position));
-  for (PointerListener* l : listenersOf(pressed)) l->onPointerDown(event);
-  setSliderFromPoint(pressed, event.position);
-  return pressed;
+bool UiSystem::takesPresses(GameObject hit) {
+  if (reactingAncestor(hit)) return true;
+  for (GameObject o = hit; o; o = o.parent()) {
+    if (o.getComponent<Panel>()) return true;
+  }
+  return false;
 }
 
-void UiSystem::dragOn(GameObject pressed, const PointerEvent& event) {
-  for (PointerListener* l : listenersOf(pressed)) l->onDrag(event);
-  setSliderFromPoint(pressed, event.position);
+UiSystem::Press UiSystem::pressAt(const PointerEvent& event) {
+  const GameObject hit = hitTest(event.position);
+  Press press{reactingAncestor(hit), 0.0f, takesPresses(hit)};
+  for (PointerListener* l : listenersOf(press.object)) l->onPointerDown(event);
+  // A knob is held where it was taken; a press elsewhere on the track brings it there first.
+  if (const Slider* slider = movableSlider(press.object); slider && slider->onKnob(event.position)) {
+    press.knobOffset = slider->knobCentre().x - event.position.x;
+  }
+  setSliderFromPoint(press.object, event.position, press.knobOffset);
+  return press;
+}
+
+void UiSystem::dragOn(const Press& press, const PointerEvent& event) {
+  for (PointerListener* l : listenersOf(press.object)) l->onDrag(event);
+  setSliderFromPoint(press.object, event.position, press.knobOffset);
 }
 
 void UiSystem::releaseOn(GameObject released, const PointerEvent& event, bool clicks) {
@@ -125,28 +139,31 @@ void UiSystem::deliverPointer() {
   PointerEvent event{ui, screen, ui - lastPosition_};
 
   if (sandboxScreenShown()) {
-    if (input->pointerWentDown()) pressSandboxScreen(ui, UiDrawList::screenRect(Screen::width(), Screen::height()));
-    pressed_ = {};
+    if (input->pointerWentDown()) {
+      pressSandboxScreen(ui, UiDrawList::screenRect(Screen::width(), Screen::height()));
+      pressed_.taken = true;
+    }
+    pressed_.object = {};
     lastPosition_ = ui;
     return;
   }
 
   // Released and pressed again within the frame: the release belongs to the earlier press.
   const bool pressedAgain = input->pointerWentDown() && input->pointerWentUp() && input->pointerHeld();
-  if (pressedAgain && pressed_) {
-    GameObject released = pressed_;
-    pressed_ = {};
+  if (pressedAgain && pressed_.object) {
+    GameObject released = pressed_.object;
+    pressed_.object = {};
     releaseOn(released, event, true);
   }
   if (input->pointerWentDown()) {
     event.delta = {};
     pressed_ = pressAt(event);
-  } else if (input->pointerHeld() && input->pointerMoved() && pressed_) {
+  } else if (input->pointerHeld() && input->pointerMoved() && pressed_.object) {
     dragOn(pressed_, event);
   }
-  if (input->pointerWentUp() && !pressedAgain && pressed_) {
-    GameObject released = pressed_;
-    pressed_ = {};
+  if (input->pointerWentUp() && !pressedAgain && pressed_.object) {
+    GameObject released = pressed_.object;
+    pressed_.object = {};
     releaseOn(released, event, true);
   }
   lastPosition_ = ui;
@@ -161,9 +178,13 @@ void UiSystem::deliverTouches() {
     for (const Touch& t : input->touches()) {
       if (t.phase == TouchPhase::Began) {
         pressSandboxScreen(screenToUi(t.position), UiDrawList::screenRect(Screen::width(), Screen::height()));
+        fingers_[t.fingerId] = {{}, 0.0f, true};
+      } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+        fingers_.erase(t.fingerId);
       }
     }
-    fingers_.clear();
+    // What the fingers held before the screen came up is let go without a release.
+    for (auto& held : fingers_) held.second.object = {};
     return;
   }
   for (const Touch& t : input->touches()) {
@@ -175,14 +196,14 @@ void UiSystem::deliverTouches() {
         fingers_[t.fingerId] = pressAt({ui, t.position, {}});
         break;
       case TouchPhase::Moved:
-        if (held != fingers_.end() && held->second) dragOn(held->second, event);
+        if (held != fingers_.end() && held->second.object) dragOn(held->second, event);
         break;
       case TouchPhase::Stationary:
         break;
       case TouchPhase::Ended:
       case TouchPhase::Canceled: {
         if (held == fingers_.end()) break;
-        const GameObject released = held->second;
+        const GameObject released = held->second.object;
         fingers_.erase(held);
         if (released) releaseOn(released, event, t.phase == TouchPhase::Ended);
         break;
@@ -197,7 +218,32 @@ bool UiSystem::pressedByFinger(GameObject object) const {
   if (!input || !widget) return false;
   for (const Touch& t : input->touches()) {
     const auto held = fingers_.find(t.fingerId);
-    if (held != fingers_.end() && held->second == object && widget->contains(screenToUi(t.position))) return true;
+    if (held != fingers_.end() && held->second.object == object && widget->contains(screenToUi(t.position))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Asked before the frame's presses are delivered too, so a press that starts now is judged
+// where it lands as the delivery will judge it.
+bool UiSystem::pointerTaken() {
+  const InputState* input = InputState::current();
+  if (!input || !(input->pointerHeld() || input->pointerWentUp())) return false;
+  if (input->pointerWentDown()) {
+    return sandboxScreenShown() || takesPresses(hitTest(screenToUi(input->pointerPosition())));
+  }
+  return pressed_.taken;
+}
+
+bool UiSystem::touchTaken(int fingerId) {
+  const InputState* input = InputState::current();
+  if (!input) return false;
+  for (const Touch& t : input->touches()) {
+    if (t.fingerId != fingerId) continue;
+    if (t.phase == TouchPhase::Began) return sandboxScreenShown() || takesPresses(hitTest(screenToUi(t.position)));
+    const auto held = fingers_.find(fingerId);
+    return held != fingers_.end() && held->second.taken;
   }
   return false;
 }
@@ -328,3 +374,17 @@ void UiSystem::present() {
 }
 
 }  // namespace cd::engine
+
+namespace cd {
+
+bool UiPresses::pointerTaken() {
+  engine::UiSystem* ui = engine::UiSystem::current();
+  return ui && ui->pointerTaken();
+}
+
+bool UiPresses::touchTaken(int fingerId) {
+  engine::UiSystem* ui = engine::UiSystem::current();
+  return ui && ui->touchTaken(fingerId);
+}
+
+}  // namespace cd

@@ -39,7 +39,10 @@ class UiSystem final : public Subsystem {
   /// The button, slider or listener a press at uiPoint would reach, or a null handle.
   GameObject reactingAt(Vector2 uiPoint) { return reactingAncestor(hitTest(uiPoint)); }
   /// The object a press is held on until its release, or a null handle.
-  GameObject pressed() const { return pressed_; }
+  GameObject pressed() const { return pressed_.object; }
+  /// Whether the primary pointer's press, or that finger's, is the UI's (see UiPresses).
+  bool pointerTaken();
+  bool touchTaken(int fingerId);
   /// Whether a finger that pressed object is down over it still.
   bool pressedByFinger(GameObject object) const;
   /// The served widgets in creation order, for the UI drawing.
@@ -56,8 +59,16 @@ class UiSystem final : public Subsystem {
   void present() override;
 
  private:
-  GameObject pressAt(const PointerEvent& event);
-  void dragOn(GameObject pressed, const PointerEvent& event);
+  /// What a pointer or a finger holds from its press to its release.
+  struct Press {
+    GameObject object;        ///< the control pressed, or a null handle
+    float knobOffset = 0.0f;  ///< from the press to the centre of the slider's knob it took, UI units
+    bool taken = false;       ///< it started on a widget that takes presses
+  };
+  Press pressAt(const PointerEvent& event);
+  void dragOn(const Press& press, const PointerEvent& event);
+  /// Whether a press on the widget hit is the UI's: it is, or is on, a control or a panel.
+  bool takesPresses(GameObject hit);
   void releaseOn(GameObject released, const PointerEvent& event, bool clicks);
   void deliverPointer();
   void deliverTouches();
@@ -84,8 +95,8 @@ class UiSystem final : public Subsystem {
   std::vector<PointerListener*> listeners_;
   std::vector<GameObject> clicks_;
   std::vector<SliderMove> sliderMoves_;
-  GameObject pressed_;
-  std::map<int, GameObject> fingers_;  // what each finger down presses, by its id
+  Press pressed_;
+  std::map<int, Press> fingers_;  // what each finger down presses, by its id
   GameObject focused_;
   GameObject grabbed_;
   Vector2 grabPoint_;  ///< UI units

@@ -34,6 +34,19 @@ bool Widget::contains(Vector2 uiPoint) const {
   return std::fabs(uiPoint.x - c.x) <= size.x * 0.5f && std::fabs(uiPoint.y - c.y) <= size.y * 0.5f;
 }
 
+Vector2 Slider::knobCentre() const {
+  const Vector2 c = centre();
+  return {c.x + (value_ - 0.5f) * size.x, c.y};
+}
+
+bool Slider::onKnob(Vector2 uiPoint) const {
+  const Vector2 from = uiPoint - knobCentre();
+  const float radius = size.y * 0.5f;
+  return from.x * from.x + from.y * from.y <= radius * radius;
+}
+
+bool Slider::contains(Vector2 uiPoint) const { return Widget::contains(uiPoint) || onKnob(uiPoint); }
+
 void Slider::setValue(float value) {
   const float clamped = math::clamp01(value);
   if (clamped == value_) return;

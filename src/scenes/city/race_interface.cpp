@@ -26,7 +26,7 @@ std::function<void()> bind(GameManager& race, void (GameManager::*operation)()) 
 
 /// Starts active: the race manager finds it by name, then hides it.
 GameObject menu(const std::string& name, const std::string& title) {
-  GameObject m = panel(name, {}, {0.0f, 0.0f}, menuSize, true);
+  GameObject m = dialogPanel(name, menuSize, true);
   label("Label_" + name + "Title", m, {0.0f, 180.0f}, title, 40.0f);
   return m;
 }

@@ -10,7 +10,7 @@ constexpr Vector2 dialogSize{720.0f, 480.0f};
 constexpr Vector2 closePlace{0.0f, -170.0f};
 
 GameObject dialog(const std::string& name, const std::string& title, const std::string& text) {
-  GameObject d = panel(name, {}, {0.0f, 0.0f}, dialogSize, false);
+  GameObject d = dialogPanel(name, dialogSize, false);
   label("Label_" + name + "Title", d, {0.0f, 180.0f}, title, 36.0f);
   label("Label_" + name + "Text", d, {0.0f, 60.0f}, text, 26.0f);
   return d;

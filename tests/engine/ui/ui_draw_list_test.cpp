@@ -222,6 +222,41 @@ TEST_F(UiDrawListTest, ParentsDrawBeforeChildrenWhateverTheCreationOrder) {
   EXPECT_LT(firstDrawn("Child"), firstDrawn("Later"));
 }
 
+TEST_F(UiDrawListTest, ADialogsBackdropShadesTheScreenUnderItAndFadesWithIt) {
+  button("Button_Under", {});
+  GameObject dialog = object("Dialog", {});
+  Panel& panel = dialog.addComponent<Panel>();
+  panel.size = {400.0f, 300.0f};
+  object("DialogBackdrop", {}, dialog).addComponent<Backdrop>();
+  button("Button_On", {}, dialog);
+  build();
+  ASSERT_EQ(of("DialogBackdrop").size(), 2u);
+  const UiShape shade = of("DialogBackdrop")[0];
+  const UiRect screen = UiDrawList::screenRect(screenWidth, screenHeight);
+  EXPECT_EQ(shade.rect.min, screen.min);
+  EXPECT_EQ(shade.rect.max, screen.max);
+  EXPECT_EQ(shade.color, Backdrop{}.color);
+  const UiShape solid = of("DialogBackdrop")[1];
+  EXPECT_EQ(solid.rect.min, (Vector2{-200.0f, -150.0f}));
+  EXPECT_EQ(solid.rect.max, (Vector2{200.0f, 150.0f}));
+  EXPECT_FLOAT_EQ(solid.color.a, 1.0f);
+  EXPECT_LT(firstDrawn("Button_Under_Caption"), firstDrawn("DialogBackdrop"));
+  EXPECT_EQ(firstDrawn("DialogBackdrop") + 2, firstDrawn("Dialog"));
+  EXPECT_LT(firstDrawn("Dialog"), firstDrawn("Button_On"));
+
+  panel.alpha = 0.5f;
+  build();
+  EXPECT_FLOAT_EQ(of("DialogBackdrop")[0].color.a, Backdrop{}.color.a * 0.5f);
+  EXPECT_FLOAT_EQ(of("DialogBackdrop")[1].color.a, 0.5f);
+  panel.alpha = 0.0f;  // faded out, not yet closed
+  build();
+  EXPECT_TRUE(of("DialogBackdrop").empty());
+  panel.alpha = 1.0f;
+  dialog.setActive(false);
+  build();
+  EXPECT_TRUE(of("DialogBackdrop").empty());
+}
+
 TEST_F(UiDrawListTest, HiddenThingsDrawNothing) {
   object("Inactive", {}).addComponent<Panel>();
   GameObject::find("Inactive").setActive(false);

@@ -144,16 +144,105 @@ TEST_F(UiTest, SliderFollowsPressAndDragAndReportsChanges) {
   std::vector<float> seen;
   s.onChanged = [&seen](float v) { seen.push_back(v); };
   const float pxPerUnit = 720.0f / 768.0f;
-  press({640 - 149 * pxPerUnit, 360});  // near the left end
+  press({640 - 100 * pxPerUnit, 360});  // on the track, clear of the knob at the left end
   move({640 + 0 * pxPerUnit, 360});     // middle
   move({640 + 400 * pxPerUnit, 360});   // beyond the right end: clamped
   release({640 + 400 * pxPerUnit, 360});
   ASSERT_EQ(seen.size(), 3u);
-  EXPECT_NEAR(seen[0], 1.0f / 300.0f, 1e-4f);
+  EXPECT_NEAR(seen[0], 50.0f / 300.0f, 1e-4f);
   EXPECT_NEAR(seen[1], 0.5f, 1e-4f);
   EXPECT_FLOAT_EQ(seen[2], 1.0f);
   s.setValueWithoutNotify(0.25f);
   EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(UiTest, ASlidersKnobIsHeldWhereItWasTakenEvenWhereItStandsPastTheTrack) {
+  GameObject o = GameObject::create("Slider_S");
+  Slider& s = o.addComponent<Slider>();
+  s.size = {300, 40};  // the knob is 40 across
+  struct Case {
+    const char* what;
+    float value;
+    float pressX, dragBy;  ///< UI units
+    float expected;
+  };
+  const Case cases[] = {
+      {"the knob's outer half at 0", 0.0f, -165.0f, 60.0f, 0.2f},
+      {"the knob's outer half at 1", 1.0f, 165.0f, -60.0f, 0.8f},
+      {"the knob off its centre", 0.5f, 10.0f, 30.0f, 0.6f},
+      {"the track away from the knob", 0.0f, 0.0f, 30.0f, 0.6f},
+      {"past the knob", 0.0f, -175.0f, 60.0f, 0.0f},
+  };
+  const float pxPerUnit = 720.0f / 768.0f;
+  for (const Case& c : cases) {
+    s.setValueWithoutNotify(c.value);
+    press({640 + c.pressX * pxPerUnit, 360});
+    move({640 + (c.pressX + c.dragBy) * pxPerUnit, 360 + 5});
+    release({640 + (c.pressX + c.dragBy) * pxPerUnit, 360 + 5});
+    EXPECT_NEAR(s.value(), c.expected, 1e-3f) << c.what;
+  }
+}
+
+/// Notes, as a camera would ask after the frame's input is latched, whether the UI has the press.
+struct PressWatcher : Behaviour {
+  std::vector<bool> pointer, finger;
+  void lateUpdate() override {
+    pointer.push_back(UiPresses::pointerTaken());
+    finger.push_back(UiPresses::touchTaken(7));
+  }
+};
+
+TEST_F(UiTest, APressThatStartsOnAControlOrADialogIsTheUisUntilItsRelease) {
+  int clicks = 0;
+  makeButton("Button_A", {-400, 0}, {100, 100}, clicks);
+  GameObject lone = GameObject::create("Lone");
+  lone.setPosition({0.0f, 300.0f, 0.0f});
+  lone.addComponent<Sprite>().size = {100, 100};
+  GameObject dialog = GameObject::create("Dialog");
+  dialog.setPosition({300.0f, 0.0f, 0.0f});
+  dialog.addComponent<Panel>().size = {200, 200};
+  GameObject backdrop = GameObject::create("DialogBackdrop");
+  backdrop.setParent(dialog, false);
+  backdrop.addComponent<Backdrop>();
+  backdrop.setActive(false);
+  PressWatcher& watch = GameObject::create("Watch").addComponent<PressWatcher>();
+  const float pixel = 720.0f / 768.0f;
+  const auto at = [pixel](Vector2 u) { return Vector2{640 + u.x * pixel, 360 + u.y * pixel}; };
+  struct Case {
+    const char* what;
+    Vector2 down;
+    bool backdrop;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a button", {-400, 0}, false, true},
+      {"a dialog", {300, 50}, false, true},
+      {"a picture on nothing", {0, 300}, false, false},
+      {"nothing", {0, -300}, false, false},
+      {"nothing, under a dialog's backdrop", {0, -300}, true, true},
+      {"a button, under a dialog's backdrop", {-400, 0}, true, true},
+  };
+  for (const Case& c : cases) {
+    backdrop.setActive(c.backdrop);
+    watch.pointer.clear();
+    watch.finger.clear();
+    press(at(c.down));
+    move(at({0, -300}));  // dragged on over nothing
+    release(at({0, -300}));
+    runtime.step(1.0f / 60.0f);
+    EXPECT_EQ(watch.pointer, (std::vector<bool>{c.taken, c.taken, c.taken, false})) << c.what;
+
+    input.touch(7, TouchPhase::Began, at(c.down));
+    runtime.step(1.0f / 60.0f);
+    input.touch(7, TouchPhase::Moved, at({0, -300}));
+    runtime.step(1.0f / 60.0f);
+    input.touch(7, TouchPhase::Ended, at({0, -300}));
+    runtime.step(1.0f / 60.0f);
+    runtime.step(1.0f / 60.0f);
+    EXPECT_EQ(watch.finger, (std::vector<bool>{false, false, false, false, c.taken, c.taken, c.taken, false}))
+        << c.what;
+  }
+  EXPECT_EQ(clicks, 0) << "no press was let go over the button";
 }
 
 /// A listener that notes what reaches it, drags with their sideways move in UI units.

@@ -47,7 +47,9 @@ std::unique_ptr<GlContext> GlContext::create(const GlContextOptions& options, st
   }
   // Offscreen drivers may refuse a swap interval; the frame then simply is not paced.
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-  return std::unique_ptr<GlContext>(new GlContext(window, context));
+  auto made = std::unique_ptr<GlContext>(new GlContext(window, context));
+  made->refreshSize();
+  return made;
 }
 
 GlContext::~GlContext() {
@@ -60,18 +62,21 @@ void GlContext::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLCo
 
 void GlContext::swap() { SDL_GL_SwapWindow(window_); }
 
-int GlContext::drawableWidth() const {
-  int w = 0;
-  int h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  return w;
+// An X server's windows are measured in pixels, points and drawable alike.
+std::array<int, 4> GlContext::sizes() const {
+  if (serverSize_) return {serverSize_->width, serverSize_->height, serverSize_->width, serverSize_->height};
+  std::array<int, 4> s{};
+  SDL_GL_GetDrawableSize(window_, &s[0], &s[1]);
+  SDL_GetWindowSize(window_, &s[2], &s[3]);
+  return s;
 }
 
-int GlContext::drawableHeight() const {
-  int w = 0;
-  int h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  return h;
+bool GlContext::refreshSize() {
+  serverSize_ = windowServerSize(window_);
+  const std::array<int, 4> now = sizes();
+  const bool changed = now != lastSizes_;
+  lastSizes_ = now;
+  return changed;
 }
 
 }  // namespace cd::engine

@@ -10,7 +10,7 @@
 
 #include "engine/render/png_image.h"
 #include "engine/sandbox/ads.h"
-#include "engine/sandbox/screens.h"
+#include "engine/ui/sandbox_screens.h"
 #include "engine/ui/draw_list.h"
 #include "flow/menu_fixture.h"
 #include "gl/gl_fixture.h"

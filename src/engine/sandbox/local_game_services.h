@@ -1,7 +1,7 @@
 #pragma once
 // Area sandbox/: local stand-ins for the outside services that no machine here reaches,
-// with the real SDKs' contracts: the rewarded-video ad network (ads.h), the game services
-// (this header) and their full-screen screens (screens.h).
+// with the real SDKs' contracts: the rewarded-video ad network (ads.h) and the game services
+// (this header). What they show over the game is drawn by ui/sandbox_screens.h.
 //
 // The local stand-in for a game-services server: sign-in that succeeds or fails after a
 // realistic delay, a leaderboard and achievements kept in the data folder, and screens.

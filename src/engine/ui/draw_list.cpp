@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/state.h"
-#include "engine/sandbox/screens.h"
+#include "engine/ui/sandbox_screens.h"
 #include "engine/ui/system.h"
 
 namespace cd::engine {

@@ -6,7 +6,7 @@
 #include "engine/audio/system.h"
 #include "engine/input/state.h"
 #include "engine/ui/focus.h"
-#include "engine/sandbox/screens.h"
+#include "engine/ui/sandbox_screens.h"
 #include "engine/core/world.h"
 #include "platform/system.h"
 

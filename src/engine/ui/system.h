@@ -3,7 +3,7 @@
 // to widgets (widgets.cpp), focus.h moves a controller's or keyboard's focus through them,
 // draw_list.h turns the frame's widgets into plain shapes in UI units, and painter.h draws
 // those shapes with Dear ImGui over the scene in the UI layer (layer.h); camera.cpp maps
-// the UI camera's viewport to world points.
+// the UI camera's viewport to world points; sandbox_screens.h draws the sandboxes' screens.
 //
 // Delivers the frame's pointer input and touches to the widgets: presses to the topmost
 // widget under the pointer or finger, drags and the release to the pressed one, clicks to

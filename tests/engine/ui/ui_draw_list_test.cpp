@@ -10,7 +10,7 @@
 #include "engine/input/state.h"
 #include "engine/sandbox/local_game_services.h"
 #include "engine/sandbox/ads.h"
-#include "engine/sandbox/screens.h"
+#include "engine/ui/sandbox_screens.h"
 #include "engine/ui/system.h"
 #include "engine/core/engine_fixture.h"
 #include "platform/ads.h"

@@ -1,4 +1,4 @@
-#include "engine/sandbox/screens.h"
+#include "engine/ui/sandbox_screens.h"
 
 #include <fmt/format.h>
 

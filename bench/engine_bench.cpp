@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/audio/system.h"
-#include "engine/input/state.h"
 #include "engine/core/runtime.h"
+#include "engine/input/state.h"
 #include "engine/ui/system.h"
 #include "platform/audio.h"
 #include "platform/engine.h"

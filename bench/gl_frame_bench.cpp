@@ -14,11 +14,11 @@
 
 #include "app/autopilot.h"
 #include "engine/audio/system.h"
-#include "engine/render/gl/display.h"
+#include "engine/core/runtime.h"
 #include "engine/input/state.h"
 #include "engine/physics/system.h"
+#include "engine/render/gl/display.h"
 #include "engine/render/system.h"
-#include "engine/core/runtime.h"
 #include "engine/ui/system.h"
 #include "scenes/scenes.h"
 

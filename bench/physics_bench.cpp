@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "../tests/support/counting_new.h"
-#include "ratio_reporter.h"
 #include "common/physics_reference_city.h"
-#include "engine/physics/system.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/system.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -112,8 +112,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   cd::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("engine / Bullet alone, per step", "BM_PhysicsStepThroughTheEngine",
-                      "BM_PhysicsStepBulletAlone");
+  reporter.printRatio("engine / Bullet alone, per step", "BM_PhysicsStepThroughTheEngine", "BM_PhysicsStepBulletAlone");
   benchmark::Shutdown();
   return 0;
 }

@@ -10,10 +10,9 @@
 //   1.2x at most) and the engine's allocations per step.
 // Run by hand: build/bench/race_bench
 
-#include <benchmark/benchmark.h>
-
-#include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <array>
 #include <memory>
@@ -22,22 +21,22 @@
 #include <vector>
 
 #include "../tests/support/counting_new.h"
-#include "ratio_reporter.h"
 #include "app/autopilot.h"
 #include "engine/audio/system.h"
+#include "engine/core/runtime.h"
 #include "engine/input/state.h"
 #include "engine/physics/proxies.h"
 #include "engine/physics/scene.h"
 #include "engine/physics/system.h"
 #include "engine/physics/world.h"
 #include "engine/render/system.h"
-#include "engine/core/runtime.h"
 #include "engine/ui/system.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"
 #include "race/game_manager.h"
 #include "race/traffic_mover.h"
+#include "ratio_reporter.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -336,4 +335,3 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
-

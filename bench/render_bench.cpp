@@ -10,8 +10,8 @@
 #include <string>
 
 #include "../tests/support/counting_new.h"
-#include "engine/render/system.h"
 #include "engine/core/runtime.h"
+#include "engine/render/system.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 

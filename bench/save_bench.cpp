@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/store/memory_settings_store.h"
 #include "engine/core/runtime.h"
+#include "engine/store/memory_settings_store.h"
 #include "engine/store/sqlite_settings_store.h"
 #include "platform/build_config.h"
 #include "state/save_helper.h"

@@ -5,7 +5,6 @@
 // compare within one run.
 
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <atomic>
@@ -17,8 +16,8 @@
 #include <vector>
 
 #include "../tests/support/counting_new.h"
-#include "engine/physics/system.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/system.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"

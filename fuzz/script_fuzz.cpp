@@ -22,9 +22,7 @@ using cd::app::ScriptCommand;
 using cd::app::ScriptOp;
 using cd::fuzz::require;
 
-bool wholeIn(double v, double low, double highExclusive) {
-  return v == std::floor(v) && v >= low && v < highExclusive;
-}
+bool wholeIn(double v, double low, double highExclusive) { return v == std::floor(v) && v >= low && v < highExclusive; }
 
 void requireRunnable(const ScriptCommand& c) {
   for (double v : c.numbers) require(std::isfinite(v), "every number of a command is finite");
@@ -34,9 +32,7 @@ void requireRunnable(const ScriptCommand& c) {
     case ScriptOp::Frames:
       require(numbers >= 1 && wholeIn(c.numbers[0], 0, 0x1p63), "a frame count is whole and fits 64 bits");
       break;
-    case ScriptOp::Wait:
-      require(numbers >= 1 && c.numbers[0] >= 0, "a wait is a number of seconds");
-      break;
+    case ScriptOp::Wait: require(numbers >= 1 && c.numbers[0] >= 0, "a wait is a number of seconds"); break;
     case ScriptOp::Dt:
       require(numbers >= 1 && static_cast<float>(c.numbers[0]) >= 0.0001f && static_cast<float>(c.numbers[0]) <= 0.333f,
               "a frame time is a float the engine steps with");
@@ -49,13 +45,9 @@ void requireRunnable(const ScriptCommand& c) {
     case ScriptOp::Click:
     case ScriptOp::ExpectScene:
     case ScriptOp::ExpectActive:
-    case ScriptOp::ExpectEnabled:
-      require(words >= 1, "the line names what it acts on");
-      break;
+    case ScriptOp::ExpectEnabled: require(words >= 1, "the line names what it acts on"); break;
     case ScriptOp::Slider:
-    case ScriptOp::Axis:
-      require(words >= 1 && numbers >= 1, "a slider or axis line has a name and a value");
-      break;
+    case ScriptOp::Axis: require(words >= 1 && numbers >= 1, "a slider or axis line has a name and a value"); break;
     case ScriptOp::Key:
       require(words >= 2 && cd::keyFromName(c.words[1]).has_value(), "a key line has a phase and a known key");
       break;
@@ -64,27 +56,18 @@ void requireRunnable(const ScriptCommand& c) {
       require(words < 2 || c.words[1] == "left" || c.words[1] == "right" || c.words[1] == "middle",
               "a pointer button is left, right or middle");
       break;
-    case ScriptOp::Scroll:
-      require(numbers >= 1, "a scroll line has a number of notches");
-      break;
+    case ScriptOp::Scroll: require(numbers >= 1, "a scroll line has a number of notches"); break;
     case ScriptOp::Touch:
       require(words >= 1 && numbers >= 3, "a touch line has a phase, an id and a point");
       require(wholeIn(c.numbers[0], INT_MIN, INT_MAX + 1.0), "a touch id is whole and fits an int");
       break;
-    case ScriptOp::Accel:
-      require(numbers >= 3, "an accel line has three values");
-      break;
+    case ScriptOp::Accel: require(numbers >= 3, "an accel line has three values"); break;
     case ScriptOp::Menu:
       require(words == 1 && cd::engine::menuMoveFromName(c.words[0]).has_value(), "a menu line has a known move");
       break;
-    case ScriptOp::ExpectText:
-      require(words >= 2, "an expect-text line has a name and a text");
-      break;
-    case ScriptOp::Screenshot:
-      require(words == 1 && !c.words[0].empty(), "a screenshot line names its file");
-      break;
-    case ScriptOp::Dump:
-      break;
+    case ScriptOp::ExpectText: require(words >= 2, "an expect-text line has a name and a text"); break;
+    case ScriptOp::Screenshot: require(words == 1 && !c.words[0].empty(), "a screenshot line names its file"); break;
+    case ScriptOp::Dump: break;
   }
 }
 

@@ -21,17 +21,17 @@
 #include "engine/audio/library_logs.h"
 #include "engine/audio/system.h"
 #include "engine/core/control_escape.h"
+#include "engine/core/runtime.h"
+#include "engine/core/url_opener.h"
 #include "engine/input/game_window.h"
-#include "engine/render/gl/display.h"
 #include "engine/input/recorder.h"
 #include "engine/input/state.h"
 #include "engine/physics/system.h"
+#include "engine/render/gl/display.h"
 #include "engine/render/system.h"
-#include "engine/core/runtime.h"
 #include "engine/store/sqlite_settings_store.h"
 #include "engine/ui/layer.h"
 #include "engine/ui/system.h"
-#include "engine/core/url_opener.h"
 #include "platform/log.h"
 #include "scenes/scenes.h"
 
@@ -84,8 +84,8 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   config.screenHeight = window ? window->height() : o.screenHeight;
   config.dpi = window ? window->dpi() : o.dpi;
   // The one place a run reads the OS clock: a seed nobody chose; the stream records it.
-  config.seed = o.seed.value_or(
-      static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  config.seed =
+      o.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   engine::Runtime runtime(config);
   std::optional<engine::InputRecorder> recorder;
   if (recording) {
@@ -223,9 +223,7 @@ int run(int argc, char** argv) {
 
   switch (o.command) {
     case Command::Help:
-    case Command::Version:
-      std::fputs(parsed.output.c_str(), stdout);
-      return 0;
+    case Command::Version: std::fputs(parsed.output.c_str(), stdout); return 0;
     case Command::SaveShow:
     case Command::SaveReset:
     case Command::Leaderboard: {
@@ -234,8 +232,7 @@ int run(int argc, char** argv) {
       if (o.command == Command::Leaderboard) return printLeaderboard(*folder, stdout);
       return o.command == Command::SaveShow ? saveShow(*folder, stdout) : saveReset(*folder, o.yes, stdin, stdout);
     }
-    case Command::Play:
-      break;
+    case Command::Play: break;
   }
   return play(o);
 }

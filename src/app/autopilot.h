@@ -5,8 +5,8 @@
 
 #include "app/autopilot_decision.h"
 #include "app/autopilot_sensing.h"
-#include "engine/input/state.h"
 #include "engine/core/runtime.h"
+#include "engine/input/state.h"
 
 namespace cd::app {
 

@@ -7,33 +7,33 @@ namespace cd::app {
 
 namespace {
 
-constexpr float cruiseSpeed = 14.5f;   // m/s aimed for between slides
-constexpr float kickSpeed = 13.5f;     // m/s from which a slide may start
-constexpr float bankTime = 2.0f;       // s between slides: the race banks points after 1.7 s quiet
-constexpr float slideAngle = 38.0f;    // degrees of slip a slide holds: both rear tyres pay
-constexpr float slideSpeed = 9.5f;     // m/s a slide holds: fast enough to pay, slow enough to stay in
-constexpr float longestSlide = 6.0f;   // s, so a mistake late in a slide costs only this much
-constexpr float slideRadius = 10.0f;   // m: a held slide circles about this tight
-constexpr float roomAhead = 25.0f;     // m clear ahead to start a slide
-constexpr float kickLag = 5.0f;        // m a kicked car goes on before it circles
-constexpr float cornerExit = 10.0f;    // m of the cross street a slide round a corner needs
-constexpr float cornerTurn = 1.4f;     // rad the travel turns in a slide round a corner
-constexpr float kickMargin = 4.5f;     // m clear of a slide's way to start it: the swinging tail
+constexpr float cruiseSpeed = 14.5f;  // m/s aimed for between slides
+constexpr float kickSpeed = 13.5f;    // m/s from which a slide may start
+constexpr float bankTime = 2.0f;      // s between slides: the race banks points after 1.7 s quiet
+constexpr float slideAngle = 38.0f;   // degrees of slip a slide holds: both rear tyres pay
+constexpr float slideSpeed = 9.5f;    // m/s a slide holds: fast enough to pay, slow enough to stay in
+constexpr float longestSlide = 6.0f;  // s, so a mistake late in a slide costs only this much
+constexpr float slideRadius = 10.0f;  // m: a held slide circles about this tight
+constexpr float roomAhead = 25.0f;    // m clear ahead to start a slide
+constexpr float kickLag = 5.0f;       // m a kicked car goes on before it circles
+constexpr float cornerExit = 10.0f;   // m of the cross street a slide round a corner needs
+constexpr float cornerTurn = 1.4f;    // rad the travel turns in a slide round a corner
+constexpr float kickMargin = 4.5f;    // m clear of a slide's way to start it: the swinging tail
 // m clear of the way round a corner, where a building's corner may stand behind a pavement
 // whose posts the rays may not have met yet.
 constexpr float cornerMargin = 6.5f;
-constexpr float holdMargin = 4.5f;     // m: a slide ends when a wall comes this close to its way
-constexpr float wallAhead = 11.0f;     // m: a slide round a corner ends when a wall is this close ahead
-constexpr float exitRoom = 20.0f;      // m clear ahead for a slide in the open to end
-constexpr float wallClose = 3.0f;      // m: ... and at once when its way comes this close to a wall
-constexpr float meetHorizon = 2.5f;    // s ahead the car looks for traffic crossing its way
-constexpr float meetReach = 3.0f;      // m from the car's centre to another's side that is a crash
+constexpr float holdMargin = 4.5f;       // m: a slide ends when a wall comes this close to its way
+constexpr float wallAhead = 11.0f;       // m: a slide round a corner ends when a wall is this close ahead
+constexpr float exitRoom = 20.0f;        // m clear ahead for a slide in the open to end
+constexpr float wallClose = 3.0f;        // m: ... and at once when its way comes this close to a wall
+constexpr float meetHorizon = 2.5f;      // s ahead the car looks for traffic crossing its way
+constexpr float meetReach = 3.0f;        // m from the car's centre to another's side that is a crash
 constexpr float brakeForTraffic = 2.0f;  // s: traffic this close in time brakes the car
-constexpr float homeReach = 25.0f;     // m from where the last slide in the open began: home
-constexpr float turnRoom = 4.5f;       // m ahead a slow car needs to turn away from a wall
-constexpr float stuckTime = 1.0f;      // s pushing without moving before backing away
-constexpr float reverseTime = 1.6f;    // s backing away
-constexpr float roomBehind = 3.0f;     // m behind the centre to back up: the tail is 2 m back
+constexpr float homeReach = 25.0f;       // m from where the last slide in the open began: home
+constexpr float turnRoom = 4.5f;         // m ahead a slow car needs to turn away from a wall
+constexpr float stuckTime = 1.0f;        // s pushing without moving before backing away
+constexpr float reverseTime = 1.6f;      // s backing away
+constexpr float roomBehind = 3.0f;       // m behind the centre to back up: the tail is 2 m back
 
 /// The side with more room: 1 right, -1 left.
 float roomierSide(const Clearance& around) {
@@ -103,8 +103,8 @@ float avoidance(const Clearance& around, float speed, float preferred) {
   float toward = 0.0f;
   const std::size_t n = clearanceFan.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const float width = std::min({around.distance[i], around.distance[i == 0 ? 0 : i - 1],
-                                  around.distance[i + 1 == n ? i : i + 1]});
+    const float width =
+        std::min({around.distance[i], around.distance[i == 0 ? 0 : i - 1], around.distance[i + 1 == n ? i : i + 1]});
     const float score = std::min(width, roomAhead) - 0.08f * std::fabs(clearanceFan[i] - preferred);
     if (score > best) {
       best = score;
@@ -246,8 +246,8 @@ DrivingInput DriftPlanner::kick(const CarState& car, const Clearance& around) {
 DrivingInput DriftPlanner::hold(const CarState& car, const Clearance& around) {
   const float target = -side_ * slideAngle;
   const float ahead = around.nearest(-12.0f, 12.0f);
-  const bool lost = (inMode_ > 1.0f && std::fabs(car.slipAngle) < 8.0f) || car.speed < 6.0f ||
-                    std::fabs(car.slipAngle) > 75.0f;
+  const bool lost =
+      (inMode_ > 1.0f && std::fabs(car.slipAngle) < 8.0f) || car.speed < 6.0f || std::fabs(car.slipAngle) > 75.0f;
   bool over = false;
   if (slide_ == Slide::Corner) {
     // Round a corner the circle runs into the buildings by design: only the way ahead counts.

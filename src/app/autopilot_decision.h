@@ -37,13 +37,13 @@ class DriftPlanner {
   float homeward(const CarState& car) const;
 
   Mode mode_ = Mode::Cruise;
-  float inMode_ = 0.0f;     // s in the current mode
-  float sinceDrift_ = 0.0f; // s since the last slide ended, so its points get banked
-  float stuck_ = 0.0f;      // s pushing forward without moving
-  float side_ = 1.0f;       // which way the slide turns: 1 right, -1 left
+  float inMode_ = 0.0f;      // s in the current mode
+  float sinceDrift_ = 0.0f;  // s since the last slide ended, so its points get banked
+  float stuck_ = 0.0f;       // s pushing forward without moving
+  float side_ = 1.0f;        // which way the slide turns: 1 right, -1 left
   Slide slide_ = Slide::Open;
   std::optional<Vector2> home_;  // where the last slide in the open began: room to go back to
-  float turned_ = 0.0f;     // rad the nose has turned since the slide began, less its slip then
+  float turned_ = 0.0f;          // rad the nose has turned since the slide began, less its slip then
 };
 
 }  // namespace cd::app

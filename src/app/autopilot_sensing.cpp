@@ -21,9 +21,9 @@ struct Eye {
 constexpr Eye eyes[] = {{-0.6f, 0.35f}, {0.0f, 0.35f}, {0.6f, 0.35f}, {0.0f, 0.9f}};
 // m along a ray where the ground has to go on; the edge counts as a wall just short of it.
 constexpr float groundProbes[] = {5.0f, 12.0f, 24.0f};
-constexpr float movingSpeed = 2.0f;   // m/s from which travel, not heading, points the rays
+constexpr float movingSpeed = 2.0f;     // m/s from which travel, not heading, points the rays
 constexpr float standingSpeed2 = 1.0f;  // (m/s)²: bodies slower than 1 m/s count as standing
-constexpr float floorNormal = 0.7f;   // hits this upright are ground or a slope, not a wall
+constexpr float floorNormal = 0.7f;     // hits this upright are ground or a slope, not a wall
 
 Vector3 flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
 

@@ -12,9 +12,9 @@ namespace cd::app {
 /// Degrees from the direction of travel, positive right, of the rays that look for walls.
 /// Dense ahead, where a small box between two rays still matters, and dense enough to the
 /// sides that a slide's circle does not slip past a corner.
-inline constexpr std::array<float, 23> clearanceFan{
-    -90.0f, -80.0f, -70.0f, -60.0f, -50.0f, -42.0f, -35.0f, -25.0f, -18.0f, -12.0f, -6.0f, 0.0f, 6.0f,
-    12.0f,  18.0f,  25.0f,  35.0f,  42.0f,  50.0f,  60.0f,  70.0f,  80.0f,  90.0f};
+inline constexpr std::array<float, 23> clearanceFan{-90.0f, -80.0f, -70.0f, -60.0f, -50.0f, -42.0f, -35.0f, -25.0f,
+                                                    -18.0f, -12.0f, -6.0f,  0.0f,   6.0f,   12.0f,  18.0f,  25.0f,
+                                                    35.0f,  42.0f,  50.0f,  60.0f,  70.0f,  80.0f,  90.0f};
 inline constexpr float clearanceRange = 40.0f;  ///< m; a ray that meets nothing reads this far
 
 struct CarState {

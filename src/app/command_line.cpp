@@ -1,7 +1,6 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cmath>
 #include <limits>
 
@@ -63,31 +62,38 @@ class Parser {
       play_.push_back(o);
       return o;
     };
-    play_.push_back(app_.add_flag("--headless", raw_.headless, "run without a window, at a fixed frame time, as fast as possible")
-                        ->disable_flag_override());
-    play_.push_back(app_.add_flag("--offscreen", raw_.offscreen,
-                                  "like --headless, but draw each frame with OpenGL in a hidden window (no display needed)")
-                        ->disable_flag_override());
-    play_.push_back(app_.add_flag("--autopilot", raw_.autopilot, "the player's car drives itself, drifting where there is room")
-                        ->disable_flag_override());
+    play_.push_back(
+        app_.add_flag("--headless", raw_.headless, "run without a window, at a fixed frame time, as fast as possible")
+            ->disable_flag_override());
+    play_.push_back(
+        app_.add_flag("--offscreen", raw_.offscreen,
+                      "like --headless, but draw each frame with OpenGL in a hidden window (no display needed)")
+            ->disable_flag_override());
+    play_.push_back(
+        app_.add_flag("--autopilot", raw_.autopilot, "the player's car drives itself, drifting where there is room")
+            ->disable_flag_override());
     dt_ = option("--dt", raw_.dt, "S", "frame time of a headless run in seconds (default 1/60)");
     frames_ = option("--frames", raw_.frames, "N", "stop after N frames");
     seconds_ = option("--seconds", raw_.seconds, "S", "stop after S seconds of unscaled time");
     screen_ = option("--screen", raw_.screen, "WxH", "screen size a headless run reports (default 1280x720)");
     dpi_ = option("--dpi", raw_.dpi, "N", "dots per inch a headless run reports, 0 for none (default 96)");
-    events_ = option("--events", raw_.events, "FILE", "write the event stream, one JSON object a line (- for standard output)");
+    events_ = option("--events", raw_.events, "FILE",
+                     "write the event stream, one JSON object a line (- for standard output)");
     script_ = option("--script", raw_.script, "FILE", "drive a headless run from a script, one command a line");
     record_ = option("--record", raw_.record, "FILE", "write the run's input as a script that replays it headless");
     scene_ = option("--scene", raw_.scene, "NAME", "start in this scene instead of the start-up (a test track, say)");
-    seed_ = option("--seed", raw_.seed, "N", "seed of the shared random generator, to replay a run (default: from the clock)");
-    ads_ = option("--ads", raw_.ads, "MODE", "the sandbox ad network: ok, nofill, offline, skip, noinit, empty, showfail");
+    seed_ = option("--seed", raw_.seed, "N",
+                   "seed of the shared random generator, to replay a run (default: from the clock)");
+    ads_ =
+        option("--ads", raw_.ads, "MODE", "the sandbox ad network: ok, nofill, offline, skip, noinit, empty, showfail");
     services_ = option("--services", raw_.services, "MODE", "the local game services' sign-in: ok or fail");
     fullscreen_ = app_.add_flag("--fullscreen", raw_.fullscreen, "open the window on the whole screen (F11 switches)")
                       ->disable_flag_override();
     play_.push_back(fullscreen_);
     fps_ = option("--fps", raw_.fps, "N", "cap a window run at N frames a second (vsync paces it anyway)");
-    play_.push_back(app_.add_flag("--stats", raw_.stats, "print frame-time percentiles at exit: game CPU, render, frame")
-                        ->disable_flag_override());
+    play_.push_back(
+        app_.add_flag("--stats", raw_.stats, "print frame-time percentiles at exit: game CPU, render, frame")
+            ->disable_flag_override());
     dataDir_ = addDataDir(app_, raw_.dataDir);
     save_ = app_.add_subcommand("save", "inspect or reset the save store");
     save_->require_subcommand(1);
@@ -167,9 +173,12 @@ class Parser {
 
   void check() {
     Options& o = result_.options;
-    if (show_->parsed()) o.command = Command::SaveShow;
-    else if (reset_->parsed()) o.command = Command::SaveReset;
-    else if (leaderboard_->parsed()) o.command = Command::Leaderboard;
+    if (show_->parsed())
+      o.command = Command::SaveShow;
+    else if (reset_->parsed())
+      o.command = Command::SaveReset;
+    else if (leaderboard_->parsed())
+      o.command = Command::Leaderboard;
     o.yes = raw_.yes;
 
     if (o.command != Command::Play) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/sandbox/local_game_services.h"
 #include "engine/sandbox/ads.h"
+#include "engine/sandbox/local_game_services.h"
 
 namespace cd::app {
 
@@ -16,9 +16,9 @@ enum class Command { Play, Help, Version, SaveShow, SaveReset, Leaderboard };
 struct Options {
   Command command = Command::Play;
   bool headless = false;
-  bool offscreen = false;                 // draw every frame with OpenGL, no display needed
-  bool autopilot = false;                 // the player's car drives itself
-  float dt = 1.0f / 60.0f;                  // checked as the float the engine steps with
+  bool offscreen = false;   // draw every frame with OpenGL, no display needed
+  bool autopilot = false;   // the player's car drives itself
+  float dt = 1.0f / 60.0f;  // checked as the float the engine steps with
   std::optional<std::int64_t> frames;
   std::optional<double> seconds;
   std::optional<std::string> dataDir;
@@ -32,10 +32,10 @@ struct Options {
   std::optional<std::uint64_t> seed;      // of the shared random generator; none: from the clock
   engine::SandboxAdNetwork::Mode ads = engine::SandboxAdNetwork::Mode::Ok;
   engine::LocalGameServices::Mode services = engine::LocalGameServices::Mode::Ok;
-  bool yes = false;                       // save reset without asking
-  bool fullscreen = false;                // a window run starts on the whole screen
-  std::optional<int> fps;                 // a window run's frame-rate cap
-  bool stats = false;                     // frame-time percentiles at exit
+  bool yes = false;         // save reset without asking
+  bool fullscreen = false;  // a window run starts on the whole screen
+  std::optional<int> fps;   // a window run's frame-rate cap
+  bool stats = false;       // frame-time percentiles at exit
 };
 
 struct ParseResult {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/draw_timing.h"
 #include "engine/core/runtime.h"
+#include "engine/render/draw_timing.h"
 
 namespace cd::app {
 

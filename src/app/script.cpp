@@ -89,10 +89,16 @@ class LineParser {
     }
     return false;
   }
-  bool count(int n) { return args() == n || fail("takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s") + ", not " + std::to_string(args())); }
-  bool atLeast(int n) { return args() >= n || fail("needs at least " + std::to_string(n) + " argument" + (n == 1 ? "" : "s")); }
+  bool count(int n) {
+    return args() == n ||
+           fail("takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s") + ", not " + std::to_string(args()));
+  }
+  bool atLeast(int n) {
+    return args() >= n || fail("needs at least " + std::to_string(n) + " argument" + (n == 1 ? "" : "s"));
+  }
   bool between(int lo, int hi) {
-    return (args() >= lo && args() <= hi) || fail("takes " + std::to_string(lo) + " or " + std::to_string(hi) + " arguments, not " + std::to_string(args()));
+    return (args() >= lo && args() <= hi) || fail("takes " + std::to_string(lo) + " or " + std::to_string(hi) +
+                                                  " arguments, not " + std::to_string(args()));
   }
   bool word(int i) {
     cmd_.words.push_back(at(i));
@@ -134,7 +140,8 @@ class LineParser {
   }
   bool seconds(int i) {
     double v = 0;
-    if (!parseFinite(at(i), v) || v < 0 || v > maxSeconds) return fail("needs a number of seconds from 0 to 86400, not " + inQuotes(at(i)));
+    if (!parseFinite(at(i), v) || v < 0 || v > maxSeconds)
+      return fail("needs a number of seconds from 0 to 86400, not " + inQuotes(at(i)));
     cmd_.numbers.push_back(v);
     return true;
   }

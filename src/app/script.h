@@ -12,8 +12,8 @@ namespace cd::app {
 using engine::ScriptOp;
 
 struct ScriptCommand {
-  int line = 0;            ///< line number in the file, from 1
-  std::string source;      ///< the line as written, comment stripped
+  int line = 0;        ///< line number in the file, from 1
+  std::string source;  ///< the line as written, comment stripped
   ScriptOp op = ScriptOp::Frames;
   std::vector<std::string> words;  ///< arguments (a quoted or rest-of-line text is one word)
   std::vector<double> numbers;     ///< numeric arguments, in order

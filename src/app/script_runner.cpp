@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/core/control_escape.h"
-#include "engine/input/recorder.h"
 #include "engine/core/scene_dump.h"
 #include "engine/core/world.h"
+#include "engine/input/recorder.h"
 #include "platform/engine.h"
 #include "platform/system.h"
 #include "platform/ui.h"
@@ -127,13 +127,10 @@ ScriptRunner::Outcome ScriptRunner::execute(const ScriptCommand& c, bool joined)
       }
       return {true, c.source};
     }
-    case ScriptOp::Dt:
-      dt_ = static_cast<float>(c.numbers[0]);
-      return {true, c.source};
+    case ScriptOp::Dt: dt_ = static_cast<float>(c.numbers[0]); return {true, c.source};
     case ScriptOp::UntilScene:
     case ScriptOp::UntilLog:
-    case ScriptOp::UntilActive:
-      return until(c);
+    case ScriptOp::UntilActive: return until(c);
     case ScriptOp::Click:
     case ScriptOp::Slider:
     case ScriptOp::Key:
@@ -142,13 +139,11 @@ ScriptRunner::Outcome ScriptRunner::execute(const ScriptCommand& c, bool joined)
     case ScriptOp::Touch:
     case ScriptOp::Axis:
     case ScriptOp::Accel:
-    case ScriptOp::Menu:
-      return input(c, joined);
+    case ScriptOp::Menu: return input(c, joined);
     case ScriptOp::ExpectScene:
     case ScriptOp::ExpectActive:
     case ScriptOp::ExpectText:
-    case ScriptOp::ExpectEnabled:
-      return expect(c);
+    case ScriptOp::ExpectEnabled: return expect(c);
     case ScriptOp::Dump: {
       const std::string json =
           engine::dumpScenes(runtime_).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -186,7 +181,8 @@ ScriptRunner::Outcome ScriptRunner::input(const ScriptCommand& c, bool joined) {
       if (!slider) return {false, inQuotes(c.words[0]) + " has no slider"};
       if (!slider->enabled) return {false, "the slider on " + inQuotes(c.words[0]) + " is disabled"};
       ui_.queueSliderValue(o, static_cast<float>(c.numbers[0]));
-      if (engine::InputRecorder* recorder = input_.recorder()) recorder->slider(c.words[0], static_cast<float>(c.numbers[0]));
+      if (engine::InputRecorder* recorder = input_.recorder())
+        recorder->slider(c.words[0], static_cast<float>(c.numbers[0]));
       break;
     }
     case ScriptOp::Key: {
@@ -200,28 +196,22 @@ ScriptRunner::Outcome ScriptRunner::input(const ScriptCommand& c, bool joined) {
       break;
     }
     case ScriptOp::Pointer:
-      if (c.words[0] == "down") input_.pointerDown(point, pointerButton(c));
-      else if (c.words[0] == "move") input_.pointerMove(point);
-      else input_.pointerUp(point, pointerButton(c));
+      if (c.words[0] == "down")
+        input_.pointerDown(point, pointerButton(c));
+      else if (c.words[0] == "move")
+        input_.pointerMove(point);
+      else
+        input_.pointerUp(point, pointerButton(c));
       break;
-    case ScriptOp::Scroll:
-      input_.scroll(static_cast<float>(c.numbers[0]));
-      break;
-    case ScriptOp::Touch:
-      input_.touch(static_cast<int>(c.numbers[0]), touchPhase(c.words[0]), point);
-      break;
-    case ScriptOp::Axis:
-      input_.setAxis(c.words[0], static_cast<float>(c.numbers[0]));
-      break;
+    case ScriptOp::Scroll: input_.scroll(static_cast<float>(c.numbers[0])); break;
+    case ScriptOp::Touch: input_.touch(static_cast<int>(c.numbers[0]), touchPhase(c.words[0]), point); break;
+    case ScriptOp::Axis: input_.setAxis(c.words[0], static_cast<float>(c.numbers[0])); break;
     case ScriptOp::Accel:
-      input_.setAcceleration({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]),
-                              static_cast<float>(c.numbers[2])});
+      input_.setAcceleration(
+          {static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), static_cast<float>(c.numbers[2])});
       break;
-    case ScriptOp::Menu:
-      input_.menuMove(*engine::menuMoveFromName(c.words[0]));
-      break;
-    default:
-      break;
+    case ScriptOp::Menu: input_.menuMove(*engine::menuMoveFromName(c.words[0])); break;
+    default: break;
   }
   if (!joined) advance();
   return {true, c.source};
@@ -231,15 +221,13 @@ ScriptRunner::Outcome ScriptRunner::until(const ScriptCommand& c) {
   const std::size_t logsBefore = logs_.size();
   auto reached = [&]() -> bool {
     switch (c.op) {
-      case ScriptOp::UntilScene:
-        return SceneManager::activeSceneName() == c.words[0];
+      case ScriptOp::UntilScene: return SceneManager::activeSceneName() == c.words[0];
       case ScriptOp::UntilLog:
         for (std::size_t i = logsBefore; i < logs_.size(); ++i) {
           if (logs_[i].find(c.words[0]) != std::string::npos) return true;
         }
         return false;
-      default:
-        return static_cast<bool>(GameObject::find(c.words[0])) == c.flag;
+      default: return static_cast<bool>(GameObject::find(c.words[0])) == c.flag;
     }
   };
   const double limit = Time::unscaledTime() + c.timeout;
@@ -288,15 +276,17 @@ ScriptRunner::Outcome ScriptRunner::expect(const ScriptCommand& c) {
       GameObject o = findAny(c.words[0]);
       if (!o) return {false, "no object named " + inQuotes(c.words[0])};
       std::optional<bool> enabled;
-      if (auto b = o.getComponent<Button>()) enabled = b->enabled;
-      else if (auto s = o.getComponent<Slider>()) enabled = s->enabled;
-      else if (auto p = o.getComponent<Sprite>()) enabled = p->enabled;
+      if (auto b = o.getComponent<Button>())
+        enabled = b->enabled;
+      else if (auto s = o.getComponent<Slider>())
+        enabled = s->enabled;
+      else if (auto p = o.getComponent<Sprite>())
+        enabled = p->enabled;
       if (!enabled) return {false, inQuotes(c.words[0]) + " has no button, slider or sprite"};
       if (*enabled == c.flag) return {true, c.source};
       return {false, "expected " + inQuotes(c.words[0]) + " enabled " + truth(c.flag) + ", found " + truth(*enabled)};
     }
-    default:
-      return {false, "unknown command"};
+    default: return {false, "unknown command"};
   }
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/script.h"
-#include "engine/input/state.h"
 #include "engine/core/runtime.h"
+#include "engine/input/state.h"
 #include "engine/ui/system.h"
 
 namespace cd::app {

@@ -2,9 +2,7 @@
 
 namespace cd::app {
 
-bool isScriptSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool isScriptSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::string_view trimScriptSpace(std::string_view text) {
   std::size_t b = 0;

@@ -17,9 +17,9 @@ bool isScriptSpace(char c);
 std::string_view trimScriptSpace(std::string_view text);
 
 struct ScriptToken {
-  std::string text;        ///< the word as written, or the quoted text with its escapes undone
+  std::string text;  ///< the word as written, or the quoted text with its escapes undone
   bool quoted = false;
-  std::size_t begin = 0;   ///< offsets in the line, quotes included
+  std::size_t begin = 0;  ///< offsets in the line, quotes included
   std::size_t end = 0;
 };
 

@@ -16,8 +16,9 @@ constexpr double maxFrameSeconds = 0.333;
 
 int runWindowLoop(const Options& o, engine::Runtime& runtime, engine::GameWindow& window, engine::AudioSystem& audio,
                   std::optional<float> fixedStep) {
-  const auto frameBudget = o.fps ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / *o.fps))
-                                 : Clock::duration::zero();
+  const auto frameBudget =
+      o.fps ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / *o.fps))
+            : Clock::duration::zero();
   auto last = Clock::now();
   for (std::int64_t frame = 0; !runtime.quitRequested(); ++frame) {
     if (o.frames && frame >= *o.frames) break;

@@ -7,8 +7,8 @@
 
 #include "app/command_line.h"
 #include "engine/audio/system.h"
-#include "engine/input/game_window.h"
 #include "engine/core/runtime.h"
+#include "engine/input/game_window.h"
 
 namespace cd::app {
 

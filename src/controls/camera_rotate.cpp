@@ -43,8 +43,8 @@ void CameraRotate::lateUpdate() {
   const auto minPitch = static_cast<float>(yMinLimit);
   const auto maxPitch = static_cast<float>(yMaxLimit);
   if (Input::getMouseButton(Input::middleButton) && Input::getKey(Key::LeftAlt) && Input::getKey(Key::LeftControl)) {
-    desiredDistance += Input::getAxis("Mouse Y") * -step * static_cast<float>(zoomSpeed) * 0.125f *
-                       std::fabs(desiredDistance);
+    desiredDistance +=
+        Input::getAxis("Mouse Y") * -step * static_cast<float>(zoomSpeed) * 0.125f * std::fabs(desiredDistance);
   } else if (Input::getMouseButton(Input::primaryButton) && !UiPresses::pointerTaken()) {
     xDeg += Input::getAxis("Mouse X") * xSpeed * step;
     yDeg -= Input::getAxis("Mouse Y") * ySpeed * step;
@@ -73,8 +73,8 @@ void CameraRotate::lateUpdate() {
 
 void CameraRotate::zoomAndPlace() {
   // Proportional to the distance: each wheel unit changes it by the same fraction of itself.
-  float d = desiredDistance - Input::getAxis("Mouse ScrollWheel") * step * static_cast<float>(zoomSpeed) *
-                                  std::fabs(desiredDistance);
+  float d = desiredDistance -
+            Input::getAxis("Mouse ScrollWheel") * step * static_cast<float>(zoomSpeed) * std::fabs(desiredDistance);
   d = math::clamp(d, minDistance, maxDistance);
   currentDistance += (d - currentDistance) * math::clamp01(zoomDampening * step);
   desiredDistance = d;

@@ -67,8 +67,7 @@ void InGameInputManager::readTouches(bool& joystickSeen, bool& fireSeen) {
         joystickSeen = true;
         break;
       case TouchPhase::Ended:
-      case TouchPhase::Canceled:
-        break;
+      case TouchPhase::Canceled: break;
     }
   }
 }

@@ -57,7 +57,8 @@ void ShopManager::checkVideoAvailable() {
 void ShopManager::didCompleteRewardedVideoEvent() {
   // A purse at the top of the range stays there rather than wrapping to a debt.
   const std::int64_t sum = std::int64_t{Globals::totalMoney} + videoReward;
-  Globals::totalMoney = static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+  Globals::totalMoney =
+      static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
   SaveManager::SaveMoney();
   if (totalMoneyText) totalMoneyText->text = std::to_string(Globals::totalMoney);
   if (garageController) garageController->openDialog(garageController->congratsRewardDialog);

@@ -10,8 +10,8 @@ namespace cd {
 namespace {
 
 bool sameChannel(float a, float b) {
-  const float tolerance = std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)),
-                                   8.0f * std::numeric_limits<float>::denorm_min());
+  const float tolerance =
+      std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)), 8.0f * std::numeric_limits<float>::denorm_min());
   return std::fabs(b - a) < tolerance;
 }
 

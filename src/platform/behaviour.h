@@ -13,10 +13,10 @@ namespace cd {
 
 /// What a collision callback learns about the contact.
 struct Collision {
-  GameObject other;             ///< the other object (may be gone by the time it is read later)
-  Vector3 point;                ///< a contact point, world space, metres
-  Vector3 normal;               ///< contact normal pointing toward this object
-  Vector3 relativeVelocity;     ///< velocity of the other body relative to this one, m/s
+  GameObject other;          ///< the other object (may be gone by the time it is read later)
+  Vector3 point;             ///< a contact point, world space, metres
+  Vector3 normal;            ///< contact normal pointing toward this object
+  Vector3 relativeVelocity;  ///< velocity of the other body relative to this one, m/s
 };
 
 /// Receives a behaviour's public fields for tools (the scene dump, the inspector).

@@ -34,8 +34,8 @@ class Routine {
 
   struct promise_type {
     Wait wait = Wait::None;
-    double until = 0.0;          // clock value at which a timed wait ends
-    std::int64_t frame = 0;      // frame in which the routine suspended
+    double until = 0.0;      // clock value at which a timed wait ends
+    std::int64_t frame = 0;  // frame in which the routine suspended
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

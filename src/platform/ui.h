@@ -89,8 +89,9 @@ class Panel : public Widget {
 
 /// The shade a dialog casts over the whole screen: on an object of its own under the dialog,
 /// drawn just before the dialog and faded with it, it dims what lies round the dialog and is
-/// solid (its colour, opaque) under the dialog's own rectangle, so nothing reads through it. It takes every press that misses the dialog's own controls; as presses go
-/// to the newest widget first, it goes on the dialog before anything else does.
+/// solid (its colour, opaque) under the dialog's own rectangle, so nothing reads through it. It takes every press that
+/// misses the dialog's own controls; as presses go to the newest widget first, it goes on the dialog before anything
+/// else does.
 class Backdrop : public Widget {
  public:
   Color color{0.0f, 0.0f, 0.0f, 0.7f};
@@ -106,9 +107,9 @@ class TexturedWidget : public Widget {
 
 /// What a press or drag learns: the input position in UI units and screen pixels.
 struct PointerEvent {
-  Vector2 position;       ///< UI units
-  Vector2 screenPosition; ///< pixels
-  Vector2 delta;          ///< UI units moved since the last event
+  Vector2 position;        ///< UI units
+  Vector2 screenPosition;  ///< pixels
+  Vector2 delta;           ///< UI units moved since the last event
 };
 
 /// A component that wants presses and drags of the widget on its object. The press goes to
@@ -141,8 +142,8 @@ class UiPresses {
 /// it glides to the child nearest the centre.
 class ScrollSnap : public Behaviour, public PointerListener {
  public:
-  float spacing = 1024.0f;     ///< UI units between pages
-  float snapSpeed = 10.0f;     ///< fraction of the gap closed per second, times the gap
+  float spacing = 1024.0f;  ///< UI units between pages
+  float snapSpeed = 10.0f;  ///< fraction of the gap closed per second, times the gap
 
   /// The child nearest the centre (a null handle without children).
   GameObject centredChild() const;

@@ -85,13 +85,13 @@ class Wheel : public Behaviour {
 
 /// The values that make one car differ from another. Read when the controller wakes.
 struct VehicleTuning {
-  float mass = 1200.0f;          ///< kg
-  float peakTorque = 320.0f;     ///< N m of the engine at its peak
+  float mass = 1200.0f;       ///< kg
+  float peakTorque = 320.0f;  ///< N m of the engine at its peak
   /// Peak friction coefficient of the front tyres: well above the rear's, so full lock on the
   /// handbrake swings the rear out within half a second.
   float frontGrip = 1.9f;
   float rearGrip = 1.1f;
-  float wheelRadius = 0.32f;     ///< m
+  float wheelRadius = 0.32f;       ///< m
   float suspensionTravel = 0.15f;  ///< m
   /// Of the root, local; kept low so the car stays on its wheels, a little behind the middle
   /// so the rear steps out readily. Further back the springs pitch the body enough to creep.
@@ -254,10 +254,10 @@ class SkidMarks : public Behaviour {
 /// with the Camera, tagged "MainCamera".
 class VehicleCamera : public Behaviour {
  public:
-  float distance = 6.5f;     ///< m behind the car
-  float height = 2.4f;       ///< m above it
-  float lookHeight = 1.0f;   ///< m above the car's origin it looks at
-  float followRate = 5.0f;   ///< 1/s: how quickly it closes on where it should be
+  float distance = 6.5f;    ///< m behind the car
+  float height = 2.4f;      ///< m above it
+  float lookHeight = 1.0f;  ///< m above the car's origin it looks at
+  float followRate = 5.0f;  ///< 1/s: how quickly it closes on where it should be
 
   /// Follows `car` from now on, jumping behind it at once; the car shakes this camera in a crash.
   void setTarget(VehicleController& car);

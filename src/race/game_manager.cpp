@@ -83,7 +83,8 @@ void GameManager::awake() {
 
   ourCar = Templates::instantiate("cars/car" + std::to_string(Globals::selectedCar), carStart, Quaternion::identity());
   if (GameObject body = ourCar.findChild("Chassis/Body")) {
-    if (Ref<MeshRenderer> renderer = body.getComponent<MeshRenderer>()) renderer->setSharedMaterialColor(Globals::carColor);
+    if (Ref<MeshRenderer> renderer = body.getComponent<MeshRenderer>())
+      renderer->setSharedMaterialColor(Globals::carColor);
   }
   if (GameObject view = GameObject::findWithTag(Camera::mainTag)) {
     Ref<VehicleCamera> follow = view.getComponent<VehicleCamera>();
@@ -151,7 +152,9 @@ void GameManager::update() {
   }
 }
 
-void GameManager::onEnable() { MyVideoAdManager::videoCompleted.subscribe(this, &GameManager::didCompleteRewardedVideoEvent); }
+void GameManager::onEnable() {
+  MyVideoAdManager::videoCompleted.subscribe(this, &GameManager::didCompleteRewardedVideoEvent);
+}
 
 void GameManager::onDisable() {
   MyVideoAdManager::videoCompleted.unsubscribe(this, &GameManager::didCompleteRewardedVideoEvent);
@@ -234,7 +237,9 @@ void GameManager::animateDownLabel() {
       [label] { return label.localPosition(); }, [label](Vector3 at) mutable { label.setLocalPosition(at); },
       Vector3{0.0f, 190.0f, 0.0f}, 0.6f);
   if (!tween) return;
-  tween->UseRealTime(true).Ease(SimpleTween::Easing::EaseOut).OnCompleted([this] { startRoutine(waitAndAnimateUpLabel()); });
+  tween->UseRealTime(true).Ease(SimpleTween::Easing::EaseOut).OnCompleted([this] {
+    startRoutine(waitAndAnimateUpLabel());
+  });
 }
 
 Routine GameManager::waitAndAnimateUpLabel() {

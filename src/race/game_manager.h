@@ -27,9 +27,9 @@ class GameManager : public Behaviour {
   static inline GameState gameState = GameState::PLAYING;
 
   static constexpr Vector3 carStart{-100.0f, 1.0f, -105.0f};
-  static constexpr float runSeconds = 60.0f;      ///< s at the start of a run
-  static constexpr float continueSeconds = 40.0f; ///< s after a continue
-  static constexpr float bankDelay = 1.7f;        ///< s without new points before they are banked
+  static constexpr float runSeconds = 60.0f;       ///< s at the start of a run
+  static constexpr float continueSeconds = 40.0f;  ///< s after a continue
+  static constexpr float bankDelay = 1.7f;         ///< s without new points before they are banked
   static constexpr float pausedScale = 1e-6f;
   static constexpr float continueScale = 1e-8f;
   static constexpr float gameOverScale = 1e-7f;

@@ -10,8 +10,7 @@ namespace {
 constexpr float minDuration = 0.01f;
 }
 
-Tween::Tween(float requestedDuration)
-    : duration(requestedDuration > minDuration ? requestedDuration : minDuration) {}
+Tween::Tween(float requestedDuration) : duration(requestedDuration > minDuration ? requestedDuration : minDuration) {}
 
 Tween& Tween::Delay(float seconds) {
   delay = seconds;

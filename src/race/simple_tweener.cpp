@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/log.h"
-#include "platform/type_name.h"
 #include "platform/time.h"
+#include "platform/type_name.h"
 
 namespace cd::SimpleTween {
 

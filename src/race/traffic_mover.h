@@ -10,10 +10,10 @@ namespace cd {
 
 class TrafficMover : public Behaviour {
  public:
-  static constexpr float pushBelowSpeed = 5.0f;     ///< m/s
-  static constexpr float pushForce = 9000.0f;       ///< N
-  static constexpr float standingSpeed = 0.01f;     ///< m/s
-  static constexpr float standingLimit = 1.8f;      ///< s
+  static constexpr float pushBelowSpeed = 5.0f;  ///< m/s
+  static constexpr float pushForce = 9000.0f;    ///< N
+  static constexpr float standingSpeed = 0.01f;  ///< m/s
+  static constexpr float standingLimit = 1.8f;   ///< s
 
   Ref<Rigidbody> rb;
   Vector3 initialPosition;

@@ -19,7 +19,7 @@ constexpr int tyreSides = 12;
 struct WheelSpot {
   const char* name;
   WheelPlace place;
-  float side;   // -1 left, 1 right
+  float side;  // -1 left, 1 right
   bool front;
 };
 constexpr WheelSpot wheelSpots[] = {
@@ -125,7 +125,8 @@ GameObject buildCar(const CarModel& model, Color paint, CarPhysics physics, cons
   sound(car, "CrashSound", "crash");
   sound(car, "SkidSound", "skid");
 
-  VehicleController& controller = parts.addController ? parts.addController(car) : car.addComponent<VehicleController>();
+  VehicleController& controller =
+      parts.addController ? parts.addController(car) : car.addComponent<VehicleController>();
   controller.tuning = tuning;
   return car;
 }

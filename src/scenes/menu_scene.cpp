@@ -108,16 +108,17 @@ void buildMenu() {
   GameObject options = dialog("OptionsDialog", "OPTIONS");
   menu.optionsDialog = options;
   label("Label_ControlMethodCaption", options, {-160.0f, 80.0f}, "STEERING", 28.0f);
-  Button& method = button("Button_ControlMethod", options, {140.0f, 80.0f}, "",
-                          bind(menu, &MenuManager::controlMethodPressed));
+  Button& method =
+      button("Button_ControlMethod", options, {140.0f, 80.0f}, "", bind(menu, &MenuManager::controlMethodPressed));
   Label& modeLabel = label("Label_ControlMode", method.gameObject(), {0.0f, 0.0f},
                            Globals::controlMode == ControlMode::TILT ? "TILT" : "TOUCH", 28.0f);
   menu.controlModeLabel = modeLabel;
   label("Label_SensitivityCaption", options, {-160.0f, -20.0f}, "SENSITIVITY", 28.0f);
   Ref<MenuManager> menuRef = menu;
-  menu.sensitivitySlider = slider("Slider_Sensitivity", options, {140.0f, -20.0f}, Globals::sensitivity, [menuRef](float) {
-    if (MenuManager* m = menuRef.get()) m->sensitivtySliderChanged();
-  });
+  menu.sensitivitySlider =
+      slider("Slider_Sensitivity", options, {140.0f, -20.0f}, Globals::sensitivity, [menuRef](float) {
+        if (MenuManager* m = menuRef.get()) m->sensitivtySliderChanged();
+      });
   button("Button_OptionsBack", options, {0.0f, -170.0f}, "BACK", bind(menu, &MenuManager::optionsBackPressed));
 
   GameObject exit = dialog("ConfirmExitDialog", "QUIT THE GAME?");
@@ -137,7 +138,8 @@ void buildMenu() {
   GameObject levels = dialog("LevelDialog", "LEVELS");
   menu.levelDialog = levels;
   buildLevelList(menu, levels);
-  button("Button_LevelSelectorBack", levels, {0.0f, -170.0f}, "BACK", bind(menu, &MenuManager::levelSelectorBackPressed));
+  button("Button_LevelSelectorBack", levels, {0.0f, -170.0f}, "BACK",
+         bind(menu, &MenuManager::levelSelectorBackPressed));
 
   GameObject freeCoins = dialogPanel("FreeCoinsDialog", dialogSize, false);
   Panel& freeCoinsPanel = *freeCoins.getComponent<Panel>();

@@ -53,8 +53,8 @@ void buildProvingGround() {
   for (int i = 0; i < 4; ++i) {
     const float z = 20.0f + 6.0f * static_cast<float>(i);
     block("Box" + std::to_string(i), {-20.0f, 0.5f, z}, Vector3::one(), Quaternion::identity(), crate);
-    GameObject loose = block("LooseBox" + std::to_string(i), {-25.0f, 0.5f, z}, Vector3::one(),
-                             Quaternion::identity(), crate);
+    GameObject loose =
+        block("LooseBox" + std::to_string(i), {-25.0f, 0.5f, z}, Vector3::one(), Quaternion::identity(), crate);
     loose.addComponent<Rigidbody>(40.0f);
   }
 

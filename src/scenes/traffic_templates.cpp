@@ -19,7 +19,7 @@ struct BodyShape {
   Vector3 size;  ///< m
   float mass;    ///< kg; with the 9000 N push it sets how briskly the car gets going
   float halfTrack;
-  float axle;    ///< m from the centre to each axle
+  float axle;  ///< m from the centre to each axle
 };
 
 constexpr std::array<BodyShape, 3> shapes{{
@@ -106,7 +106,8 @@ void registerTrafficTemplates() {
   for (std::size_t n = 1; n <= shapes.size() * paints.size(); ++n) {
     const BodyShape& shape = shapes[(n - 1) % shapes.size()];
     const Color paint = paints[(n - 1) / shapes.size()];
-    Templates::registerTemplate("traffic/car" + std::to_string(n), [shape, paint] { return buildTrafficCar(shape, paint); });
+    Templates::registerTemplate("traffic/car" + std::to_string(n),
+                                [shape, paint] { return buildTrafficCar(shape, paint); });
   }
 }
 

@@ -57,9 +57,7 @@ std::string formatFloat(float value) {
   return std::string(buffer, end);
 }
 
-std::optional<float> parseFloat(std::string_view text) {
-  return parseWhole<float>(text, std::chars_format::general);
-}
+std::optional<float> parseFloat(std::string_view text) { return parseWhole<float>(text, std::chars_format::general); }
 
 std::string formatBool(bool value) { return value ? "True" : "False"; }
 

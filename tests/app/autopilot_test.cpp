@@ -1,13 +1,14 @@
+#include "app/autopilot.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <string>
 
-#include "app/autopilot.h"
+#include "engine/core/runtime.h"
 #include "engine/input/state.h"
 #include "engine/physics/system.h"
-#include "engine/core/runtime.h"
 #include "engine/ui/system.h"
 #include "platform/physics.h"
 #include "platform/scene.h"

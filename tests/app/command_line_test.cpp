@@ -1,8 +1,8 @@
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "app/command_line.h"
 
 namespace cd::app {
 namespace {
@@ -23,8 +23,9 @@ std::vector<std::string> split(const std::string& line) {
 }
 
 TEST(CommandLine, GoodLines) {
-  auto o = parseCommandLine(split("--headless --autopilot --dt 0.02 --frames 10 --seconds=2.5 --data-dir /tmp/x "
-                                  "--screen 1920x1080 --dpi 440 --events - --scene menu --seed 18446744073709551615"));
+  auto o =
+      parseCommandLine(split("--headless --autopilot --dt 0.02 --frames 10 --seconds=2.5 --data-dir /tmp/x "
+                             "--screen 1920x1080 --dpi 440 --events - --scene menu --seed 18446744073709551615"));
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.options.command, Command::Play);
   EXPECT_TRUE(o.options.headless);
@@ -155,7 +156,8 @@ TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
       {{"--screen", "0x720"}, "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"0x720\""},
       {{"--screen", "12x34x5"}, "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"12x34x5\""},
       {{"--dpi", "-1"}, "--dpi needs 0 (none reported) or a positive number of dots per inch up to 10000, not \"-1\""},
-      {{"--dpi", "1e-50"}, "--dpi needs 0 (none reported) or a positive number of dots per inch up to 10000, not \"1e-50\""},
+      {{"--dpi", "1e-50"},
+       "--dpi needs 0 (none reported) or a positive number of dots per inch up to 10000, not \"1e-50\""},
       {{"--ads", "maybe"}, "--ads needs ok, nofill, offline, skip, noinit, empty or showfail, not \"maybe\""},
       {{"--services", ""}, "--services needs ok or fail, not \"\""},
       {{"--events", ""}, "--events needs a file name or -"},

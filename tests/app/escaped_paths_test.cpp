@@ -69,7 +69,8 @@ const std::string notADatabase = "file is not a database";
 
 std::vector<Place> places() {
   return {
-      {"data folder without a save store", [](const fs::path& odd) { return "save show --data-dir " + quoted(odd); },
+      {"data folder without a save store",
+       [](const fs::path& odd) { return "save show --data-dir " + quoted(odd); },
        {"citydrift: no save store in \"{dir}\""}},
       {"data folder without a leaderboard",
        [](const fs::path& odd) { return "leaderboard --data-dir " + quoted(odd); },
@@ -94,7 +95,8 @@ std::vector<Place> places() {
        {"warning: cannot create the data folder {dir}/data (Not a directory); game-services reports are kept in "
         "memory only",
         "warning: cannot create the settings folder {dir}/data (Not a directory); settings are kept in memory only"}},
-      {"missing script", [](const fs::path& odd) { return "--headless --script " + quoted((odd / "s").string()); },
+      {"missing script",
+       [](const fs::path& odd) { return "--headless --script " + quoted((odd / "s").string()); },
        {"citydrift: cannot read the script \"{dir}/s\": No such file or directory"}},
       {"script's screenshot",
        [](const fs::path& odd) {
@@ -102,7 +104,8 @@ std::vector<Place> places() {
          test::writeBytes(script, "screenshot \"" + (odd / "shot.png").string() + "\"\n");
          return "--headless --script " + script.string() + " --data-dir " + (odd.parent_path() / "data").string();
        },
-       {"warning: screenshot {dir}/shot.png not written: a headless run renders no frames"}, true},
+       {"warning: screenshot {dir}/shot.png not written: a headless run renders no frames"},
+       true},
       {"events file in a missing folder",
        [](const fs::path& odd) { return "--headless --frames 1 --events " + quoted((odd / "e").string()); },
        {"citydrift: cannot write the event stream to \"{dir}/e\": No such file or directory"}},
@@ -185,8 +188,8 @@ TEST(EscapedPaths, SaveResetAsksAboutTheFolderInOneLine) {
     ASSERT_EQ(test::runProgramApart("--headless --frames 1 --data-dir " + quoted(folder.string())).exitCode, 0);
     test::writeBytes(base / "answer", "n\n");
 
-    const auto r = test::runProgramApart("save reset --data-dir " + quoted(folder.string()) + " < " +
-                                         (base / "answer").string());
+    const auto r =
+        test::runProgramApart("save reset --data-dir " + quoted(folder.string()) + " < " + (base / "answer").string());
 
     EXPECT_EQ(r.out, "Delete every saved entry in \"" + (base / odd.shown).string() + "\"? [y/N] nothing deleted\n");
     EXPECT_EQ(r.err, "");

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "scripted_dumps.h"
 
@@ -42,52 +41,52 @@ class GarageRunTest : public ::testing::Test {
 };
 
 TEST_F(GarageRunTest, ACarBoughtWithTheRateMeRewardIsPaintedRacedAndShownOnTheWayBack) {
-  const GarageRun r = run(
-      "until-scene menu\n"
-      "click Button_Play\n"
-      "until-scene garage\n"
-      "frames 1\n"
-      "expect-active GarageCar0 true\n"
-      "expect-active Car_Lock false\n"
-      "expect-enabled Button_Play true\n"
-      "click Button_Next\n"
-      "expect-active GarageCar0 false\n"
-      "expect-active GarageCar1 true\n"
-      "expect-active Car_Lock true\n"
-      "expect-text Label_Car_Money 2500\n"
-      "expect-enabled Button_Play false\n"
-      "click Button_BuyCar\n"  // no coins yet
-      "expect-active ShopDialog true\n"
-      "expect-active Car_Lock true\n"
-      "click Button_CloseShop\n"
-      "click Button_RateMe\n"
-      "expect-text Label_Total_Money 2500\n"
-      "expect-enabled Button_RateMe false\n"
-      "wait 0.6\n"
-      "expect-active CongratsRewardDialog2500 true\n"
-      "click Button_CloseCongrats2500\n"
-      "click Button_BuyCar\n"
-      "expect-active Car_Lock false\n"
-      "expect-text Label_Total_Money 0\n"
-      "expect-enabled Button_Play true\n"
-      "dump\n"
-      // The picker's field lies below the band where swipes turn the camera.
-      "pointer down 700 100\n"
-      "pointer move 730 120\n"
-      "pointer up 730 120\n"
-      "dump\n"
-      "click Button_Play\n"
-      "until-scene city\n"
-      "frames 2\n"
-      "dump\n"
-      "key tap Escape\n"
-      "expect-active PauseMenu true\n"
-      "click Button_Home\n"
-      "until-scene garage\n"
-      "frames 1\n"
-      "expect-active GarageCar1 true\n"
-      "expect-active Car_Lock false\n"
-      "dump\n");
+  const GarageRun r =
+      run("until-scene menu\n"
+          "click Button_Play\n"
+          "until-scene garage\n"
+          "frames 1\n"
+          "expect-active GarageCar0 true\n"
+          "expect-active Car_Lock false\n"
+          "expect-enabled Button_Play true\n"
+          "click Button_Next\n"
+          "expect-active GarageCar0 false\n"
+          "expect-active GarageCar1 true\n"
+          "expect-active Car_Lock true\n"
+          "expect-text Label_Car_Money 2500\n"
+          "expect-enabled Button_Play false\n"
+          "click Button_BuyCar\n"  // no coins yet
+          "expect-active ShopDialog true\n"
+          "expect-active Car_Lock true\n"
+          "click Button_CloseShop\n"
+          "click Button_RateMe\n"
+          "expect-text Label_Total_Money 2500\n"
+          "expect-enabled Button_RateMe false\n"
+          "wait 0.6\n"
+          "expect-active CongratsRewardDialog2500 true\n"
+          "click Button_CloseCongrats2500\n"
+          "click Button_BuyCar\n"
+          "expect-active Car_Lock false\n"
+          "expect-text Label_Total_Money 0\n"
+          "expect-enabled Button_Play true\n"
+          "dump\n"
+          // The picker's field lies below the band where swipes turn the camera.
+          "pointer down 700 100\n"
+          "pointer move 730 120\n"
+          "pointer up 730 120\n"
+          "dump\n"
+          "click Button_Play\n"
+          "until-scene city\n"
+          "frames 2\n"
+          "dump\n"
+          "key tap Escape\n"
+          "expect-active PauseMenu true\n"
+          "click Button_Home\n"
+          "until-scene garage\n"
+          "frames 1\n"
+          "expect-active GarageCar1 true\n"
+          "expect-active Car_Lock false\n"
+          "dump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 4u);
 
@@ -126,23 +125,23 @@ TEST_F(GarageRunTest, TheShopsVideoPaysFiveHundredAndRateMeStaysOffOnTheNextLaun
   const GarageRun rated = run("until-scene menu\nclick Button_Play\nuntil-scene garage\nclick Button_RateMe\n");
   ASSERT_EQ(rated.exitCode, 0) << rated.err;
 
-  const GarageRun r = run(
-      "until-scene menu\n"
-      "click Button_Play\n"
-      "until-scene garage\n"
-      "frames 1\n"
-      "expect-enabled Button_RateMe false\n"
-      "expect-text Label_Total_Money 2500\n"
-      "click Button_Shop\n"
-      "expect-enabled Button_WatchVideo true\n"
-      "click Button_WatchVideo\n"
-      "expect-enabled Button_WatchVideo false\n"
-      "until-active CongratsRewardDialog true 30\n"
-      "expect-active ShopDialog false\n"
-      "expect-text Label_Total_Money 3000\n"
-      "click Button_CloseCongrats\n"
-      "expect-active FreeDialog true\n",
-      "--ads ok");
+  const GarageRun r =
+      run("until-scene menu\n"
+          "click Button_Play\n"
+          "until-scene garage\n"
+          "frames 1\n"
+          "expect-enabled Button_RateMe false\n"
+          "expect-text Label_Total_Money 2500\n"
+          "click Button_Shop\n"
+          "expect-enabled Button_WatchVideo true\n"
+          "click Button_WatchVideo\n"
+          "expect-enabled Button_WatchVideo false\n"
+          "until-active CongratsRewardDialog true 30\n"
+          "expect-active ShopDialog false\n"
+          "expect-text Label_Total_Money 3000\n"
+          "click Button_CloseCongrats\n"
+          "expect-active FreeDialog true\n",
+          "--ads ok");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string stored = saveShow();
   EXPECT_NE(stored.find("bbbfdt5445\t3000\tok"), std::string::npos) << stored;
@@ -160,27 +159,37 @@ TEST_F(GarageRunTest, APressOnBuyAfterTheRewardGoesToTheDialogOverItUntilThatClo
     fs::remove_all(dir / "data");
     const GarageRun rated = run("until-scene menu\nclick Button_Play\nuntil-scene garage\nclick Button_RateMe\n");
     ASSERT_EQ(rated.exitCode, 0) << rated.err;
-    const GarageRun r = run(
-        "until-scene menu\n"
-        "click Button_Play\n"
-        "until-scene garage\n"
-        "click Button_Next\n"
-        "click Button_Shop\n"
-        "click Button_WatchVideo\n"
-        "until-active CongratsRewardDialog true 30\n"
-        "pointer down " + ok + "\npointer up " + ok + "\n"
-        "expect-active FreeDialog true\n"
-        "wait " + wait + "\n"
-        "pointer down " + buy + "\npointer up " + buy + "\n"
-        "expect-active FreeDialog true\n"
-        "expect-active Car_Lock true\n"
-        "expect-text Label_Total_Money 3000\n"
-        "pointer down " + ok + "\npointer up " + ok + "\n"
-        "expect-active FreeDialog false\n"
-        "pointer down " + buy + "\npointer up " + buy + "\n"
-        "expect-active Car_Lock false\n"
-        "expect-text Label_Total_Money 500\n",
-        "--ads ok");
+    const GarageRun r =
+        run("until-scene menu\n"
+            "click Button_Play\n"
+            "until-scene garage\n"
+            "click Button_Next\n"
+            "click Button_Shop\n"
+            "click Button_WatchVideo\n"
+            "until-active CongratsRewardDialog true 30\n"
+            "pointer down " +
+                ok + "\npointer up " + ok +
+                "\n"
+                "expect-active FreeDialog true\n"
+                "wait " +
+                wait +
+                "\n"
+                "pointer down " +
+                buy + "\npointer up " + buy +
+                "\n"
+                "expect-active FreeDialog true\n"
+                "expect-active Car_Lock true\n"
+                "expect-text Label_Total_Money 3000\n"
+                "pointer down " +
+                ok + "\npointer up " + ok +
+                "\n"
+                "expect-active FreeDialog false\n"
+                "pointer down " +
+                buy + "\npointer up " + buy +
+                "\n"
+                "expect-active Car_Lock false\n"
+                "expect-text Label_Total_Money 500\n",
+            "--ads ok");
     EXPECT_EQ(r.exitCode, 0) << wait << " s after the OK: " << r.err;
   }
 }

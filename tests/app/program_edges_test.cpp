@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "program_runner.h"
 
@@ -62,14 +61,13 @@ TEST_F(ProgramEdges, BadCommandLinesGetOneLineAndExitCode2) {
   const std::string script = write("ok.txt", "until-scene menu\n").string();
   for (const std::string& args : std::vector<std::string>{
            "--headless --dt 1e-50 --script " + script, "--headless --seconds 1e300", "--headless --frames 1e3",
-        "--frames 9223372036854775808", "save show --headless", "--headless save show", "save",
-        "'--f\x01\x1b[2Jy'", "--data-dir a save show --data-dir b", "--headless=yes"}) {
+           "--frames 9223372036854775808", "save show --headless", "--headless save show", "save", "'--f\x01\x1b[2Jy'",
+           "--data-dir a save show --data-dir b", "--headless=yes"}) {
     const auto r = runProgram(args + dataArg());
     EXPECT_EQ(r.exitCode, 2) << args;
     EXPECT_EQ(lines(r.out), 1) << args << ": " << r.out;
     EXPECT_EQ(r.out.rfind("citydrift: ", 0), 0u) << r.out;
-    EXPECT_EQ(std::count_if(r.out.begin(), r.out.end(), [](char c) { return c == '\x1b' || c == '\x01'; }), 0)
-        << r.out;
+    EXPECT_EQ(std::count_if(r.out.begin(), r.out.end(), [](char c) { return c == '\x1b' || c == '\x01'; }), 0) << r.out;
   }
   EXPECT_FALSE(fs::exists(dir / "data"));
 }
@@ -81,7 +79,9 @@ TEST_F(ProgramEdges, ARunStartsInTheSceneNamedAndRefusesOneThatDoesNotExist) {
 
   const auto bad = runProgram("--headless --scene Menu --frames 1 --data-dir " + (dir / "other").string());
   EXPECT_EQ(bad.exitCode, 2);
-  EXPECT_EQ(bad.out, "citydrift: --scene: no scene named \"Menu\" (there are boot, loader, menu, garage, city, proving_ground)\n");
+  EXPECT_EQ(
+      bad.out,
+      "citydrift: --scene: no scene named \"Menu\" (there are boot, loader, menu, garage, city, proving_ground)\n");
   EXPECT_FALSE(fs::exists(dir / "other"));
 }
 
@@ -103,7 +103,8 @@ TEST_F(ProgramEdges, BadScriptLinesStopTheRunBeforeItStarts) {
       {"frames 1\n\f\nbogus\n", "script line 3: unknown command \"bogus\""},
       {"\v\nuntil-log \r\n", "script line 2: until-log: needs at least 1 argument"},
       {"frames 1e300\n", "script line 1: frames: needs a whole number of frames from 0 to 2147483647, not \"1e300\""},
-      {"touch began 3000000000 5 5\n", "script line 1: touch: needs a touch id from 0 to 2147483647, not \"3000000000\""},
+      {"touch began 3000000000 5 5\n",
+       "script line 1: touch: needs a touch id from 0 to 2147483647, not \"3000000000\""},
   };
   for (const Case& c : cases) {
     const auto r = runProgram("--headless --script " + write("bad.txt", c.script).string() + dataArg());

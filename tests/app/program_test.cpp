@@ -2,14 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/runtime.h"
-#include "program_runner.h"
 #include "engine/store/sqlite_settings_store.h"
+#include "program_runner.h"
 #include "state/save_constants.h"
 #include "state/save_helper.h"
 #include "state/string_encryptor.h"
@@ -29,7 +28,8 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, HeadlessRunExitsCleanlyAndStreamsEvents) {
   const fs::path events = dir / "events.jsonl";
-  const auto r = runProgram("--headless --seconds 1 --data-dir " + (dir / "data").string() + " --events " + events.string());
+  const auto r =
+      runProgram("--headless --seconds 1 --data-dir " + (dir / "data").string() + " --events " + events.string());
   EXPECT_EQ(r.exitCode, 0) << r.out;
   std::ifstream in(events);
   std::string first;

@@ -3,9 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "scripted_dumps.h"
 
@@ -35,9 +34,9 @@ class RaceRunTest : public ::testing::Test {
     const fs::path scriptFile = dir / ("script" + std::to_string(++runs) + ".txt");
     const fs::path eventsFile = dir / ("events" + std::to_string(runs) + ".jsonl");
     fs::remove_all(dir / "data");
-    RaceRun r{test::runScripted(scriptFile, script,
-                                scene + " --data-dir " + (dir / "data").string() + " --events " + eventsFile.string() +
-                                    " " + extra),
+    RaceRun r{test::runScripted(
+                  scriptFile, script,
+                  scene + " --data-dir " + (dir / "data").string() + " --events " + eventsFile.string() + " " + extra),
               {}};
     std::ifstream in(eventsFile);
     r.events.assign(std::istreambuf_iterator<char>(in), {});
@@ -53,29 +52,30 @@ class RaceRunTest : public ::testing::Test {
 };
 
 TEST_F(RaceRunTest, AWholeRunFromTheMenuOnAutopilotContinuesOnceThenPaysItsCoinsAndPostsItsScore) {
-  const RaceRun r = run("until-scene menu 10\n"
-                        "click Button_GoogleSignIn\n"
-                        "wait 3\n"
-                        "click Button_Play\n"
-                        "until-scene garage 10\n"
-                        "wait 1\n"
-                        "click Button_Play\n"
-                        "until-scene city 10\n"
-                        "wait 30\n"
-                        "dump\n"
-                        "until-active ContinuePanel true 40\n"
-                        "expect-active InGameHUD false\n"
-                        "dump\n"
-                        "click Button_ContinueYes\n"
-                        "until-active ContinuePanel false 30\n"
-                        "expect-active InGameHUD true\n"
-                        "frames 1\n"
-                        "dump\n"
-                        "until-active GameOverMenu true 45\n"
-                        "expect-active ContinuePanel false\n"
-                        "wait 1\n"
-                        "dump\n",
-                        "--ads ok --autopilot --seed 3", "");
+  const RaceRun r =
+      run("until-scene menu 10\n"
+          "click Button_GoogleSignIn\n"
+          "wait 3\n"
+          "click Button_Play\n"
+          "until-scene garage 10\n"
+          "wait 1\n"
+          "click Button_Play\n"
+          "until-scene city 10\n"
+          "wait 30\n"
+          "dump\n"
+          "until-active ContinuePanel true 40\n"
+          "expect-active InGameHUD false\n"
+          "dump\n"
+          "click Button_ContinueYes\n"
+          "until-active ContinuePanel false 30\n"
+          "expect-active InGameHUD true\n"
+          "frames 1\n"
+          "dump\n"
+          "until-active GameOverMenu true 45\n"
+          "expect-active ContinuePanel false\n"
+          "wait 1\n"
+          "dump\n",
+          "--ads ok --autopilot --seed 3", "");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 4u);
   // Half a minute in, drifting has banked points and the HUD shows them.
@@ -97,29 +97,31 @@ TEST_F(RaceRunTest, AWholeRunFromTheMenuOnAutopilotContinuesOnceThenPaysItsCoins
   EXPECT_EQ(r.text(3, "Label_Final_Score"), "SCORE:  " + std::to_string(score));
   EXPECT_EQ(r.text(3, "Label_Coins_Earned"), std::to_string(coins));
   // A fresh purse holds exactly the run's coins; the signed-in player's score is on the board.
-  EXPECT_NE(command("save show").find("\t" + std::to_string(coins) + "\tok"), std::string::npos) << command("save show");
+  EXPECT_NE(command("save show").find("\t" + std::to_string(coins) + "\tok"), std::string::npos)
+      << command("save show");
   const std::string board = command("leaderboard");
   EXPECT_EQ(board.rfind("1\t" + std::to_string(score) + "\t", 0), 0u) << board;
 }
 
 TEST_F(RaceRunTest, PAndEscapePauseAndResumeAndOnlyThePauseButtonsShowTheMenu) {
-  const RaceRun r = run("frames 2\n"
-                        "key tap P\n"  // paused without the menu
-                        "expect-active PauseMenu false\n"
-                        "wait 2\n"
-                        "dump\n"
-                        "key tap Escape\n"  // the flag says paused, so this resumes
-                        "expect-active PauseMenu false\n"
-                        "wait 1\n"
-                        "dump\n"
-                        "key tap Escape\n"
-                        "expect-active PauseMenu true\n"
-                        "wait 1\n"
-                        "dump\n"
-                        "click Button_Resume\n"
-                        "expect-active PauseMenu false\n"
-                        "wait 1\n"
-                        "dump\n");
+  const RaceRun r =
+      run("frames 2\n"
+          "key tap P\n"  // paused without the menu
+          "expect-active PauseMenu false\n"
+          "wait 2\n"
+          "dump\n"
+          "key tap Escape\n"  // the flag says paused, so this resumes
+          "expect-active PauseMenu false\n"
+          "wait 1\n"
+          "dump\n"
+          "key tap Escape\n"
+          "expect-active PauseMenu true\n"
+          "wait 1\n"
+          "dump\n"
+          "click Button_Resume\n"
+          "expect-active PauseMenu false\n"
+          "wait 1\n"
+          "dump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 4u);
   const auto timeLeft = [&r](std::size_t i) { return r.race(i, "timeLeft").get<double>(); };
@@ -131,15 +133,16 @@ TEST_F(RaceRunTest, PAndEscapePauseAndResumeAndOnlyThePauseButtonsShowTheMenu) {
 }
 
 TEST_F(RaceRunTest, RestartFromThePauseMenuReloadsTheCityAtFullSpeed) {
-  const RaceRun r = run("wait 3\n"
-                        "key tap Escape\n"
-                        "click Button_Restart\n"
-                        "until-scene loader\n"
-                        "until-scene city\n"
-                        "frames 1\n"
-                        "dump\n"
-                        "wait 2\n"
-                        "dump\n");
+  const RaceRun r =
+      run("wait 3\n"
+          "key tap Escape\n"
+          "click Button_Restart\n"
+          "until-scene loader\n"
+          "until-scene city\n"
+          "frames 1\n"
+          "dump\n"
+          "wait 2\n"
+          "dump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 2u);
   EXPECT_NEAR(r.race(0, "timeLeft").get<double>(), 60.0, 0.1);

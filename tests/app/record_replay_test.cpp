@@ -2,11 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "program_runner.h"
 
@@ -18,8 +17,8 @@ namespace fs = std::filesystem;
 struct RecordedRun {
   int exitCode = -1;
   std::string err;
-  std::vector<std::string> dumps;     // standard output, a dump a line
-  std::vector<nlohmann::json> events; // without the script lines' outcomes, which name the script's own lines
+  std::vector<std::string> dumps;      // standard output, a dump a line
+  std::vector<nlohmann::json> events;  // without the script lines' outcomes, which name the script's own lines
   std::string recording;
 };
 
@@ -41,10 +40,9 @@ class RecordReplay : public ::testing::Test {
     const fs::path eventsFile = dir / ("events" + n + ".jsonl");
     const fs::path recordFile = recordTo.empty() ? dir / ("recording" + n + ".txt") : fs::path(recordTo);
     std::ofstream(scriptFile) << script;
-    const test::ProgramResult p =
-        test::runProgramApart("--headless --seed 11 --data-dir " + (dir / ("data" + n)).string() + " --script " +
-                              scriptFile.string() + " --events " + eventsFile.string() + " --record " +
-                              recordFile.string() + " " + extra);
+    const test::ProgramResult p = test::runProgramApart(
+        "--headless --seed 11 --data-dir " + (dir / ("data" + n)).string() + " --script " + scriptFile.string() +
+        " --events " + eventsFile.string() + " --record " + recordFile.string() + " " + extra);
     RecordedRun r{p.exitCode, p.err, {}, {}, recordTo.empty() ? readAll(recordFile) : ""};
     std::istringstream out(p.out);
     for (std::string l; std::getline(out, l);) r.dumps.push_back(l);
@@ -61,31 +59,32 @@ class RecordReplay : public ::testing::Test {
 };
 
 TEST_F(RecordReplay, AScriptedRunAtVaryingFrameTimesReplaysToTheSameEventsDumpAndRecording) {
-  const RecordedRun played = play("dt 0.02\n"
-                          "until-scene menu\n"
-                          "pointer down 640 360\n"
-                          "dt 0.0125\n"
-                          "pointer move 700 380\n"
-                          "and scroll 1\n"
-                          "dt 0.05\n"
-                          "pointer move 720 390.5\n"
-                          "pointer up 720 390.5\n"
-                          "and pointer down 100 100 right\n"
-                          "pointer up 100 100 right\n"
-                          "click Button_Options\n"
-                          "slider Slider_Sensitivity 0.75\n"
-                          "click Button_OptionsBack\n"
-                          "touch began 0 100 200\n"
-                          "touch moved 0 110 220\n"
-                          "touch ended 0 110 220\n"
-                          "dt 0.0333\n"
-                          "key tap Escape\n"
-                          "accel 0 -0.5 -0.8\n"
-                          "and axis Horizontal 0.5\n"
-                          "wait 0.5\n"
-                          "click Button_RateMe\n"
-                          "frames 3\n"
-                          "dump\n");
+  const RecordedRun played = play(
+      "dt 0.02\n"
+      "until-scene menu\n"
+      "pointer down 640 360\n"
+      "dt 0.0125\n"
+      "pointer move 700 380\n"
+      "and scroll 1\n"
+      "dt 0.05\n"
+      "pointer move 720 390.5\n"
+      "pointer up 720 390.5\n"
+      "and pointer down 100 100 right\n"
+      "pointer up 100 100 right\n"
+      "click Button_Options\n"
+      "slider Slider_Sensitivity 0.75\n"
+      "click Button_OptionsBack\n"
+      "touch began 0 100 200\n"
+      "touch moved 0 110 220\n"
+      "touch ended 0 110 220\n"
+      "dt 0.0333\n"
+      "key tap Escape\n"
+      "accel 0 -0.5 -0.8\n"
+      "and axis Horizontal 0.5\n"
+      "wait 0.5\n"
+      "click Button_RateMe\n"
+      "frames 3\n"
+      "dump\n");
   ASSERT_EQ(played.exitCode, 0) << played.err;
   ASSERT_EQ(played.dumps.size(), 1u);
   EXPECT_EQ(played.recording.rfind("# citydrift recording; replay: citydrift --headless --seed 11 --screen 1280x720 "
@@ -102,14 +101,15 @@ TEST_F(RecordReplay, AScriptedRunAtVaryingFrameTimesReplaysToTheSameEventsDumpAn
 }
 
 TEST_F(RecordReplay, MenuMovesReplayToTheSameDialog) {
-  const RecordedRun played = play("until-scene menu\n"
-                                  "menu down\n"
-                                  "menu down\n"
-                                  "and menu down\n"
-                                  "menu press\n"
-                                  "expect-active OptionsDialog true\n"
-                                  "frames 2\n"
-                                  "dump\n");
+  const RecordedRun played = play(
+      "until-scene menu\n"
+      "menu down\n"
+      "menu down\n"
+      "and menu down\n"
+      "menu press\n"
+      "expect-active OptionsDialog true\n"
+      "frames 2\n"
+      "dump\n");
   ASSERT_EQ(played.exitCode, 0) << played.err;
   EXPECT_NE(played.recording.find("\nmenu down\nmenu down\nand menu down\nmenu press\n"), std::string::npos)
       << played.recording;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/script.h"
+#include "engine/core/runtime.h"
 #include "engine/input/recorder.h"
 #include "engine/input/state.h"
-#include "engine/core/runtime.h"
 #include "platform/input.h"
 
 namespace cd::app {
@@ -87,14 +87,21 @@ TEST_F(Recorded, InputNoFrameLatchedIsLeftOut) {
 
 TEST(RecordedText, NumbersReadBackAsTheSameFloat) {
   const float values[] = {
-      1.0f / 60.0f, 0.1f, -0.0f, 1e-45f, 1.17549435e-38f, 3.40282347e38f, -123456.789f,
+      1.0f / 60.0f,
+      0.1f,
+      -0.0f,
+      1e-45f,
+      1.17549435e-38f,
+      3.40282347e38f,
+      -123456.789f,
       std::bit_cast<float>(std::uint32_t{363742205}),  // the one float whose shortest text narrows to a neighbour
   };
   for (float v : values) {
     const std::string text = engine::InputRecorder::floatText(v);
     const ParsedScript s = parseScript("scroll " + text);
     ASSERT_EQ(s.error, "") << text;
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(s.commands[0].numbers[0])), std::bit_cast<std::uint32_t>(v))
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(s.commands[0].numbers[0])),
+              std::bit_cast<std::uint32_t>(v))
         << text;
   }
   EXPECT_EQ(engine::InputRecorder::floatText(1.0f / 60.0f), "0.016666668");

@@ -2,6 +2,8 @@
 // script commands: each command is tried from a line made of its table entry alone, so a
 // command one of them knows and the table does not (or the other way round) fails here.
 
+#include "engine/input/script_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,7 +18,6 @@
 #include "app/script_runner.h"
 #include "engine/core/runtime.h"
 #include "engine/input/recorder.h"
-#include "engine/input/script_commands.h"
 #include "engine/input/state.h"
 #include "engine/ui/system.h"
 #include "platform/engine.h"
@@ -27,8 +28,8 @@ namespace cd::app {
 namespace {
 
 using engine::ScriptCommandInfo;
-using engine::ScriptRecording;
 using engine::scriptCommands;
+using engine::ScriptRecording;
 
 std::string_view withoutBrackets(std::string_view argument) {
   return argument.starts_with('[') ? argument.substr(1, argument.size() - 2) : argument;
@@ -46,9 +47,9 @@ int argumentCount(const ScriptCommandInfo& c) {
 std::string sampleLine(const ScriptCommandInfo& c, bool withOptional, int position = 0, std::string_view choice = {}) {
   // A count and a wait of more than one frame at the runner's 0.02 s step.
   static const std::map<std::string_view, std::string_view> samples = {
-      {"COUNT", "2"}, {"SECONDS", "0.05"}, {"SCENE", "test"}, {"NAME", "Widget"}, {"NAME...", "Widget"},
-      {"TEXT...", "hello"}, {"KEY", "Space"}, {"X", "1"}, {"Y", "2"}, {"Z", "3"},
-      {"VALUE", "0.5"}, {"NOTCHES", "1"}, {"ID", "4"}, {"FILE", "shot.png"},
+      {"COUNT", "2"},       {"SECONDS", "0.05"}, {"SCENE", "test"}, {"NAME", "Widget"},   {"NAME...", "Widget"},
+      {"TEXT...", "hello"}, {"KEY", "Space"},    {"X", "1"},        {"Y", "2"},           {"Z", "3"},
+      {"VALUE", "0.5"},     {"NOTCHES", "1"},    {"ID", "4"},       {"FILE", "shot.png"},
   };
   std::string line(c.name);
   const int count = withOptional ? argumentCount(c) : engine::scriptArity(c.arguments).least;
@@ -56,10 +57,14 @@ std::string sampleLine(const ScriptCommandInfo& c, bool withOptional, int positi
     const std::string_view argument = withoutBrackets(engine::scriptArgument(c.arguments, i));
     const std::vector<std::string_view> choices = engine::scriptChoices(c, i + 1);
     std::string_view word;
-    if (i + 1 == position) word = choice;
-    else if (!choices.empty()) word = choices.front();
-    else if (auto s = samples.find(argument); s != samples.end()) word = s->second;
-    else ADD_FAILURE() << "no sample word for " << argument << " of " << c.name;
+    if (i + 1 == position)
+      word = choice;
+    else if (!choices.empty())
+      word = choices.front();
+    else if (auto s = samples.find(argument); s != samples.end())
+      word = s->second;
+    else
+      ADD_FAILURE() << "no sample word for " << argument << " of " << c.name;
     line += " " + std::string(word);
   }
   return line;
@@ -91,7 +96,8 @@ TEST(ScriptCommandTable, ArgumentsTextsGiveTheirCountsAndChoices) {
     EXPECT_EQ(engine::scriptArity(c.arguments).least, c.least) << c.arguments;
     EXPECT_EQ(engine::scriptArity(c.arguments).most, c.most) << c.arguments;
   }
-  const ScriptCommandInfo pointer{engine::ScriptOp::Pointer, "p", "down|up X [left|right]", true, ScriptRecording::Input};
+  const ScriptCommandInfo pointer{engine::ScriptOp::Pointer, "p", "down|up X [left|right]", true,
+                                  ScriptRecording::Input};
   EXPECT_EQ(engine::scriptChoices(pointer, 1), (std::vector<std::string_view>{"down", "up"}));
   EXPECT_TRUE(engine::scriptChoices(pointer, 2).empty());
   EXPECT_EQ(engine::scriptChoices(pointer, 3), (std::vector<std::string_view>{"left", "right"}));

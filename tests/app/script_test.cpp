@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/script.h"
+
+#include <gtest/gtest.h>
 
 namespace cd::app {
 namespace {
@@ -143,7 +143,8 @@ TEST(ScriptParse, BadLinesSayWhichLineAndWhy) {
       {"menu down 2", "script line 1: menu: takes 1 argument, not 2"},
       {"menu Down", "script line 1: menu: unknown menu move \"Down\""},
       {"expect-active A yes", "script line 1: expect-active: needs true or false, not \"yes\""},
-      {"until-scene menu 0", "script line 1: until-scene: needs a time limit in seconds above 0 and at most 86400, not \"0\""},
+      {"until-scene menu 0",
+       "script line 1: until-scene: needs a time limit in seconds above 0 and at most 86400, not \"0\""},
       {"until-scene menu 1e300",
        "script line 1: until-scene: needs a time limit in seconds above 0 and at most 86400, not \"1e300\""},
       {"until-log \"open", "script line 1: until-log: the quoted text has no closing quote"},
@@ -151,7 +152,8 @@ TEST(ScriptParse, BadLinesSayWhichLineAndWhy) {
       {"until-log \r", "script line 1: until-log: needs at least 1 argument"},
       {"until-log \f\v", "script line 1: until-log: needs at least 1 argument"},
       {"expect-text L \"a\" b", "script line 1: expect-text: a quoted text must stand alone"},
-      {"expect-text L \"a\\q\"", "script line 1: expect-text: a backslash in a quoted text must be followed by \" or \\"},
+      {"expect-text L \"a\\q\"",
+       "script line 1: expect-text: a backslash in a quoted text must be followed by \" or \\"},
       {"click \"x\"y", "script line 1: click: a quoted text must be followed by white space"},
       {"slider S high", "script line 1: slider: \"high\" is not a number"},
       {"dump now", "script line 1: dump: takes 0 arguments, not 1"},

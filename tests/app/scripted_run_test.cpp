@@ -2,11 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "program_runner.h"
 
@@ -17,7 +16,7 @@ namespace fs = std::filesystem;
 
 struct RunResult {
   int exitCode = -1;
-  std::string out;                   // standard output and error
+  std::string out;  // standard output and error
   std::vector<nlohmann::json> events;
 };
 
@@ -62,9 +61,10 @@ class ScriptedRun : public ::testing::Test {
 };
 
 TEST_F(ScriptedRun, BootShowsTheMenuAfterTwoAndAHalfSeconds) {
-  const RunResult r = run("expect-scene boot\n"
-                          "until-scene menu 5\n"
-                          "expect-active MenuManager true\n");
+  const RunResult r =
+      run("expect-scene boot\n"
+          "until-scene menu 5\n"
+          "expect-active MenuManager true\n");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   double menuAt = -1;
   for (const auto& e : r.events) {
@@ -79,8 +79,9 @@ TEST_F(ScriptedRun, BootShowsTheMenuAfterTwoAndAHalfSeconds) {
 }
 
 TEST_F(ScriptedRun, ALinesOutcomeAndTheEventsItCausedShareOneFrameAndTime) {
-  const RunResult r = run("until-scene menu\n"
-                          "click Button_RateMe\n");
+  const RunResult r =
+      run("until-scene menu\n"
+          "click Button_RateMe\n");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   auto first = [&r](const std::string& event, const std::string& key, const nlohmann::json& value) {
     for (const auto& e : r.events) {
@@ -109,54 +110,59 @@ TEST_F(ScriptedRun, ALinesOutcomeAndTheEventsItCausedShareOneFrameAndTime) {
 }
 
 TEST_F(ScriptedRun, OptionsClosedWithTheBackControlAreSavedAndShownNextLaunch) {
-  RunResult r = run("until-scene menu\n"
-              "click Button_Options\n"
-              "expect-text Label_ControlMode TOUCH\n"
-              "click Button_ControlMethod\n"
-              "expect-text Label_ControlMode TILT\n"
-              "slider Slider_Sensitivity 0.75\n"
-              "click Button_OptionsBack\n"
-              "expect-active OptionsDialog false\n");
+  RunResult r =
+      run("until-scene menu\n"
+          "click Button_Options\n"
+          "expect-text Label_ControlMode TOUCH\n"
+          "click Button_ControlMethod\n"
+          "expect-text Label_ControlMode TILT\n"
+          "slider Slider_Sensitivity 0.75\n"
+          "click Button_OptionsBack\n"
+          "expect-active OptionsDialog false\n");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   const std::string shown = saveShow();
   EXPECT_NE(shown.find("dsbbbfd425\t0\tok"), std::string::npos) << shown;
   EXPECT_NE(shown.find("ybnoomqq28\t0.75\tok"), std::string::npos) << shown;
 
   // The next launch's options show what was stored.
-  r = run("until-scene menu\n"
+  r =
+      run("until-scene menu\n"
           "click Button_Options\n"
           "expect-text Label_ControlMode TILT\n");
   EXPECT_EQ(r.exitCode, 0) << r.out;
 }
 
 TEST_F(ScriptedRun, MenuMovesWalkTheFocusAndPressOpenTheFocusedButtonsDialog) {
-  const RunResult r = run("until-scene menu\n"
-                          "menu down\n"
-                          "menu down\n"
-                          "menu down\n"
-                          "expect-active OptionsDialog false\n"
-                          "menu press\n"
-                          "expect-active OptionsDialog true\n"
-                          "expect-scene menu\n");
+  const RunResult r =
+      run("until-scene menu\n"
+          "menu down\n"
+          "menu down\n"
+          "menu down\n"
+          "expect-active OptionsDialog false\n"
+          "menu press\n"
+          "expect-active OptionsDialog true\n"
+          "expect-scene menu\n");
   EXPECT_EQ(r.exitCode, 0) << r.out;
 }
 
 TEST_F(ScriptedRun, TheLockedCityLeadsThroughTheCoinsDialogToTheLevelDialog) {
-  const RunResult r = run("until-scene menu\n"
-                          "click Button_NotEnoughCoinsForLevel\n"
-                          "expect-active BuyCoinsDialog true\n"
-                          "click Button_PlusCoinBack\n"
-                          "expect-active BuyCoinsDialog false\n"
-                          "expect-active LevelDialog true\n");
+  const RunResult r =
+      run("until-scene menu\n"
+          "click Button_NotEnoughCoinsForLevel\n"
+          "expect-active BuyCoinsDialog true\n"
+          "click Button_PlusCoinBack\n"
+          "expect-active BuyCoinsDialog false\n"
+          "expect-active LevelDialog true\n");
   EXPECT_EQ(r.exitCode, 0) << r.out;
 }
 
 TEST_F(ScriptedRun, RateMeAddsFiveHundredCoinsToTheStoredPurse) {
-  const RunResult r = run("until-scene menu\n"
-                          "click Button_RateMe\n"
-                          "expect-enabled Button_RateMe false\n"
-                          "wait 0.8\n"
-                          "expect-active CongratsRewardDialog250 true\n");
+  const RunResult r =
+      run("until-scene menu\n"
+          "click Button_RateMe\n"
+          "expect-enabled Button_RateMe false\n"
+          "wait 0.8\n"
+          "expect-active CongratsRewardDialog250 true\n");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_NE(saveShow().find("bbbfdt5445\t500\tok"), std::string::npos);
   bool opened = false;
@@ -165,19 +171,21 @@ TEST_F(ScriptedRun, RateMeAddsFiveHundredCoinsToTheStoredPurse) {
 }
 
 TEST_F(ScriptedRun, ExitConfirmedEndsTheRunAndReportsTheRest) {
-  const RunResult r = run("until-scene menu\n"
-                          "key tap Escape\n"
-                          "expect-active ConfirmExitDialog true\n"
-                          "click Button_ExitYes\n"
-                          "frames 10\n");
+  const RunResult r =
+      run("until-scene menu\n"
+          "key tap Escape\n"
+          "expect-active ConfirmExitDialog true\n"
+          "click Button_ExitYes\n"
+          "frames 10\n");
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_NE(r.out.find("not run"), std::string::npos) << r.out;
 }
 
 TEST_F(ScriptedRun, FailedExpectationSaysWhichLineAndWhat) {
-  const RunResult r = run("# the menu is not there yet\n"
-                          "\n"
-                          "expect-scene menu\n");
+  const RunResult r =
+      run("# the menu is not there yet\n"
+          "\n"
+          "expect-scene menu\n");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("script line 3: expected scene \"menu\", found \"boot\""), std::string::npos) << r.out;
   ASSERT_FALSE(r.events.empty());

@@ -21,8 +21,6 @@
 #include <system_error>
 #include <vector>
 
-#include "support/data_files.h"
-#include "support/fresh_process.h"
 #include "engine/core/runtime.h"
 #include "engine/store/services_database.h"
 #include "engine/store/sqlite_settings_store.h"
@@ -30,15 +28,17 @@
 #include "services/game_services_ids.h"
 #include "state/save_constants.h"
 #include "state/save_helper.h"
+#include "support/data_files.h"
+#include "support/fresh_process.h"
 #include "support/plain_user.h"
 
 namespace cd {
 namespace {
 
 namespace fs = std::filesystem;
+using test::runProgramApart;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-using test::runProgramApart;
 
 void exec(const fs::path& file, const std::string& sql) {
   sqlite3* db = nullptr;
@@ -79,10 +79,16 @@ std::vector<DataFile> dataFiles() {
     return database;
   };
   return {
-      {engine::SqliteSettingsStore::fileName, settings, "CREATE TABLE entries(key TEXT, value INTEGER, extra TEXT)",
-       {"save show", "save reset --yes"}, "bbbfdt5445\t1250\tok\n"},
-      {engine::ServicesDatabase::fileName, services, "CREATE TABLE scores(id INTEGER PRIMARY KEY, score TEXT)",
-       {"leaderboard"}, "1\t900\tearlier\t2000-01-01T00:00:00Z\n"},
+      {engine::SqliteSettingsStore::fileName,
+       settings,
+       "CREATE TABLE entries(key TEXT, value INTEGER, extra TEXT)",
+       {"save show", "save reset --yes"},
+       "bbbfdt5445\t1250\tok\n"},
+      {engine::ServicesDatabase::fileName,
+       services,
+       "CREATE TABLE scores(id INTEGER PRIMARY KEY, score TEXT)",
+       {"leaderboard"},
+       "1\t900\tearlier\t2000-01-01T00:00:00Z\n"},
   };
 }
 
@@ -513,8 +519,8 @@ TEST_F(StoreCommandsTest, AnotherProgramsDatabaseIsReadByNoneAndWrittenByNothing
     ASSERT_EQ(warnings.size(), dataFiles().size()) << game.err;
     for (const DataFile& kind : dataFiles()) {
       const std::string file = (data() / kind.fileName).string();
-      EXPECT_THAT(warnings, ::testing::Contains(::testing::AllOf(
-                                HasSubstr(file + " is another program's database"), HasSubstr("kept in memory only"))))
+      EXPECT_THAT(warnings, ::testing::Contains(::testing::AllOf(HasSubstr(file + " is another program's database"),
+                                                                 HasSubstr("kept in memory only"))))
           << game.err;
     }
     expectUnchanged();

@@ -23,9 +23,9 @@ TEST(FrameStats, PercentilesAreTheNearestRank) {
     double p, expected;
   };
   const Case cases[] = {
-      {{}, 50, 0},          {{7}, 50, 7},        {{7}, 99, 7},        {hundred, 50, 50},   {hundred, 95, 95},
-      {hundred, 99, 99},    {hundred, 100, 100}, {hundred, 0, 1},     {{1, 2, 3}, 50, 2},  {{1, 2, 3, 4}, 50, 2},
-      {{1, 1000}, 99, 1000},
+      {{}, 50, 0},        {{7}, 50, 7},          {{7}, 99, 7},          {hundred, 50, 50},
+      {hundred, 95, 95},  {hundred, 99, 99},     {hundred, 100, 100},   {hundred, 0, 1},
+      {{1, 2, 3}, 50, 2}, {{1, 2, 3, 4}, 50, 2}, {{1, 1000}, 99, 1000},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(app::percentile(c.values, c.p), c.expected) << c.values.size() << " values at " << c.p;
@@ -44,15 +44,19 @@ class WindowRun : public ::testing::Test {
   }
   void TearDown() override {
     for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-      else unsetenv(it->first.c_str());
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
     }
   }
   void set(const std::string& name, const std::optional<std::string>& value) {
     const char* old = std::getenv(name.c_str());
     saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) setenv(name.c_str(), value->c_str(), 1);
-    else unsetenv(name.c_str());
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
   }
   std::string dataArg() const { return " --data-dir " + (dir / "data").string(); }
 

@@ -1,11 +1,12 @@
+#include "controls/camera_path_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "controls/camera_path_controller.h"
-#include "engine/input/state.h"
 #include "engine/core/runtime.h"
+#include "engine/input/state.h"
 #include "platform/engine.h"
 #include "platform/path.h"
 
@@ -105,8 +106,12 @@ TEST_F(CameraPathControllerTest, OnlyPointsStrictlyInsideTheActiveRectangleSetTh
     bool counts;
   };
   const Case cases[] = {
-      {"left edge", {180, 250}, false},   {"right edge", {820, 250}, false}, {"bottom edge", {500, 100}, false},
-      {"top edge", {500, 400}, false},    {"corner", {100, 450}, false},     {"just inside the left", {181, 250}, true},
+      {"left edge", {180, 250}, false},
+      {"right edge", {820, 250}, false},
+      {"bottom edge", {500, 100}, false},
+      {"top edge", {500, 400}, false},
+      {"corner", {100, 450}, false},
+      {"just inside the left", {181, 250}, true},
       {"just inside the top", {500, 399}, true},
   };
   for (const Case& c : cases) {

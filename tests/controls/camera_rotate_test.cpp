@@ -1,10 +1,11 @@
+#include "controls/camera_rotate.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "controls/camera_rotate.h"
-#include "engine/input/state.h"
 #include "engine/core/runtime.h"
+#include "engine/input/state.h"
 #include "platform/engine.h"
 
 namespace cd {
@@ -121,7 +122,7 @@ TEST_F(CameraRotateTest, ClampAngleUnwindsOneTurnAtMostThenClamps) {
     float clamped;
   };
   const Case cases[] = {
-      {-370.0f, -80.0f, 80.0f, -10.0f}, {370.0f, -80.0f, 80.0f, 10.0f},        {100.0f, -80.0f, 80.0f, 80.0f},
+      {-370.0f, -80.0f, 80.0f, -10.0f},    {370.0f, -80.0f, 80.0f, 10.0f},    {100.0f, -80.0f, 80.0f, 80.0f},
       {-725.0f, -900.0f, 900.0f, -365.0f}, {360.0f, -900.0f, 900.0f, 360.0f}, {-20.0f, 0.0f, 45.0f, 0.0f},
   };
   for (const Case& c : cases) {

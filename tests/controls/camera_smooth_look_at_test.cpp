@@ -1,6 +1,7 @@
+#include "controls/camera_smooth_look_at.h"
+
 #include <gtest/gtest.h>
 
-#include "controls/camera_smooth_look_at.h"
 #include "engine/core/runtime.h"
 #include "platform/engine.h"
 

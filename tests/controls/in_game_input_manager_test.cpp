@@ -1,10 +1,11 @@
+#include "controls/in_game_input_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "controls/in_game_input_manager.h"
-#include "engine/input/state.h"
 #include "engine/core/runtime.h"
+#include "engine/input/state.h"
 #include "platform/engine.h"
 #include "state/globals.h"
 
@@ -47,7 +48,7 @@ TEST(InGameInputManagerScreen, TheJoystickIsAThirdOfAnInchOrATenthOfTheHeightWit
     float horizontal;
   };
   const Case cases[] = {
-      {0.0f, 25.0f, 0.5f},    // 0.1 x 500 = 50 pixels
+      {0.0f, 25.0f, 0.5f},  // 0.1 x 500 = 50 pixels
       {0.0f, 50.0f, 1.0f},
       {100.0f, 15.0f, 0.5f},  // 0.3 x 100 = 30 pixels
       {100.0f, 30.0f, 1.0f},
@@ -135,10 +136,8 @@ TEST_F(InGameInputManagerTest, ALongDragGivesExactlyOneAndTheKnobStopsAtTheRadiu
     Vector2 knob;
   };
   const Case cases[] = {
-      {{280, 200}, 1.0f, 0.0f, {250, 200}},
-      {{0, 200}, -1.0f, 0.0f, {150, 200}},
-      {{200, 460}, 0.0f, 1.0f, {200, 250}},
-      {{170, 100}, -0.6f, -1.0f, {170, 150}},  // each axis is clamped on its own
+      {{280, 200}, 1.0f, 0.0f, {250, 200}}, {{0, 200}, -1.0f, 0.0f, {150, 200}},
+      {{200, 460}, 0.0f, 1.0f, {200, 250}}, {{170, 100}, -0.6f, -1.0f, {170, 150}},  // each axis is clamped on its own
       {{225, 210}, 0.5f, 0.2f, {225, 210}},
   };
   for (const Case& c : cases) {
@@ -161,11 +160,8 @@ TEST_F(InGameInputManagerTest, TiltReadsTheAccelerometerAndLeavesTheKnobAtTheSta
     float horizontal, vertical;
   };
   const Case cases[] = {
-      {{1.0f, -0.47f, 0}, 3.2f, 0.0f},
-      {{2.5f, 1.0f, 0}, 3.2f, 3.2f},
-      {{-1.0f, -1.47f, 0}, -3.2f, -3.2f},
-      {{0.5f, -0.22f, 0}, 1.6f, 0.8f},
-      {{0.0f, -0.47f, -0.88f}, 0.0f, 0.0f},
+      {{1.0f, -0.47f, 0}, 3.2f, 0.0f}, {{2.5f, 1.0f, 0}, 3.2f, 3.2f},        {{-1.0f, -1.47f, 0}, -3.2f, -3.2f},
+      {{0.5f, -0.22f, 0}, 1.6f, 0.8f}, {{0.0f, -0.47f, -0.88f}, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
     input.setAcceleration(c.g);

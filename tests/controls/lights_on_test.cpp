@@ -1,6 +1,7 @@
+#include "controls/lights_on.h"
+
 #include <gtest/gtest.h>
 
-#include "controls/lights_on.h"
 #include "engine/core/runtime.h"
 #include "platform/engine.h"
 #include "platform/render.h"

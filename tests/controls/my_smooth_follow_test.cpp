@@ -1,6 +1,7 @@
+#include "controls/my_smooth_follow.h"
+
 #include <gtest/gtest.h>
 
-#include "controls/my_smooth_follow.h"
 #include "engine/core/runtime.h"
 #include "platform/engine.h"
 

@@ -1,8 +1,9 @@
+#include "controls/race_camera_switch.h"
+
 #include <gtest/gtest.h>
 
 #include "controls/camera_smooth_look_at.h"
 #include "controls/my_smooth_follow.h"
-#include "controls/race_camera_switch.h"
 #include "engine/core/engine_fixture.h"
 #include "engine/input/state.h"
 #include "engine/render/system.h"

@@ -1,15 +1,16 @@
-#include <gtest/gtest.h>
+#include "controls/take_screenshot.h"
+
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "controls/take_screenshot.h"
-#include "support/data_files.h"
 #include "engine/core/engine_fixture.h"
 #include "engine/input/state.h"
 #include "platform/engine.h"
+#include "support/data_files.h"
 
 namespace cd {
 namespace {
@@ -59,11 +60,12 @@ TEST_F(TakeScreenshotTest, EachPressTakesTheNextNumberNoFileHoldsAndNeverTouches
   const Case cases[] = {
       {"an empty folder starts at 1", {}, 2, {"screenshot1.png", "screenshot2.png"}},
       {"1 and 2 taken", {"screenshot1.png", "screenshot2.png"}, 1, {"screenshot3.png"}},
-      {"gaps are used, then the taken one is skipped", {"screenshot2.png", "screenshot4.png"}, 3,
+      {"gaps are used, then the taken one is skipped",
+       {"screenshot2.png", "screenshot4.png"},
+       3,
        {"screenshot1.png", "screenshot3.png", "screenshot5.png"}},
       {"a folder of that name counts as taken", {"screenshot1.png/"}, 1, {"screenshot2.png"}},
-      {"other names do not count", {"screenshot01.png", "screenshot1.jpg", "Screenshot1.png"}, 1,
-       {"screenshot1.png"}},
+      {"other names do not count", {"screenshot01.png", "screenshot1.jpg", "Screenshot1.png"}, 1, {"screenshot1.png"}},
   };
   for (const Case& c : cases) {
     // The folder itself stays: it is the working folder.
@@ -111,8 +113,8 @@ TEST_F(TakeScreenshotTest, OnlyF9GoingDownTakesAShotAndHeadlessEachOneIsOneWarni
   press(Key::F9);
 
   const std::string why = " not written: a headless run renders no frames";
-  EXPECT_THAT(logs, ElementsAreArray({"warning: screenshot screenshot1.png" + why,
-                                      "warning: screenshot screenshot2.png" + why}));
+  EXPECT_THAT(logs, ElementsAreArray(
+                        {"warning: screenshot screenshot1.png" + why, "warning: screenshot screenshot2.png" + why}));
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 

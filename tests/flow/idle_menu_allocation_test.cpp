@@ -8,12 +8,12 @@
 #include <numeric>
 
 #include "engine/audio/system.h"
+#include "engine/core/runtime.h"
 #include "engine/input/state.h"
-#include "engine/sandbox/local_game_services.h"
 #include "engine/physics/system.h"
 #include "engine/render/system.h"
-#include "engine/core/runtime.h"
 #include "engine/sandbox/ads.h"
+#include "engine/sandbox/local_game_services.h"
 #include "engine/store/sqlite_settings_store.h"
 #include "engine/ui/system.h"
 #include "platform/engine.h"
@@ -67,8 +67,8 @@ class IdleMenu : public ::testing::Test {
     }
     const long total = std::accumulate(perFrame.begin(), perFrame.end(), 0L);
     const auto first = std::find_if(perFrame.begin(), perFrame.end(), [](long n) { return n > 0; });
-    EXPECT_EQ(total, 0) << "the first allocating frame, " << (first - perFrame.begin()) << " of " << frames
-                        << ", made " << (first != perFrame.end() ? *first : 0);
+    EXPECT_EQ(total, 0) << "the first allocating frame, " << (first - perFrame.begin()) << " of " << frames << ", made "
+                        << (first != perFrame.end() ? *first : 0);
   }
 };
 

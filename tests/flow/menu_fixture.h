@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/runtime.h"
 #include "engine/input/state.h"
 #include "engine/sandbox/local_game_services.h"
 #include "engine/store/memory_settings_store.h"
-#include "engine/core/runtime.h"
 #include "engine/ui/system.h"
 #include "flow/menu_manager.h"
 #include "platform/engine.h"

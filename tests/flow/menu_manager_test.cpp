@@ -20,8 +20,8 @@ TEST_F(MenuTest, DialogsFollowOpenAndCloseByControlsAndTheBackKey) {
       {"Button_Options", "OptionsDialog", {"OptionsDialog"}, {"ShopDialog", "ConfirmExitDialog"}},
       {"Button_Shop", "ShopDialog", {"ShopDialog"}, {"OptionsDialog"}},  // the shop hides the options
       {"Button_ShopBack", "", {}, {"ShopDialog", "OptionsDialog"}},
-      {"back", "ConfirmExitDialog", {"ConfirmExitDialog"}, {}},          // nothing open: the exit question
-      {"back", "", {}, {"ConfirmExitDialog"}},                           // again: it closes
+      {"back", "ConfirmExitDialog", {"ConfirmExitDialog"}, {}},  // nothing open: the exit question
+      {"back", "", {}, {"ConfirmExitDialog"}},                   // again: it closes
       {"Button_Exit", "ConfirmExitDialog", {"ConfirmExitDialog"}, {}},
       {"Button_ExitNo", "", {}, {"ConfirmExitDialog"}},
   };

@@ -164,11 +164,7 @@ TEST_F(ShopReward, OnlyAnOpenShopIsPaidAndThePurseNeverWraps) {
     std::int32_t paidPurse;
   };
   const Case cases[] = {
-      {0, true, 500},
-      {1234, true, 1734},
-      {top - 500, true, top},
-      {top - 499, true, top},
-      {1234, false, 1234},
+      {0, true, 500}, {1234, true, 1734}, {top - 500, true, top}, {top - 499, true, top}, {1234, false, 1234},
   };
   for (const Case& c : cases) {
     shop.garage->openDialog(shop.shopDialog);
@@ -193,11 +189,9 @@ TEST_F(ShopReward, TheVideoEventIsSubscribedOnlyWhileThePanelIsEnabled) {
     std::size_t subscribers;
   };
   const Step steps[] = {
-      {"opened", true, true, 1},
-      {"shop closed", false, true, 0},
+      {"opened", true, true, 1},          {"shop closed", false, true, 0},
       {"reopened", true, true, 1},  // once, not twice
-      {"panel disabled", true, false, 0},
-      {"panel enabled again", true, true, 1},
+      {"panel disabled", true, false, 0}, {"panel enabled again", true, true, 1},
   };
   for (const Step& s : steps) {
     shop.shopDialog.setActive(s.shopActive);

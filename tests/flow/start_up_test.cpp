@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/system.h"
-#include "engine/store/memory_settings_store.h"
 #include "engine/core/runtime.h"
-#include "engine/sandbox/ads.h"
 #include "engine/core/scene_dump.h"
 #include "engine/core/world.h"
+#include "engine/sandbox/ads.h"
+#include "engine/store/memory_settings_store.h"
 #include "flow/menu_manager.h"
 #include "platform/audio.h"
 #include "scenes/scenes.h"

@@ -1,8 +1,9 @@
+#include "garage/car_property.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "garage/car_property.h"
 #include "garage/my_color_picker.h"
 #include "picker_fixture.h"
 #include "state/save_helper.h"

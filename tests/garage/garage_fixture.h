@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "controls/camera_path_controller.h"
+#include "engine/core/runtime.h"
 #include "engine/input/state.h"
 #include "engine/store/memory_settings_store.h"
-#include "engine/core/runtime.h"
 #include "engine/ui/system.h"
 #include "garage/car_property.h"
 #include "garage/garage_controller.h"

@@ -1,6 +1,7 @@
+#include "garage/my_color_picker.h"
+
 #include <gtest/gtest.h>
 
-#include "garage/my_color_picker.h"
 #include "picker_fixture.h"
 
 namespace cd {

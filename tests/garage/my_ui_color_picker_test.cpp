@@ -1,10 +1,11 @@
+#include "garage/my_ui_color_picker.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "garage/my_ui_color_picker.h"
 #include "garage/ui_color_widget.h"
 #include "picker_fixture.h"
 

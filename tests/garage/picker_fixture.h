@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/runtime.h"
 #include "engine/input/state.h"
 #include "engine/store/memory_settings_store.h"
-#include "engine/core/runtime.h"
 #include "engine/ui/system.h"
 #include "garage/my_color_picker.h"
 #include "garage/paint_listener.h"

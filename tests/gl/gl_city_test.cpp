@@ -11,7 +11,6 @@
 
 #include "app/program_runner.h"
 #include "engine/audio/system.h"
-#include "support/data_files.h"
 #include "engine/input/state.h"
 #include "engine/physics/system.h"
 #include "engine/ui/system.h"
@@ -19,6 +18,7 @@
 #include "platform/system.h"
 #include "platform/vehicle.h"
 #include "scenes/scenes.h"
+#include "support/data_files.h"
 
 namespace cd::test {
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "controls/take_screenshot.h"
-#include "support/data_files.h"
 #include "engine/input/state.h"
 #include "gl/gl_scene_fixture.h"
 #include "platform/system.h"
 #include "platform/vehicle.h"
+#include "support/data_files.h"
 
 namespace cd::test {
 namespace {
@@ -74,8 +74,8 @@ TEST_F(GlRendererTest, AMeshGoesToTheGpuOnceAndLeavesItWithItsLastRenderer) {
   {
     const auto shared = Mesh::box();
     for (int i = 0; i < 3; ++i) {
-      shapes.push_back(shape("Box" + std::to_string(i), shared, {static_cast<float>(i) - 1, 0, 0}, Vector3::one(),
-                             Color::white()));
+      shapes.push_back(
+          shape("Box" + std::to_string(i), shared, {static_cast<float>(i) - 1, 0, 0}, Vector3::one(), Color::white()));
     }
   }
   frame();

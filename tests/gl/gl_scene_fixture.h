@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/runtime.h"
 #include "engine/render/gl/display.h"
 #include "engine/render/png_image.h"
 #include "engine/render/system.h"
-#include "engine/core/runtime.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 

@@ -5,11 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/program_runner.h"
 
@@ -70,9 +69,9 @@ class OffscreenReplay : public ::testing::Test {
     const fs::path scriptFile = dir / ("script" + n + ".txt");
     const fs::path eventsFile = dir / ("events" + n + ".jsonl");
     std::ofstream(scriptFile) << script;
-    const ProgramResult p = runProgramApart(mode + " --screen 320x180 --seed 7 --data-dir " +
-                                            (dir / ("data" + n)).string() + " --script " + scriptFile.string() +
-                                            " --events " + eventsFile.string() + " " + extra);
+    const ProgramResult p =
+        runProgramApart(mode + " --screen 320x180 --seed 7 --data-dir " + (dir / ("data" + n)).string() + " --script " +
+                        scriptFile.string() + " --events " + eventsFile.string() + " " + extra);
     PlayedRun r{p.exitCode, p.err, {}, {}};
     std::istringstream out(p.out);
     for (std::string l; std::getline(out, l);) r.dumps.push_back(l);
@@ -106,26 +105,30 @@ TEST_F(OffscreenReplay, TheSameScriptOffscreenAndHeadlessGivesTheSameEventsAndSt
 TEST_F(OffscreenReplay, AnOffscreenRecordingAtVaryingStepsReplaysHeadlessToTheSameEvents) {
   const fs::path recording = dir / "recording.txt";
   const PlayedRun drawn = play("--offscreen",
-                         "dt 0.02\n"
-                         "until-scene menu\n"
-                         "screenshot " + (dir / "menu.png").string() + "\n"
-                         "click Button_Play\n"
-                         "dt 0.0125\n"
-                         "until-scene garage\n"
-                         "frames 3\n"
-                         "click Button_Play\n"
-                         "dt 0.04\n"
-                         "until-scene city\n"
-                         "axis Vertical 1\n"
-                         "frames 30\n"
-                         "dt 0.016\n"
-                         "axis Horizontal -0.6\n"
-                         "frames 40\n"
-                         "screenshot " + (dir / "race.png").string() + "\n"
-                         "key tap Escape\n"
-                         "frames 2\n"
-                         "dump\n",
-                         "--record " + recording.string());
+                               "dt 0.02\n"
+                               "until-scene menu\n"
+                               "screenshot " +
+                                   (dir / "menu.png").string() +
+                                   "\n"
+                                   "click Button_Play\n"
+                                   "dt 0.0125\n"
+                                   "until-scene garage\n"
+                                   "frames 3\n"
+                                   "click Button_Play\n"
+                                   "dt 0.04\n"
+                                   "until-scene city\n"
+                                   "axis Vertical 1\n"
+                                   "frames 30\n"
+                                   "dt 0.016\n"
+                                   "axis Horizontal -0.6\n"
+                                   "frames 40\n"
+                                   "screenshot " +
+                                   (dir / "race.png").string() +
+                                   "\n"
+                                   "key tap Escape\n"
+                                   "frames 2\n"
+                                   "dump\n",
+                               "--record " + recording.string());
   if (noOpenGl(drawn)) GTEST_SKIP() << drawn.err;
   ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
   EXPECT_TRUE(fs::exists(dir / "race.png"));

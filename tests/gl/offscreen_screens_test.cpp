@@ -9,11 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "app/scripted_dumps.h"
 #include "engine/render/png_image.h"
@@ -40,7 +39,9 @@ Rgb rgbOfColour(Color c) {
           static_cast<int>(std::lround(c.b * 255))};
 }
 
-std::string show(Rgb c) { return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")"; }
+std::string show(Rgb c) {
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
 
 bool near(Rgb a, Rgb b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
@@ -168,12 +169,12 @@ class OffscreenScreens : public ::testing::Test {
 };
 
 TEST_F(OffscreenScreens, TheMenuWithItsOptionsDialogOpen) {
-  const DumpedRun r = run(
-      "until-scene menu\n"
-      "click Button_Options\n"
-      "frames 2\n"
-      "dump\n"
-      "screenshot SHOT/menu.png\n");
+  const DumpedRun r =
+      run("until-scene menu\n"
+          "click Button_Options\n"
+          "frames 2\n"
+          "dump\n"
+          "screenshot SHOT/menu.png\n");
   if (noOpenGl(r)) GTEST_SKIP() << r.err;
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 1u);
@@ -200,34 +201,34 @@ TEST_F(OffscreenScreens, TheMenuWithItsOptionsDialogOpen) {
 }
 
 TEST_F(OffscreenScreens, TheGarageWithCarOnePaintedFromThePickerAndTheRace) {
-  const DumpedRun r = run(
-      "until-scene menu\n"
-      "click Button_Play\n"
-      "until-scene garage\n"
-      "frames 1\n"
-      "click Button_Next\n"
-      "click Button_RateMe\n"
-      "wait 0.6\n"
-      "click Button_CloseCongrats2500\n"
-      "click Button_BuyCar\n"
-      // A drag down the picker's field to a strong colour.
-      "pointer down 700 100\n"
-      "pointer move 730 70\n"
-      "pointer up 730 70\n"
-      "frames 2\n"
-      "dump\n"
-      "screenshot SHOT/garage.png\n"
-      "click Button_Play\n"
-      "until-scene city\n"
-      "frames 20\n"
-      "dump\n"
-      "screenshot SHOT/race.png\n"
-      // Paused while the hint stands where the pause menu's title goes.
-      "wait 1.5\n"
-      "key tap Escape\n"
-      "frames 2\n"
-      "dump\n"
-      "screenshot SHOT/paused.png\n");
+  const DumpedRun r =
+      run("until-scene menu\n"
+          "click Button_Play\n"
+          "until-scene garage\n"
+          "frames 1\n"
+          "click Button_Next\n"
+          "click Button_RateMe\n"
+          "wait 0.6\n"
+          "click Button_CloseCongrats2500\n"
+          "click Button_BuyCar\n"
+          // A drag down the picker's field to a strong colour.
+          "pointer down 700 100\n"
+          "pointer move 730 70\n"
+          "pointer up 730 70\n"
+          "frames 2\n"
+          "dump\n"
+          "screenshot SHOT/garage.png\n"
+          "click Button_Play\n"
+          "until-scene city\n"
+          "frames 20\n"
+          "dump\n"
+          "screenshot SHOT/race.png\n"
+          // Paused while the hint stands where the pause menu's title goes.
+          "wait 1.5\n"
+          "key tap Escape\n"
+          "frames 2\n"
+          "dump\n"
+          "screenshot SHOT/paused.png\n");
   if (noOpenGl(r)) GTEST_SKIP() << r.err;
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 3u);
@@ -259,9 +260,8 @@ TEST_F(OffscreenScreens, TheGarageWithCarOnePaintedFromThePickerAndTheRace) {
   const float raceShare = paintShare(race, behind, paint);
   EXPECT_GT(raceShare, 0.4f) << "paint " << paint;
   for (const char* name : {"Label_Score", "Label_TimeLeft"}) {
-    const int text = countIn(race, boxOf(centreOf(r, 1, name), {160.0f, 48.0f}), [](Rgb c) {
-      return c.r > 215 && c.g > 215 && c.b > 215;
-    });
+    const int text = countIn(race, boxOf(centreOf(r, 1, name), {160.0f, 48.0f}),
+                             [](Rgb c) { return c.r > 215 && c.g > 215 && c.b > 215; });
     EXPECT_GT(text, 150) << name << "'s text";
   }
   expectFilled(race, centreOf(r, 1, "Button_Pause"), {80.0f, 64.0f}, engine::uiLook::button, "Button_Pause");

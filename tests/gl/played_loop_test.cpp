@@ -2,9 +2,8 @@
 // and its options, the garage, a race driven, paused and run out, the continue offer and the
 // game over menu, back to the garage, with only the SDL events that family makes.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -257,8 +256,8 @@ TEST(PlayedLoop, WithFingersOnly) {
     EXPECT_GT(game.car()->command.steer, 0.0f);
     EXPECT_GT(game.car()->command.handbrake, 0.0f);
     game.frames(10);
-    for (const auto& [id, button] : {std::pair{0, "Button_Throttle"}, std::pair{1, "Button_SteerRight"},
-                                     std::pair{2, "Button_Handbrake"}}) {
+    for (const auto& [id, button] :
+         {std::pair{0, "Button_Throttle"}, std::pair{1, "Button_SteerRight"}, std::pair{2, "Button_Handbrake"}}) {
       game.finger(SDL_FINGERUP, id, WindowGame::pointsOf(button));
     }
     game.frames(2);

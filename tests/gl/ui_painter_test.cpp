@@ -1,5 +1,3 @@
-#include "engine/ui/painter.h"
-
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -10,8 +8,9 @@
 
 #include "engine/render/png_image.h"
 #include "engine/sandbox/ads.h"
-#include "engine/ui/sandbox_screens.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/painter.h"
+#include "engine/ui/sandbox_screens.h"
 #include "flow/menu_fixture.h"
 #include "gl/gl_fixture.h"
 #include "platform/ads.h"
@@ -295,8 +294,8 @@ TEST_F(MenuPicture, TheOptionsDialogCoversTheMenuWithItsControls) {
   const std::uint32_t covered = image.pixel(p.x(play.min.x + 12.0f), p.y(play.centre().y));
   EXPECT_FALSE(near(covered, rgbaOf(engine::uiLook::button), 40)) << std::hex << covered;
   const UiRect knobRow = rectOf("Slider_Sensitivity");
-  const float knobX = knobRow.min.x + GameObject::find("Slider_Sensitivity").getComponent<Slider>()->value() *
-                                          knobRow.size().x;
+  const float knobX =
+      knobRow.min.x + GameObject::find("Slider_Sensitivity").getComponent<Slider>()->value() * knobRow.size().x;
   EXPECT_TRUE(near(image.pixel(p.x(knobX), p.y(knobRow.centre().y)), rgbaOf(engine::uiLook::sliderKnob)));
 }
 

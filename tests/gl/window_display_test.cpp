@@ -6,11 +6,11 @@
 
 #include "app/window_loop.h"
 #include "engine/audio/system.h"
-#include "engine/input/game_window.h"
-#include "engine/render/gl/display.h"
-#include "engine/input/state.h"
-#include "engine/render/system.h"
 #include "engine/core/runtime.h"
+#include "engine/input/game_window.h"
+#include "engine/input/state.h"
+#include "engine/render/gl/display.h"
+#include "engine/render/system.h"
 #include "platform/render.h"
 
 namespace cd {

@@ -3,9 +3,8 @@
 // fresh data folder. The test plays it through SDL events only, pushed as the system would
 // queue them, and steps the window loop at a fixed step of its own.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,14 +19,14 @@
 #include "app/save_command.h"
 #include "app/window_loop.h"
 #include "engine/audio/system.h"
-#include "engine/input/game_window.h"
-#include "engine/render/gl/display.h"
-#include "engine/input/state.h"
-#include "engine/sandbox/local_game_services.h"
-#include "engine/physics/system.h"
-#include "engine/render/system.h"
 #include "engine/core/runtime.h"
+#include "engine/input/game_window.h"
+#include "engine/input/state.h"
+#include "engine/physics/system.h"
+#include "engine/render/gl/display.h"
+#include "engine/render/system.h"
 #include "engine/sandbox/ads.h"
+#include "engine/sandbox/local_game_services.h"
 #include "engine/store/sqlite_settings_store.h"
 #include "engine/ui/layer.h"
 #include "engine/ui/system.h"
@@ -131,7 +130,9 @@ class WindowGame {
   }
 
   /// What `citydrift save show` and `citydrift leaderboard` would print for the data folder.
-  std::string saveShown() const { return printed([this](std::FILE* f) { app::saveShow(folder_.string(), f); }); }
+  std::string saveShown() const {
+    return printed([this](std::FILE* f) { app::saveShow(folder_.string(), f); });
+  }
   std::string leaderboard() const {
     return printed([this](std::FILE* f) { app::printLeaderboard(folder_.string(), f); });
   }

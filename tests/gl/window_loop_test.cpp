@@ -1,17 +1,17 @@
-#include <gtest/gtest.h>
+#include "app/window_loop.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "app/window_loop.h"
 #include "engine/audio/system.h"
 #include "engine/core/clock.h"
+#include "engine/core/runtime.h"
 #include "engine/input/game_window.h"
 #include "engine/input/state.h"
-#include "engine/core/runtime.h"
 
 namespace cd {
 namespace {

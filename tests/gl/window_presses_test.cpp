@@ -1,9 +1,8 @@
 // The window played as a person plays it: switched to full screen and back, then pressed
 // where the layout puts the controls; drags that start on a control, on a dialog or elsewhere.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>

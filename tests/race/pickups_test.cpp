@@ -38,7 +38,9 @@ TEST_F(PickupsTest, OnlyTheCarsCoinColliderCollectsAndACoinPaysOnce) {
       {{"carCoinCollider"}, true},
       {{"carCoinCollider", "carCoinCollider"}, true},
   };
-  spawns = {{false, {0.0f, 20.0f, 0.0f}}, {false, {10.0f, 20.0f, 0.0f}}, {false, {20.0f, 20.0f, 0.0f}},
+  spawns = {{false, {0.0f, 20.0f, 0.0f}},
+            {false, {10.0f, 20.0f, 0.0f}},
+            {false, {20.0f, 20.0f, 0.0f}},
             {false, {30.0f, 20.0f, 0.0f}}};
   startRace();
   run(1);
@@ -104,8 +106,10 @@ TEST_F(PickupsTest, EachClassStaggersItsOwnPickupsFourDegreesApart) {
   std::vector<float> coinYaws;
   std::vector<float> clockYaws;
   for (GameObject o : GameObject::findGameObjectsWithTag("Pickup")) {
-    if (o.getComponent<CoinController>()) coinYaws.push_back(static_cast<float>(coinStart + 4 * static_cast<int>(coinYaws.size())));
-    if (o.getComponent<ClockController>()) clockYaws.push_back(static_cast<float>(clockStart + 4 * static_cast<int>(clockYaws.size())));
+    if (o.getComponent<CoinController>())
+      coinYaws.push_back(static_cast<float>(coinStart + 4 * static_cast<int>(coinYaws.size())));
+    if (o.getComponent<ClockController>())
+      clockYaws.push_back(static_cast<float>(clockStart + 4 * static_cast<int>(clockYaws.size())));
     if (Ref<Pickup> p = o.getComponent<Pickup>()) {
       const float expected = o.getComponent<CoinController>() ? coinYaws.back() : clockYaws.back();
       EXPECT_LT(yawBetween(o, expected), 0.01f) << o.name() << " at z " << o.position().z;
@@ -146,7 +150,9 @@ TEST_F(PickupsTest, PickupsSpinSixDegreesAStepOnlyWhileACameraSeesThem) {
 }
 
 TEST_F(PickupsTest, SpawnPointsMakeOnePickupEachUnrotatedAtTheTopLevelClocksFirst) {
-  spawns = {{false, {1.0f, 2.0f, 3.0f}}, {false, {4.0f, 2.0f, 3.0f}, false}, {true, {7.0f, 2.0f, 3.0f}},
+  spawns = {{false, {1.0f, 2.0f, 3.0f}},
+            {false, {4.0f, 2.0f, 3.0f}, false},
+            {true, {7.0f, 2.0f, 3.0f}},
             {true, {9.0f, 2.0f, 3.0f}}};
   const std::int32_t coinStart = CoinController::coinTurnCount;
   alsoInCity = [] {

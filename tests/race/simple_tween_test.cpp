@@ -18,8 +18,8 @@ TEST(TypedTween, ConstructionRaisesShortDurationsAndSetsTheStartValueOnce) {
     float expected;
   };
   const std::vector<Case> cases = {
-      {2.0f, 2.0f}, {0.01f, 0.01f}, {0.009f, 0.01f}, {0.0f, 0.01f}, {-1.0f, 0.01f},
-      {std::numeric_limits<float>::quiet_NaN(), 0.01f},
+      {2.0f, 2.0f},  {0.01f, 0.01f}, {0.009f, 0.01f},
+      {0.0f, 0.01f}, {-1.0f, 0.01f}, {std::numeric_limits<float>::quiet_NaN(), 0.01f},
   };
   for (const Case& c : cases) {
     std::vector<float> set;
@@ -47,11 +47,15 @@ TEST(TweenInt, TruncatesTowardZero) {
   constexpr std::int32_t maxInt = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t minInt = std::numeric_limits<std::int32_t>::min();
   const std::vector<Case> cases = {
-      {0, 10, 0.25f, 2},        {0, 10, 0.99f, 9},
-      {0, -10, 0.25f, -2},      {0, -10, 0.99f, -9},
-      {0, 10, -0.05f, 0},       // undershoot to -0.5: flooring would give -1
-      {0, 10, -0.15f, -1},      {5, -5, 0.25f, 2},
-      {-10, 10, 0.5f, 0},       {0, 10, 1.0875f, 10},
+      {0, 10, 0.25f, 2},
+      {0, 10, 0.99f, 9},
+      {0, -10, 0.25f, -2},
+      {0, -10, 0.99f, -9},
+      {0, 10, -0.05f, 0},  // undershoot to -0.5: flooring would give -1
+      {0, 10, -0.15f, -1},
+      {5, -5, 0.25f, 2},
+      {-10, 10, 0.5f, 0},
+      {0, 10, 1.0875f, 10},
       {0, 2000000000, 1.1f, maxInt},  // an overshoot past the int32 range holds at its edge
       {0, -2000000000, 1.1f, minInt},
   };
@@ -150,7 +154,7 @@ struct Sample<Vector3> {
 template <>
 struct Sample<Color> {
   static constexpr Color start{0, 0, 0, 0}, end{1, 0.5f, 0.25f, 1}, half{0.5f, 0.25f, 0.125f, 0.5f},
-                         over{1.5f, 0.75f, 0.375f, 1.5f};
+      over{1.5f, 0.75f, 0.375f, 1.5f};
 };
 
 template <class T>

@@ -93,10 +93,9 @@ TEST_F(TweenerTest, TheTweenMatchesTheValueType) {
 TEST_F(TweenerTest, UnsupportedTypesLogTheirNameAndGiveNoTween) {
   int setterCalls = 0;
   EXPECT_EQ(SimpleTweener::AddTween<double>([] { return 0.0; }, [&](double) { ++setterCalls; }, 1.0, 1.0f), nullptr);
-  EXPECT_EQ(SimpleTweener::AddTween<unsigned>([] { return 0u; }, [&](unsigned) { ++setterCalls; }, 1u, 1.0f),
-            nullptr);
-  EXPECT_EQ(errors, (std::vector<std::string>{"Tween type not supported double",
-                                              "Tween type not supported unsigned int"}));
+  EXPECT_EQ(SimpleTweener::AddTween<unsigned>([] { return 0u; }, [&](unsigned) { ++setterCalls; }, 1u, 1.0f), nullptr);
+  EXPECT_EQ(errors,
+            (std::vector<std::string>{"Tween type not supported double", "Tween type not supported unsigned int"}));
   EXPECT_EQ(setterCalls, 0);
   ASSERT_TRUE(SimpleTweener::instance);
   EXPECT_TRUE(running().empty());

@@ -71,7 +71,7 @@ TEST_F(TrafficTest, SpawnFacesTheHeadingOfItsDirection) {
     Vector3 facing;
   };
   const Case cases[] = {
-      {"x", {1, 0, 0}}, {"-x", {-1, 0, 0}}, {"z", {0, 0, 1}}, {"-z", {0, 0, -1}},
+      {"x", {1, 0, 0}}, {"-x", {-1, 0, 0}}, {"z", {0, 0, 1}},  {"-z", {0, 0, -1}},
       {"", {1, 0, 0}},  {"X", {1, 0, 0}},   {"-Z", {1, 0, 0}}, {" z", {1, 0, 0}},
   };
   for (const Case& c : cases) {

@@ -94,7 +94,8 @@ TEST_F(VehicleHooksTest, OutsideTheRaceTheHooksLeaveTheManagerAloneAndDoNotCrash
     c.rigidbody()->setVelocity({10.0f, 0.0f, 6.0f});
     steps(1);
   }
-  for (WheelPlace p : {WheelPlace::FrontLeft, WheelPlace::RearRight}) EXPECT_FALSE(static_cast<RaceWheel*>(c.wheel(p))->gameManager);
+  for (WheelPlace p : {WheelPlace::FrontLeft, WheelPlace::RearRight})
+    EXPECT_FALSE(static_cast<RaceWheel*>(c.wheel(p))->gameManager);
   EXPECT_TRUE(logs.empty()) << logs.front();
 }
 
@@ -104,7 +105,8 @@ TEST_F(VehicleHooksTest, OnlyComboBreakersDropThePendingPointsOnContactAndWhileI
     bool drops;
     bool loosens;
   };
-  const Case cases[] = {{"combo_breaker", true, false}, {"breakable", false, true}, {"Wall", false, false}, {"", false, false}};
+  const Case cases[] = {
+      {"combo_breaker", true, false}, {"breakable", false, true}, {"Wall", false, false}, {"", false, false}};
   settledRace();
   record(car());
   for (const Case& c : cases) {

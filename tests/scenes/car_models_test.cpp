@@ -1,3 +1,5 @@
+#include "scenes/car_models.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "race/vehicle_hooks.h"
-#include "scenes/car_models.h"
 #include "scenes/car_templates.h"
 
 namespace cd::test {

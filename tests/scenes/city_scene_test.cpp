@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics/system.h"
-#include "engine/render/system.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
+#include "engine/physics/system.h"
+#include "engine/render/system.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -370,9 +370,9 @@ TEST(CityDrivingOptions, TheOptionsSetTheCarsSteeringAndWhichButtonsShow) {
       {ControlMode::TILT, 0.25f, SteeringSource::Tilt, 0.5f},
       {ControlMode::TILT, 1.0f, SteeringSource::Tilt, 2.0f},
       {ControlMode::TILT, 0.0f, SteeringSource::Tilt, 0.0f},
-      {ControlMode::TILT, 3.0f, SteeringSource::Tilt, 2.0f},   // past the slider's end
+      {ControlMode::TILT, 3.0f, SteeringSource::Tilt, 2.0f},  // past the slider's end
       {ControlMode::TILT, -1.0f, SteeringSource::Tilt, 0.0f},
-      {ControlMode::TILT, NAN, SteeringSource::Tilt, 1.0f},    // a damaged setting: neutral
+      {ControlMode::TILT, NAN, SteeringSource::Tilt, 1.0f},  // a damaged setting: neutral
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((c.mode == ControlMode::TILT ? "TILT " : "TOUCH ") + std::to_string(c.sensitivity));
@@ -386,8 +386,10 @@ TEST(CityDrivingOptions, TheOptionsSetTheCarsSteeringAndWhichButtonsShow) {
       const char* name;
       const Ref<DrivingButton>& held;
       bool shown;
-    } buttons[] = {{"Button_SteerLeft", car.steerLeftButton, touch}, {"Button_SteerRight", car.steerRightButton, touch},
-                   {"Button_Throttle", car.throttleButton, true},    {"Button_Brake", car.brakeButton, true},
+    } buttons[] = {{"Button_SteerLeft", car.steerLeftButton, touch},
+                   {"Button_SteerRight", car.steerRightButton, touch},
+                   {"Button_Throttle", car.throttleButton, true},
+                   {"Button_Brake", car.brakeButton, true},
                    {"Button_Handbrake", car.handbrakeButton, true}};
     for (const auto& b : buttons) {
       ASSERT_TRUE(b.held) << b.name;

@@ -1,8 +1,8 @@
+#include "scenes/colour_field.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "scenes/colour_field.h"
 
 namespace cd {
 namespace {
@@ -14,8 +14,8 @@ namespace {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << "(" << actual.r << ", " << actual.g << ", " << actual.b << ", " << actual.a
-                                       << ") is not (" << expected.r << ", " << expected.g << ", " << expected.b
-                                       << ", " << expected.a << ")";
+                                       << ") is not (" << expected.r << ", " << expected.g << ", " << expected.b << ", "
+                                       << expected.a << ")";
 }
 
 TEST(ColourField, HueAroundTheCircleAndLightnessFromBlackToWhite) {
@@ -24,11 +24,10 @@ TEST(ColourField, HueAroundTheCircleAndLightnessFromBlackToWhite) {
     Color expected;
   };
   const Case cases[] = {
-      {0, 0.5f, {1, 0, 0, 1}},      {30, 0.5f, {1, 0.5f, 0, 1}},  {60, 0.5f, {1, 1, 0, 1}},
-      {120, 0.5f, {0, 1, 0, 1}},    {180, 0.5f, {0, 1, 1, 1}},    {240, 0.5f, {0, 0, 1, 1}},
-      {300, 0.5f, {1, 0, 1, 1}},    {360, 0.5f, {1, 0, 0, 1}},    {0, 0.25f, {0.5f, 0, 0, 1}},
-      {0, 0.75f, {1, 0.5f, 0.5f, 1}}, {200, 0, {0, 0, 0, 1}},     {200, 1, {1, 1, 1, 1}},
-      {-90, 0.5f, {1, 0, 0, 1}},    {400, 2, {1, 1, 1, 1}},
+      {0, 0.5f, {1, 0, 0, 1}},     {30, 0.5f, {1, 0.5f, 0, 1}},    {60, 0.5f, {1, 1, 0, 1}},  {120, 0.5f, {0, 1, 0, 1}},
+      {180, 0.5f, {0, 1, 1, 1}},   {240, 0.5f, {0, 0, 1, 1}},      {300, 0.5f, {1, 0, 1, 1}}, {360, 0.5f, {1, 0, 0, 1}},
+      {0, 0.25f, {0.5f, 0, 0, 1}}, {0, 0.75f, {1, 0.5f, 0.5f, 1}}, {200, 0, {0, 0, 0, 1}},    {200, 1, {1, 1, 1, 1}},
+      {-90, 0.5f, {1, 0, 0, 1}},   {400, 2, {1, 1, 1, 1}},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(near(scenes::colourFieldColor(c.hue, c.lightness), c.expected)) << c.hue << " " << c.lightness;

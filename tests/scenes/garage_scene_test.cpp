@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "controls/camera_path_controller.h"
-#include "engine/store/memory_settings_store.h"
-#include "engine/render/system.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
+#include "engine/render/system.h"
+#include "engine/store/memory_settings_store.h"
 #include "flow/shop_manager.h"
 #include "garage/car_property.h"
 #include "garage/garage_controller.h"

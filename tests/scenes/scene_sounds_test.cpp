@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/audio/clips.h"
-#include "engine/input/state.h"
-#include "engine/store/memory_settings_store.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
+#include "engine/input/state.h"
+#include "engine/store/memory_settings_store.h"
 #include "platform/audio.h"
 #include "platform/scene.h"
 #include "race/game_manager.h"
@@ -49,7 +49,8 @@ TEST_P(SceneSounds, EveryClipASceneNamesIsOneWeSynthesise) {
   for (Id id : runtime.world().objects()) {
     GameObject o(id);
     if (Ref<AudioSource> s = o.getComponent<AudioSource>(); s && !s->clip.empty()) named.insert(s->clip);
-    if (Ref<GameManager> race = o.getComponent<GameManager>()) named.insert(race->crowdSounds.begin(), race->crowdSounds.end());
+    if (Ref<GameManager> race = o.getComponent<GameManager>())
+      named.insert(race->crowdSounds.begin(), race->crowdSounds.end());
   }
   EXPECT_FALSE(named.empty());
   const std::set<std::string> made = synthesised();

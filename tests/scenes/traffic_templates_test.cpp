@@ -1,3 +1,5 @@
+#include "scenes/traffic_templates.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "platform/scene.h"
 #include "race/traffic_mover.h"
 #include "race/wheel_mover.h"
-#include "scenes/traffic_templates.h"
 
 namespace cd::test {
 namespace {

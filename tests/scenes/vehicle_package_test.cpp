@@ -112,8 +112,8 @@ TEST_F(VehiclePackageTest, TheCameraShakesInACrashAndSettles) {
   EXPECT_GT(Vector3::distance(camera.gameObject().position(), behind), 1e-3f);
   frames(120);
   EXPECT_EQ(camera.shakeAmount(), 0.0f);
-  EXPECT_LT(Vector3::distance(camera.gameObject().position(), c.gameObject().position() +
-                                                               Vector3{0.0f, camera.height, -camera.distance}),
+  EXPECT_LT(Vector3::distance(camera.gameObject().position(),
+                              c.gameObject().position() + Vector3{0.0f, camera.height, -camera.distance}),
             0.05f);
 }
 
@@ -155,8 +155,8 @@ TEST_F(VehiclePackageTest, SkidMarksEndAtAKerbAndGoOnOnItsTop) {
   cruiseUpTo(c, 15.0f);
   constexpr float kerb = 0.1f;  // m
   const float edge = c.gameObject().position().z + 4.0f;
-  GameObject::create("Kerb")
-      .addComponent<BoxCollider>(Vector3{40.0f, kerb, 60.0f}, Vector3{0.0f, kerb * 0.5f, edge + 30.0f});
+  GameObject::create("Kerb").addComponent<BoxCollider>(Vector3{40.0f, kerb, 60.0f},
+                                                       Vector3{0.0f, kerb * 0.5f, edge + 30.0f});
   c.command = {.handbrake = 1.0f};
   for (int k = 0; k < stepsIn(2.0f) && wheelAt(c, WheelPlace::RearLeft).gameObject().position().z < edge + 3.0f; ++k) {
     steps(1);
@@ -245,7 +245,12 @@ TEST_F(VehiclePackageTest, TheDriverDrivesWithAxesSpaceTiltAndOnScreenButtons) {
       {"down arrow", [this] { input.keyDown(Key::DownArrow); }, {.brake = 1.0f}},
       {"D", [this] { input.keyDown(Key::D); }, {.steer = 1.0f}},
       {"space", [this] { input.keyDown(Key::Space); }, {.handbrake = 1.0f}},
-      {"buttons", [&] { throttle.onPointerDown(press); left.onPointerDown(press); }, {.throttle = 1.0f, .steer = -1.0f}},
+      {"buttons",
+       [&] {
+         throttle.onPointerDown(press);
+         left.onPointerDown(press);
+       },
+       {.throttle = 1.0f, .steer = -1.0f}},
   };
   for (const Case& k : cases) {
     k.set();

@@ -7,9 +7,9 @@
 
 #include "ad_game.h"
 #include "engine/core/scheduler.h"
-#include "support/fresh_process.h"
 #include "platform/build_config.h"
 #include "services/my_video_ad_manager.h"
+#include "support/fresh_process.h"
 
 namespace cd {
 namespace {
@@ -157,10 +157,10 @@ TEST(MyAdNetworkManager, ThePumpRunsInOrderAndClearsEachFlagAfterItsWork) {
       seen.closeFlagStillSet = MyAdNetworkManager::execHandleRewardBasedVideoClosed.load();
       seen.routines = running->runtime.scheduler().routineCount();
     });
-    for (auto* flag : {&MyAdNetworkManager::execHandleInitCompleteAction,
-                       &MyAdNetworkManager::execHandleRewardBasedVideoRewarded,
-                       &MyAdNetworkManager::execHandleRewardBasedVideoFailedToLoad,
-                       &MyAdNetworkManager::execHandleRewardBasedVideoClosed}) {
+    for (auto* flag :
+         {&MyAdNetworkManager::execHandleInitCompleteAction, &MyAdNetworkManager::execHandleRewardBasedVideoRewarded,
+          &MyAdNetworkManager::execHandleRewardBasedVideoFailedToLoad,
+          &MyAdNetworkManager::execHandleRewardBasedVideoClosed}) {
       flag->store(true);
     }
     const std::size_t routinesBefore = game.runtime.scheduler().routineCount();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/memory_settings_store.h"
 #include "engine/core/runtime.h"
+#include "engine/store/memory_settings_store.h"
 #include "platform/build_config.h"
 #include "state/save_manager.h"
 

@@ -102,13 +102,8 @@ TEST_F(SaveHelperTest, StoredTextParsesByTheTypeRules) {
     bool asBool;
   };
   const std::vector<Case> cases = {
-      {" 42 ", 42, false},
-      {"\t-8\n", -8, false},
-      {"2147483648", -1, false},
-      {"-2147483649", -1, false},
-      {" TRUE ", -1, true},
-      {"false", -1, false},
-      {"", -1, false},
+      {" 42 ", 42, false},  {"\t-8\n", -8, false}, {"2147483648", -1, false}, {"-2147483649", -1, false},
+      {" TRUE ", -1, true}, {"false", -1, false},  {"", -1, false},
   };
   for (const Case& c : cases) {
     SaveHelper::SaveString("k", c.stored);
@@ -124,8 +119,8 @@ TEST_F(SaveHelperTest, EmptyTextIsAPresentEntry) {
 }
 
 TEST_F(SaveHelperTest, ValuesOfEveryTypeRoundTrip) {
-  for (std::int32_t value : {0, 1, -1, 125, std::numeric_limits<std::int32_t>::max(),
-                             std::numeric_limits<std::int32_t>::min()}) {
+  for (std::int32_t value :
+       {0, 1, -1, 125, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
     SaveHelper::SaveInt("i", value);
     EXPECT_EQ(SaveHelper::LoadInt("i", 12345), value);
   }

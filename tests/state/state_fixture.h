@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/memory_settings_store.h"
 #include "engine/core/runtime.h"
+#include "engine/store/memory_settings_store.h"
 #include "state/globals.h"
 #include "state/string_encryptor.h"
 

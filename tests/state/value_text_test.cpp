@@ -92,26 +92,11 @@ TEST(ValueTextTest, FloatsParseDecimalTextWithinTheFloatRange) {
     std::optional<float> value;
   };
   const std::vector<Case> cases = {
-      {" 0.5 ", 0.5f},
-      {"+0.5", 0.5f},
-      {"-12.5", -12.5f},
-      {"\t\n3\r", 3.0f},
-      {"1e3", 1000.0f},
-      {"1E-2", 0.01f},
-      {"+2.5e+1", 25.0f},
-      {".5", 0.5f},
-      {"5.", 5.0f},
-      {"12", 12.0f},
-      {"1e39", std::nullopt},
-      {"-1e39", std::nullopt},
-      {"+-1", std::nullopt},
-      {"++1", std::nullopt},
-      {"1,5", std::nullopt},
-      {"0x10", std::nullopt},
-      {"1e", std::nullopt},
-      {"1 e3", std::nullopt},
-      {"", std::nullopt},
-      {"+", std::nullopt},
+      {" 0.5 ", 0.5f},       {"+0.5", 0.5f},         {"-12.5", -12.5f},      {"\t\n3\r", 3.0f},
+      {"1e3", 1000.0f},      {"1E-2", 0.01f},        {"+2.5e+1", 25.0f},     {".5", 0.5f},
+      {"5.", 5.0f},          {"12", 12.0f},          {"1e39", std::nullopt}, {"-1e39", std::nullopt},
+      {"+-1", std::nullopt}, {"++1", std::nullopt},  {"1,5", std::nullopt},  {"0x10", std::nullopt},
+      {"1e", std::nullopt},  {"1 e3", std::nullopt}, {"", std::nullopt},     {"+", std::nullopt},
       {"abc", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(parseFloat(c.text), c.value) << "\"" << c.text << "\"";
@@ -125,9 +110,9 @@ TEST(ValueTextTest, BooleansInAnyCaseWithWhiteSpace) {
     std::optional<bool> value;
   };
   const std::vector<Case> cases = {
-      {"True", true},   {"true", true},          {"TRUE", true},          {"tRuE", true},
-      {" False\t", false}, {"\nfalse\r\n", false}, {"", std::nullopt},     {"1", std::nullopt},
-      {"0", std::nullopt}, {"yes", std::nullopt},  {"T", std::nullopt},    {"truee", std::nullopt},
+      {"True", true},          {"true", true},          {"TRUE", true},      {"tRuE", true},
+      {" False\t", false},     {"\nfalse\r\n", false},  {"", std::nullopt},  {"1", std::nullopt},
+      {"0", std::nullopt},     {"yes", std::nullopt},   {"T", std::nullopt}, {"truee", std::nullopt},
       {"tru e", std::nullopt}, {"+true", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(parseBool(c.text), c.value) << "\"" << c.text << "\"";

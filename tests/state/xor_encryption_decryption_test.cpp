@@ -23,10 +23,26 @@ std::string allAscii() {
 }
 
 std::vector<std::string> sampleTexts() {
-  return {"",           "a",           "True",        "False",        "0",           "-2147483648",
-          "0.1",        "1e-07",       "-0",          "3.4e+38",      "ybnoomqq28",  "vbtg43663q5",
-          "5thumby",    "tab\there",   "nine char",   "ten chars!",   std::string(1, '\0'),
-          "\x7f\x01\n", allAscii(),    std::string(100, 'z')};
+  return {"",
+          "a",
+          "True",
+          "False",
+          "0",
+          "-2147483648",
+          "0.1",
+          "1e-07",
+          "-0",
+          "3.4e+38",
+          "ybnoomqq28",
+          "vbtg43663q5",
+          "5thumby",
+          "tab\there",
+          "nine char",
+          "ten chars!",
+          std::string(1, '\0'),
+          "\x7f\x01\n",
+          allAscii(),
+          std::string(100, 'z')};
 }
 
 std::vector<std::string> keys() { return {build::scrambleKey, build::scrambleControlKey, testKey, "aaaaaaaaa"}; }
@@ -126,14 +142,14 @@ TEST(XorScramblerTest, DamagedTextsDecodeToSomethingAndNeverCrash) {
 
 /// Code units in a decoded text: every byte but UTF-8 continuation bytes starts one.
 std::size_t units(const std::string& decoded) {
-  return static_cast<std::size_t>(
-      std::count_if(decoded.begin(), decoded.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(decoded.begin(), decoded.end(),
+                                                [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 TEST(XorScramblerTest, ACopyOfLengthNNeverDecodesToMoreThanHalfOfN) {
-  for (const std::string& data : {std::string("=jjj=jjj=jjj="), std::string("===="), std::string("="),
-                                  std::string(64, '='), std::string("=") + symbol(63) + "=" + symbol(62) + "=",
-                                  X::Encode("money", testKey) + "="}) {
+  for (const std::string& data :
+       {std::string("=jjj=jjj=jjj="), std::string("===="), std::string("="), std::string(64, '='),
+        std::string("=") + symbol(63) + "=" + symbol(62) + "=", X::Encode("money", testKey) + "="}) {
     EXPECT_EQ(units(X::Decode(data, testKey)), data.size() / 2) << data;
   }
 }

@@ -65,20 +65,11 @@ inline std::map<std::string, std::string> folderContents(const std::filesystem::
         seen = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
         break;
       }
-      case fs::file_type::symlink:
-        seen = "link to " + fs::read_symlink(item.path()).string();
-        break;
-      case fs::file_type::directory:
-        seen = "folder";
-        break;
-      case fs::file_type::fifo:
-        seen = "FIFO";
-        break;
-      case fs::file_type::socket:
-        seen = "socket";
-        break;
-      default:
-        seen = "device";
+      case fs::file_type::symlink: seen = "link to " + fs::read_symlink(item.path()).string(); break;
+      case fs::file_type::directory: seen = "folder"; break;
+      case fs::file_type::fifo: seen = "FIFO"; break;
+      case fs::file_type::socket: seen = "socket"; break;
+      default: seen = "device";
     }
   }
   return contents;

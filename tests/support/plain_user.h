@@ -67,8 +67,10 @@ class ReachableFolder {
     std::string name = (temporary / ("citydrift-" + prefix + "-XXXXXX")).string();
     ASSERT_NE(::mkdtemp(name.data()), nullptr) << "cannot make a folder in " << temporary;
     path_ = name;
-    fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec, error);
+    fs::permissions(path_,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
+                    error);
   }
 
   std::filesystem::path path_;

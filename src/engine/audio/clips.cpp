@@ -112,9 +112,11 @@ Wave engineNote(double brightness, int harmonics, std::uint32_t seed) {
   Noise noise(seed);
   Wave w = silence(1.0);
   for (int k = 1; k <= harmonics; ++k) {
-    addSine(w, 0, w.size(), 80.0 * k, noise.between(0.0f, 6.28f), [a = 1.0 / std::pow(k, brightness)](double) { return a; });
+    addSine(w, 0, w.size(), 80.0 * k, noise.between(0.0f, 6.28f),
+            [a = 1.0 / std::pow(k, brightness)](double) { return a; });
   }
-  for (std::size_t i = 0; i < w.size(); ++i) w[i] *= static_cast<float>(1.0 + 0.35 * std::sin(twoPi * 40.0 * secondsOf(i)));
+  for (std::size_t i = 0; i < w.size(); ++i)
+    w[i] *= static_cast<float>(1.0 + 0.35 * std::sin(twoPi * 40.0 * secondsOf(i)));
   for (int p = 0; p < 24; ++p) {
     addSine(w, 0, w.size(), std::round(noise.between(120.0f, 1400.0f)), noise.between(0.0f, 6.28f),
             [](double) { return 0.04; });
@@ -126,10 +128,11 @@ AudioClip skid() {
   Noise noise(7);
   Wave w = silence(1.0);
   // A tyre's squeal: a wavering tone over a band of hiss.
-  addGlide(w, 0, w.size(), [](double t) { return 950.0 + 40.0 * std::cos(twoPi * 6.0 * t); },
-           [](double t) { return 0.6 + 0.2 * std::sin(twoPi * 3.0 * t); });
-  addGlide(w, 0, w.size(), [](double t) { return 1900.0 + 80.0 * std::cos(twoPi * 6.0 * t); },
-           [](double) { return 0.15; });
+  addGlide(
+      w, 0, w.size(), [](double t) { return 950.0 + 40.0 * std::cos(twoPi * 6.0 * t); },
+      [](double t) { return 0.6 + 0.2 * std::sin(twoPi * 3.0 * t); });
+  addGlide(
+      w, 0, w.size(), [](double t) { return 1900.0 + 80.0 * std::cos(twoPi * 6.0 * t); }, [](double) { return 0.15; });
   for (int p = 0; p < 48; ++p) {
     addSine(w, 0, w.size(), std::round(noise.between(1000.0f, 4500.0f)), noise.between(0.0f, 6.28f),
             [](double) { return 0.05; });
@@ -142,7 +145,8 @@ AudioClip crash() {
   Wave w = silence(0.9);
   for (std::size_t i = 0; i < w.size(); ++i) w[i] = noise.next() * static_cast<float>(std::exp(-6.0 * secondsOf(i)));
   lowPass(w, 2500.0);
-  addGlide(w, 0, w.size(), [](double t) { return 40.0 + 50.0 * std::exp(-10.0 * t); }, decay(0.8, 9.0));
+  addGlide(
+      w, 0, w.size(), [](double t) { return 40.0 + 50.0 * std::exp(-10.0 * t); }, decay(0.8, 9.0));
   for (int p = 0; p < 8; ++p) {
     addSine(w, 0, w.size(), noise.between(400.0f, 3200.0f), 0.0, decay(0.12, noise.between(6.0f, 14.0f)));
   }
@@ -193,8 +197,9 @@ AudioClip crowdCheer() {
     const double base = noise.between(280.0f, 620.0f);
     const double rise = noise.between(20.0f, 120.0f);
     const double wobble = noise.between(4.0f, 7.0f);
-    addGlide(w, 0, w.size(), [=](double t) { return base + rise * std::min(1.0, t) + 6.0 * std::sin(twoPi * wobble * t); },
-             [&swell](double t) { return 0.06 * swell(t); });
+    addGlide(
+        w, 0, w.size(), [=](double t) { return base + rise * std::min(1.0, t) + 6.0 * std::sin(twoPi * wobble * t); },
+        [&swell](double t) { return 0.06 * swell(t); });
   }
   return finish("crowd_cheer", false, w, 0.7f);
 }
@@ -219,10 +224,12 @@ AudioClip crowdWhistle() {
   const auto shape = [](double length) {
     return [length](double t) { return 0.6 * std::min(1.0, t / 0.02) * std::min(1.0, (length - t) / 0.05); };
   };
-  addGlide(w, 0, at(0.28), [](double t) { return 1200.0 + 1400.0 * (t / 0.28); }, shape(0.28));
+  addGlide(
+      w, 0, at(0.28), [](double t) { return 1200.0 + 1400.0 * (t / 0.28); }, shape(0.28));
   const std::size_t second = at(0.4);
-  addGlide(w, second, at(0.45), [](double t) { return 1400.0 + 1000.0 * std::sin(twoPi / 2.0 * t / 0.45) - 300.0 * t; },
-           shape(0.45));
+  addGlide(
+      w, second, at(0.45), [](double t) { return 1400.0 + 1000.0 * std::sin(twoPi / 2.0 * t / 0.45) - 300.0 * t; },
+      shape(0.45));
   return finish("crowd_whistle", false, w, 0.6f);
 }
 
@@ -244,7 +251,8 @@ AudioClip menuMusic() {
     addSine(w, from, ring, chord[0] / 2.0, 0.0, decay(0.5, 5.0, 0.01));
     addSine(w, from, ring, chord[0] * 1.5, 0.0, decay(0.08, 7.0, 0.01));
     if (b % 2 == 0) {
-      addGlide(w, from, at(0.2), [](double t) { return 50.0 + 70.0 * std::exp(-30.0 * t); }, decay(0.6, 18.0));
+      addGlide(
+          w, from, at(0.2), [](double t) { return 50.0 + 70.0 * std::exp(-30.0 * t); }, decay(0.6, 18.0));
     }
     for (int e = 0; e < 2; ++e) {
       const double note = chord[(b * 2 + e) % 3] * 2.0;

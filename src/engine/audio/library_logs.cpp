@@ -11,8 +11,8 @@ namespace {
 using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
 using SetAlsaErrorHandler = int (*)(AlsaErrorHandler handler);
 
-void dropAlsaError(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
-                   const char* /*format*/, ...) {}
+void dropAlsaError(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/, const char* /*format*/,
+                   ...) {}
 
 }  // namespace
 

@@ -1,8 +1,7 @@
-#include "platform/audio.h"
-
 #include <cmath>
 
 #include "engine/audio/system.h"
+#include "platform/audio.h"
 
 namespace cd {
 

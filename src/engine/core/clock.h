@@ -29,9 +29,7 @@ class Clock {
   float timeScale() const { return timeScale_; }
   void setTimeScale(float scale) { timeScale_ = scale > 0.0f ? scale : 0.0f; }
   float fixedDeltaTime() const { return fixedDeltaTime_; }
-  void setFixedDeltaTime(float seconds) {
-    fixedDeltaTime_ = seconds > minFixedDeltaTime ? seconds : minFixedDeltaTime;
-  }
+  void setFixedDeltaTime(float seconds) { fixedDeltaTime_ = seconds > minFixedDeltaTime ? seconds : minFixedDeltaTime; }
   void setInFixedStep(bool inStep) { inFixedStep_ = inStep; }
 
  private:

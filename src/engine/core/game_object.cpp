@@ -1,11 +1,10 @@
-#include "platform/object.h"
-
 #include <vector>
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/world.h"
 #include "platform/log.h"
+#include "platform/object.h"
 #include "platform/type_name.h"
 
 namespace cd {
@@ -59,7 +58,8 @@ void attachComponent(Id object, std::unique_ptr<Component> component) {
 
 void refuseSecondComponent(Id object, const std::type_info& type) {
   const engine::ObjectRecord* r = record(object);
-  Log::warning("\"" + (r ? r->name : std::string()) + "\" already has a " + typeName(type) + "; a second one is not added");
+  Log::warning("\"" + (r ? r->name : std::string()) + "\" already has a " + typeName(type) +
+               "; a second one is not added");
 }
 
 }  // namespace detail

@@ -26,9 +26,7 @@ Quaternion scaled(Quaternion q, float s) { return {q.x * s, q.y * s, q.z * s, q.
 
 Quaternion sum(Quaternion a, Quaternion b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
 
-Quaternion shorterArcPartner(Quaternion a, Quaternion b) {
-  return Quaternion::dot(a, b) < 0.0f ? scaled(b, -1.0f) : b;
-}
+Quaternion shorterArcPartner(Quaternion a, Quaternion b) { return Quaternion::dot(a, b) < 0.0f ? scaled(b, -1.0f) : b; }
 
 // Rotation whose images of x, y and z are the orthonormal columns right, up and forward.
 Quaternion fromBasis(Vector3 r, Vector3 u, Vector3 f) {

@@ -4,10 +4,10 @@
 #include <charconv>
 
 #include "engine/core/clock.h"
-#include "engine/store/memory_settings_store.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/world.h"
+#include "engine/store/memory_settings_store.h"
 
 namespace cd::engine {
 

@@ -72,8 +72,8 @@ JsonEvent describeObject(const World& world, GameObject o) {
       j["texture"] = describeTexture(textured->texture);
       j["color"] = rgba(textured->color);
     } else if (auto* audio = dynamic_cast<const AudioSource*>(c.get())) {
-      j["audio"] = {{"playing", audio->isPlaying()}, {"volume", audio->volume}, {"pitch", audio->pitch},
-                    {"time", audio->time()}};
+      j["audio"] = {
+          {"playing", audio->isPlaying()}, {"volume", audio->volume}, {"pitch", audio->pitch}, {"time", audio->time()}};
     } else if (auto* renderer = dynamic_cast<const MeshRenderer*>(c.get())) {
       JsonEvent materials = JsonEvent::array();
       JsonEvent textures = JsonEvent::array();
@@ -85,8 +85,10 @@ JsonEvent describeObject(const World& world, GameObject o) {
       j["textures"] = textures;
       j["visible"] = renderer->isVisible();
     } else if (auto* camera = dynamic_cast<const Camera*>(c.get())) {
-      j["camera"] = {{"main", camera->isMain()},       {"enabled", camera->enabled},
-                     {"fov", camera->fieldOfView},     {"near", camera->nearClipPlane},
+      j["camera"] = {{"main", camera->isMain()},
+                     {"enabled", camera->enabled},
+                     {"fov", camera->fieldOfView},
+                     {"near", camera->nearClipPlane},
                      {"far", camera->farClipPlane}};
     } else if (auto* light = dynamic_cast<const Light*>(c.get())) {
       j["light"] = {{"type", light->type == LightType::Point ? "point" : "directional"},

@@ -1,9 +1,8 @@
-#include "platform/scene.h"
-
 #include "engine/core/control_escape.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_registry.h"
 #include "platform/log.h"
+#include "platform/scene.h"
 
 namespace cd {
 

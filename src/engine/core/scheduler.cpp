@@ -58,12 +58,9 @@ bool Scheduler::due(const Routine::promise_type& p) const {
   if (clock_.frame() <= p.frame) return false;
   switch (p.wait) {
     case Routine::Wait::None:
-    case Routine::Wait::Frame:
-      return true;
-    case Routine::Wait::Scaled:
-      return clock_.time() >= p.until;
-    case Routine::Wait::Real:
-      return clock_.unscaledTime() >= p.until;
+    case Routine::Wait::Frame: return true;
+    case Routine::Wait::Scaled: return clock_.time() >= p.until;
+    case Routine::Wait::Real: return clock_.unscaledTime() >= p.until;
   }
   return true;
 }
@@ -80,7 +77,8 @@ void Scheduler::runRoutines() {
 }
 
 std::size_t Scheduler::routineCount() const {
-  return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& e) { return !e->dead; }));
+  return static_cast<std::size_t>(
+      std::count_if(routines_.begin(), routines_.end(), [](const auto& e) { return !e->dead; }));
 }
 
 void Scheduler::compactRoutines() {

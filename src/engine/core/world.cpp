@@ -480,13 +480,9 @@ void World::endBatch() {
   }
 }
 
-std::uint32_t World::sceneForNewObject() const {
-  return batchScenes_.empty() ? currentScene_ : batchScenes_.back();
-}
+std::uint32_t World::sceneForNewObject() const { return batchScenes_.empty() ? currentScene_ : batchScenes_.back(); }
 
-Behaviour* World::behaviourAt(std::size_t i) const {
-  return static_cast<Behaviour*>(resolve(behaviours_[i]));
-}
+Behaviour* World::behaviourAt(std::size_t i) const { return static_cast<Behaviour*>(resolve(behaviours_[i])); }
 
 void World::startPending() {
   const std::size_t count = behaviours_.size();

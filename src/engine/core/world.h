@@ -199,8 +199,8 @@ class World {
   std::vector<ComponentSlot> components_;
   std::vector<Membership> memberships_;  // by component slot index
   std::vector<std::uint32_t> freeComponents_;
-  std::vector<Id> order_;          // objects in creation order
-  std::vector<Id> behaviours_;     // behaviours in creation order
+  std::vector<Id> order_;       // objects in creation order
+  std::vector<Id> behaviours_;  // behaviours in creation order
   std::vector<Id> marked_;
   std::vector<Id> batchPending_;
   std::vector<std::uint32_t> batchScenes_;

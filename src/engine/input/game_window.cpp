@@ -61,9 +61,7 @@ WindowEvents GameWindow::pumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT:
-        happened.quit = true;
-        continue;
+      case SDL_QUIT: happened.quit = true; continue;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) happened.focusLost = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) happened.focusGained = true;
@@ -89,8 +87,7 @@ WindowEvents GameWindow::pumpEvents() {
           continue;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     if (input_) input_->handle(e);
   }
@@ -100,9 +97,7 @@ WindowEvents GameWindow::pumpEvents() {
   return happened;
 }
 
-bool GameWindow::fullscreen() const {
-  return (SDL_GetWindowFlags(context_->window()) & SDL_WINDOW_FULLSCREEN) != 0;
-}
+bool GameWindow::fullscreen() const { return (SDL_GetWindowFlags(context_->window()) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void GameWindow::toggleFullscreen() {
   SDL_Window* window = context_->window();

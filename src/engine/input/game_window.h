@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/render/gl/context.h"
 #include "engine/input/state.h"
+#include "engine/render/gl/context.h"
 
 namespace cd::engine {
 
@@ -54,8 +54,8 @@ class GameWindow {
 
   std::unique_ptr<GlContext> context_;
   std::unique_ptr<SdlInput> input_;
-  std::vector<void*> controllers_;  // SDL_GameController*
-  void* accelerometer_ = nullptr;   // SDL_Sensor*
+  std::vector<void*> controllers_;                                                         // SDL_GameController*
+  void* accelerometer_ = nullptr;                                                          // SDL_Sensor*
   std::pair<int, int> windowedSize_{GlContextOptions{}.width, GlContextOptions{}.height};  ///< points
 };
 

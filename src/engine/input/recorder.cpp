@@ -34,29 +34,20 @@ std::string nameText(std::string_view name, bool oneWord) {
 
 const char* buttonWord(int button) {
   switch (button) {
-    case Input::primaryButton:
-      return "";
-    case Input::secondaryButton:
-      return " right";
-    case Input::middleButton:
-      return " middle";
-    default:
-      return nullptr;
+    case Input::primaryButton: return "";
+    case Input::secondaryButton: return " right";
+    case Input::middleButton: return " middle";
+    default: return nullptr;
   }
 }
 
 const char* phaseWord(TouchPhase phase) {
   switch (phase) {
-    case TouchPhase::Began:
-      return "began";
-    case TouchPhase::Moved:
-      return "moved";
-    case TouchPhase::Stationary:
-      return "stationary";
-    case TouchPhase::Ended:
-      return "ended";
-    case TouchPhase::Canceled:
-      break;
+    case TouchPhase::Began: return "began";
+    case TouchPhase::Moved: return "moved";
+    case TouchPhase::Stationary: return "stationary";
+    case TouchPhase::Ended: return "ended";
+    case TouchPhase::Canceled: break;
   }
   return "cancelled";
 }
@@ -78,13 +69,16 @@ std::string InputRecorder::floatText(float value) {
   // double's shortest text of the same value never does.
   double back = 0;
   std::from_chars(buffer, end, back);
-  if (std::fabs(back) > static_cast<double>(std::numeric_limits<float>::max()) || static_cast<float>(back) != value) end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value)).ptr;
+  if (std::fabs(back) > static_cast<double>(std::numeric_limits<float>::max()) || static_cast<float>(back) != value)
+    end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value)).ptr;
   return std::string(buffer, end);
 }
 
 void InputRecorder::give(std::string line) { frameLines_.push_back(std::move(line)); }
 
-void InputRecorder::key(Key key, bool down) { give(command(ScriptOp::Key) + (down ? "down " : "up ") + std::string(keyName(key))); }
+void InputRecorder::key(Key key, bool down) {
+  give(command(ScriptOp::Key) + (down ? "down " : "up ") + std::string(keyName(key)));
+}
 
 void InputRecorder::pointer(const char* phase, Vector2 pixels, int button) {
   const char* word = buttonWord(button);
@@ -101,7 +95,9 @@ void InputRecorder::touch(int fingerId, TouchPhase phase, Vector2 pixels) {
   give(command(ScriptOp::Touch) + phaseWord(phase) + " " + std::to_string(fingerId) + " " + pointText(pixels));
 }
 
-void InputRecorder::axis(std::string_view name, float value) { give(command(ScriptOp::Axis) + nameText(name, false) + " " + floatText(value)); }
+void InputRecorder::axis(std::string_view name, float value) {
+  give(command(ScriptOp::Axis) + nameText(name, false) + " " + floatText(value));
+}
 
 void InputRecorder::acceleration(Vector3 g) {
   give(command(ScriptOp::Accel) + floatText(g.x) + " " + floatText(g.y) + " " + floatText(g.z));
@@ -133,7 +129,8 @@ void InputRecorder::frame(float unscaledDelta) {
     return;
   }
   writeIdleFrames();
-  for (std::size_t i = 0; i < frameLines_.size(); ++i) sink_(i == 0 ? frameLines_[i] : std::string(scriptJoinWord) + " " + frameLines_[i]);
+  for (std::size_t i = 0; i < frameLines_.size(); ++i)
+    sink_(i == 0 ? frameLines_[i] : std::string(scriptJoinWord) + " " + frameLines_[i]);
   frameLines_.clear();
 }
 

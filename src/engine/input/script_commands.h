@@ -11,9 +11,26 @@
 namespace cd::engine {
 
 enum class ScriptOp {
-  Frames, Wait, Dt, UntilScene, UntilLog, UntilActive,
-  Click, Slider, Key, Pointer, Scroll, Touch, Axis, Accel, Menu,
-  ExpectScene, ExpectActive, ExpectText, ExpectEnabled, Dump,
+  Frames,
+  Wait,
+  Dt,
+  UntilScene,
+  UntilLog,
+  UntilActive,
+  Click,
+  Slider,
+  Key,
+  Pointer,
+  Scroll,
+  Touch,
+  Axis,
+  Accel,
+  Menu,
+  ExpectScene,
+  ExpectActive,
+  ExpectText,
+  ExpectEnabled,
+  Dump,
   Screenshot,
 };
 

@@ -89,8 +89,10 @@ bool SdlInput::handle(const SDL_Event& event) {
         }
       }
       if (const auto key = keyFromSdl(event.key.keysym.sym)) {
-        if (event.type == SDL_KEYDOWN) input_.keyDown(*key);
-        else input_.keyUp(*key);
+        if (event.type == SDL_KEYDOWN)
+          input_.keyDown(*key);
+        else
+          input_.keyUp(*key);
       }
       return true;
     }
@@ -101,9 +103,12 @@ bool SdlInput::handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: {
       const auto button = pointerButton(event.button.button);
       const Vector2 at = pixelsFromPoints(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-      if (!button) input_.pointerMove(at);
-      else if (event.type == SDL_MOUSEBUTTONDOWN) input_.pointerDown(at, *button);
-      else input_.pointerUp(at, *button);
+      if (!button)
+        input_.pointerMove(at);
+      else if (event.type == SDL_MOUSEBUTTONDOWN)
+        input_.pointerDown(at, *button);
+      else
+        input_.pointerUp(at, *button);
       return true;
     }
     case SDL_MOUSEWHEEL: {
@@ -113,24 +118,17 @@ bool SdlInput::handle(const SDL_Event& event) {
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP:
-      fingerEvent(event.tfinger);
-      return true;
-    case SDL_CONTROLLERAXISMOTION:
-      controllerAxis(event.caxis);
-      return true;
+    case SDL_FINGERUP: fingerEvent(event.tfinger); return true;
+    case SDL_CONTROLLERAXISMOTION: controllerAxis(event.caxis); return true;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-      controllerButton(event.cbutton, event.type == SDL_CONTROLLERBUTTONDOWN);
-      return true;
+    case SDL_CONTROLLERBUTTONUP: controllerButton(event.cbutton, event.type == SDL_CONTROLLERBUTTONDOWN); return true;
     case SDL_SENSORUPDATE: {
       const float* d = event.sensor.data;
       // SDL reads gravity as pointing away from the ground; the game reads it towards it, in g.
       input_.setAcceleration(Vector3{-d[0], -d[1], -d[2]} * (1.0f / SDL_STANDARD_GRAVITY));
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -152,25 +150,20 @@ void SdlInput::fingerEvent(const SDL_TouchFingerEvent& e) {
 
 void SdlInput::controllerAxis(const SDL_ControllerAxisEvent& e) {
   switch (e.axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX:
-      input_.setAxis("Horizontal", stick(e.value));
-      return;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-      throttle_ = stick(e.value);
-      break;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-      brake_ = stick(e.value);
-      break;
-    default:
-      return;
+    case SDL_CONTROLLER_AXIS_LEFTX: input_.setAxis("Horizontal", stick(e.value)); return;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: throttle_ = stick(e.value); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: brake_ = stick(e.value); break;
+    default: return;
   }
   input_.setAxis("Vertical", throttle_ - brake_);
 }
 
 void SdlInput::controllerButton(const SDL_ControllerButtonEvent& e, bool pressed) {
   const auto key = [this, pressed](Key k) {
-    if (pressed) input_.keyDown(k);
-    else input_.keyUp(k);
+    if (pressed)
+      input_.keyDown(k);
+    else
+      input_.keyUp(k);
   };
   const auto menu = [this, pressed](MenuMove m) {
     if (pressed) input_.menuMove(m);

@@ -6,12 +6,12 @@
 // focused menu button too (the arrows drive) and the accelerometer. The input state
 // latches it all once a frame, as it does a script's.
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <utility>
-
-#include <SDL.h>
 
 #include "engine/input/state.h"
 

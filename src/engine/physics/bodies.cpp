@@ -3,10 +3,10 @@
 
 #include <cstring>
 
+#include "engine/core/world.h"
 #include "engine/physics/access.h"
 #include "engine/physics/convert.h"
 #include "engine/physics/scene.h"
-#include "engine/core/world.h"
 
 namespace cd::engine {
 

@@ -24,15 +24,9 @@ void raise(Behaviour& b, const PairEvent& event, bool sideA) {
   if (p.trigger) {
     const GameObject o(other.object);
     switch (event.phase) {
-      case Phase::Enter:
-        b.onTriggerEnter(o);
-        break;
-      case Phase::Stay:
-        b.onTriggerStay(o);
-        break;
-      case Phase::Exit:
-        b.onTriggerExit(o);
-        break;
+      case Phase::Enter: b.onTriggerEnter(o); break;
+      case Phase::Stay: b.onTriggerStay(o); break;
+      case Phase::Exit: b.onTriggerExit(o); break;
     }
     return;
   }
@@ -40,15 +34,9 @@ void raise(Behaviour& b, const PairEvent& event, bool sideA) {
   const Collision c{GameObject(other.bodyObject == Id{} ? other.object : other.bodyObject), p.point, p.normal * toward,
                     p.relativeVelocity * toward};
   switch (event.phase) {
-    case Phase::Enter:
-      b.onCollisionEnter(c);
-      break;
-    case Phase::Stay:
-      b.onCollisionStay(c);
-      break;
-    case Phase::Exit:
-      b.onCollisionExit(c);
-      break;
+    case Phase::Enter: b.onCollisionEnter(c); break;
+    case Phase::Stay: b.onCollisionStay(c); break;
+    case Phase::Exit: b.onCollisionExit(c); break;
   }
 }
 

@@ -120,36 +120,20 @@ Vector3 Rigidbody::getPointVelocity(Vector3 worldPoint) const {
 void Rigidbody::addForce(Vector3 force, ForceMode mode) {
   if (!acceptVector(*this, force, "a force")) return;
   switch (mode) {
-    case ForceMode::Force:
-      force_ += force;
-      break;
-    case ForceMode::Acceleration:
-      force_ += force * mass_;
-      break;
-    case ForceMode::Impulse:
-      velocityChange_ += force / mass_;
-      break;
-    case ForceMode::VelocityChange:
-      velocityChange_ += force;
-      break;
+    case ForceMode::Force: force_ += force; break;
+    case ForceMode::Acceleration: force_ += force * mass_; break;
+    case ForceMode::Impulse: velocityChange_ += force / mass_; break;
+    case ForceMode::VelocityChange: velocityChange_ += force; break;
   }
 }
 
 void Rigidbody::addTorque(Vector3 torque, ForceMode mode) {
   if (!acceptVector(*this, torque, "a torque")) return;
   switch (mode) {
-    case ForceMode::Force:
-      torque_ += torque;
-      break;
-    case ForceMode::Acceleration:
-      angularAcceleration_ += torque;
-      break;
-    case ForceMode::Impulse:
-      angularImpulse_ += torque;
-      break;
-    case ForceMode::VelocityChange:
-      angularVelocityChange_ += torque;
-      break;
+    case ForceMode::Force: torque_ += torque; break;
+    case ForceMode::Acceleration: angularAcceleration_ += torque; break;
+    case ForceMode::Impulse: angularImpulse_ += torque; break;
+    case ForceMode::VelocityChange: angularVelocityChange_ += torque; break;
   }
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 /// Where the segment from..to (as fractions of it) first enters the box of half extents
 /// half about t's origin, and the face it enters through.
-bool rayBox(const btVector3& half, const btTransform& t, const btVector3& from, const btVector3& to,
-            btScalar& fraction, btVector3& normal) {
+bool rayBox(const btVector3& half, const btTransform& t, const btVector3& from, const btVector3& to, btScalar& fraction,
+            btVector3& normal) {
   const btVector3 p = t.invXform(from);
   const btVector3 d = t.invXform(to) - p;
   btScalar enter = -BT_LARGE_FLOAT;
@@ -38,8 +38,8 @@ bool rayBox(const btVector3& half, const btTransform& t, const btVector3& from, 
   return true;
 }
 
-bool raySphere(btScalar radius, const btVector3& centre, const btVector3& from, const btVector3& to,
-               btScalar& fraction, btVector3& normal) {
+bool raySphere(btScalar radius, const btVector3& centre, const btVector3& from, const btVector3& to, btScalar& fraction,
+               btVector3& normal) {
   const btVector3 m = from - centre;
   const btVector3 d = to - from;
   const btScalar a = d.length2();

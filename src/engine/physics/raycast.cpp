@@ -18,7 +18,10 @@ enum class RayWants { Nearest, All, Any };
 class RayCallback final : public btCollisionWorld::RayResultCallback {
  public:
   RayCallback(std::uint32_t layerMask, const RayFilter& filter, RayWants wants, std::vector<RayCandidate>* all)
-      : mask_(layerMask), hitTriggers_(filter.hitTriggers), ignoreBody_(filter.ignoreBody.id()), wants_(wants),
+      : mask_(layerMask),
+        hitTriggers_(filter.hitTriggers),
+        ignoreBody_(filter.ignoreBody.id()),
+        wants_(wants),
         all_(all) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -148,8 +151,8 @@ bool PhysicsScene::raycastGathered(std::uint64_t gathering, Vector3 origin, Vect
                                    std::uint32_t layerMask, RaycastHit* hit, const RayFilter& filter) {
   const Gathered& g = gathered_;
   const Vector3 off = origin - g.centre;
-  const bool inside = gathering != 0 && gathering == g.id && direction == g.direction &&
-                      maxDistance <= g.maxDistance && std::fabs(off.x) <= g.spread.x - 0.5f * gatherSlack &&
+  const bool inside = gathering != 0 && gathering == g.id && direction == g.direction && maxDistance <= g.maxDistance &&
+                      std::fabs(off.x) <= g.spread.x - 0.5f * gatherSlack &&
                       std::fabs(off.y) <= g.spread.y - 0.5f * gatherSlack &&
                       std::fabs(off.z) <= g.spread.z - 0.5f * gatherSlack;
   if (!inside) {

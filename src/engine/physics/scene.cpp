@@ -1,8 +1,8 @@
 #include "engine/physics/scene.h"
 
+#include "engine/core/world.h"
 #include "engine/physics/access.h"
 #include "engine/physics/convert.h"
-#include "engine/core/world.h"
 
 namespace cd::engine {
 

@@ -31,12 +31,9 @@ std::unique_ptr<btCollisionShape> box(Vector3 size) {
 std::unique_ptr<btCollisionShape> capsule(float radius, float height, Axis axis) {
   const float cylinder = std::max(0.0f, height - 2.0f * radius);
   switch (axis) {
-    case Axis::X:
-      return std::make_unique<btCapsuleShapeX>(radius, cylinder);
-    case Axis::Z:
-      return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
-    case Axis::Y:
-      break;
+    case Axis::X: return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+    case Axis::Z: return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+    case Axis::Y: break;
   }
   return std::make_unique<btCapsuleShape>(radius, cylinder);
 }
@@ -103,8 +100,7 @@ bool buildShape(const Collider& c, Vector3 scale, BuiltShape& out) {
       out.shape = capsule(radius * across, height * along, axis);
       return true;
     }
-    case ColliderShape::Mesh:
-      return mesh(static_cast<const MeshCollider&>(c), scale, out);
+    case ColliderShape::Mesh: return mesh(static_cast<const MeshCollider&>(c), scale, out);
   }
   return false;
 }

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/world.h"
 #include "engine/physics/access.h"
 #include "engine/physics/convert.h"
 #include "engine/physics/scene.h"
-#include "engine/core/world.h"
 #include "platform/log.h"
 
 namespace cd::engine {

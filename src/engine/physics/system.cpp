@@ -1,7 +1,7 @@
 #include "engine/physics/system.h"
 
-#include "engine/physics/scene.h"
 #include "engine/core/world.h"
+#include "engine/physics/scene.h"
 #include "platform/log.h"
 
 namespace cd::engine {

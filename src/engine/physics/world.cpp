@@ -22,7 +22,7 @@ class BlockLists {
   void reserve() {
     for (std::size_t list = 0; list < sizes.size(); ++list) {
       const std::size_t stride = header + sizes[list];
-      auto* slab = static_cast<std::byte*>(::operator new(stride * reserved[list]));
+      auto* slab = static_cast<std::byte*>(::operator new(stride* reserved[list]));
       for (std::size_t i = 0; i < reserved[list]; ++i) {
         std::byte* block = slab + i * stride;
         std::memcpy(block, &heads_[list], sizeof heads_[list]);

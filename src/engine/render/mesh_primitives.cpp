@@ -32,7 +32,7 @@ Vector3 rim(int i, int segments, float y) {
 
 std::shared_ptr<const Mesh> Mesh::box() {
   MeshData data;
-  const Vector3 normals[] = {Vector3::right(), -Vector3::right(), Vector3::up(),
+  const Vector3 normals[] = {Vector3::right(), -Vector3::right(),  Vector3::up(),
                              -Vector3::up(),   Vector3::forward(), -Vector3::forward()};
   for (const Vector3 n : normals) {
     const Vector3 s = n.y != 0.0f ? Vector3::right() : Vector3::up();

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "engine/render/draw_timing.h"
-#include "engine/render/access.h"
-#include "engine/render/visibility.h"
 #include "engine/core/world.h"
+#include "engine/render/access.h"
+#include "engine/render/draw_timing.h"
+#include "engine/render/visibility.h"
 
 namespace cd::engine {
 

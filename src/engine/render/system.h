@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "engine/core/component_list.h"
-#include "engine/render/renderer.h"
 #include "engine/core/runtime.h"
+#include "engine/render/renderer.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
 

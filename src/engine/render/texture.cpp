@@ -1,8 +1,8 @@
-#include "platform/render.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+
+#include "platform/render.h"
 
 namespace cd {
 

@@ -135,12 +135,8 @@ void SandboxAdNetwork::loadRewardedAd(const std::string& unitId, const AdRequest
     if (onLoaded) onLoaded(nullptr, &error);
   };
   switch (mode_) {
-    case Mode::NoFill:
-      schedule(loadDelay, [fail] { fail("No fill."); });
-      return;
-    case Mode::Offline:
-      schedule(offlineLoadDelay, [fail] { fail("Network is unreachable."); });
-      return;
+    case Mode::NoFill: schedule(loadDelay, [fail] { fail("No fill."); }); return;
+    case Mode::Offline: schedule(offlineLoadDelay, [fail] { fail("Network is unreachable."); }); return;
     case Mode::Empty:
       schedule(loadDelay, [this, onLoaded] {
         emit("onLoaded", {{"ad", "none"}, {"error", nullptr}});

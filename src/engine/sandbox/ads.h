@@ -59,9 +59,9 @@ class SandboxAdNetwork : public Subsystem {
 
   /// What the full-screen video shows while it plays.
   struct VideoScreen {
-    double length;       ///< seconds from opening to the reward (or the close, for a video the player skips)
+    double length;  ///< seconds from opening to the reward (or the close, for a video the player skips)
     double secondsLeft;
-    bool closable;       ///< whether the close control shows
+    bool closable;  ///< whether the close control shows
   };
   /// The video on screen, or none.
   std::optional<VideoScreen> videoOnScreen();

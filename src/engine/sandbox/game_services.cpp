@@ -31,13 +31,11 @@ bool GameServices::isLocalPlayerAuthenticated() {
   return services && services->isLocalPlayerAuthenticated();
 }
 
-void GameServices::reportScore(std::int64_t score, const std::string& leaderboardId,
-                               std::function<void(bool)> onDone) {
+void GameServices::reportScore(std::int64_t score, const std::string& leaderboardId, std::function<void(bool)> onDone) {
   if (auto* services = backend()) services->reportScore(score, leaderboardId, std::move(onDone));
 }
 
-void GameServices::reportProgress(const std::string& achievementId, double progress,
-                                  std::function<void(bool)> onDone) {
+void GameServices::reportProgress(const std::string& achievementId, double progress, std::function<void(bool)> onDone) {
   if (auto* services = backend()) services->reportProgress(achievementId, progress, std::move(onDone));
 }
 

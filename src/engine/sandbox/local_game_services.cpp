@@ -1,5 +1,6 @@
 #include "engine/sandbox/local_game_services.h"
 
+#include <fmt/format.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -7,8 +8,6 @@
 #include <cmath>
 #include <ctime>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "engine/core/clock.h"
 #include "platform/log.h"
@@ -98,10 +97,10 @@ void LocalGameServices::reportScore(std::int64_t score, const std::string& leade
   const bool kept = report != ScoreReport::NotWritten;
   later(0.0, [this, kept, report, score, onDone = std::move(onDone)] {
     emitCall("onScoreReported", {{"success", kept}});
-    debugLog(report == ScoreReport::Added       ? fmt::format("score {} kept", score)
-             : report == ScoreReport::Outranked ? fmt::format("score {} is below the player's {} best; not listed",
-                                                              score, ServicesDatabase::bestKept)
-                                                : std::string("score not kept"));
+    debugLog(report == ScoreReport::Added ? fmt::format("score {} kept", score)
+             : report == ScoreReport::Outranked
+                 ? fmt::format("score {} is below the player's {} best; not listed", score, ServicesDatabase::bestKept)
+                 : std::string("score not kept"));
     if (onDone) onDone(kept);
   });
 }
@@ -113,8 +112,8 @@ void LocalGameServices::reportProgress(const std::string& achievementId, double 
   emitCall("reportProgress", {{"achievementIdGiven", !achievementId.empty()},
                               {"progress", valid ? JsonEvent(progress) : JsonEvent(nullptr)}});
   const double clamped = valid ? std::clamp(progress, 0.0, 100.0) : 0.0;
-  const bool kept = signedIn_ && valid && !achievementId.empty() &&
-                    database_->raiseProgress(achievementId, clamped, utcNow());
+  const bool kept =
+      signedIn_ && valid && !achievementId.empty() && database_->raiseProgress(achievementId, clamped, utcNow());
   later(0.0, [this, kept, onDone = std::move(onDone)] {
     emitCall("onProgressReported", {{"success", kept}});
     debugLog(kept ? "achievement progress kept" : "achievement progress not kept");

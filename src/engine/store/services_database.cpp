@@ -1,12 +1,11 @@
 #include "engine/store/services_database.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <array>
 #include <filesystem>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "engine/store/sqlite_file.h"
 #include "platform/log.h"
@@ -27,10 +26,12 @@ constexpr sqlite::Warnings warnings{
     .stuck = "game-services file {} is damaged ({}) and cannot be moved aside ({}); reports are kept in memory only",
     .movedAside = "game-services file {} is damaged ({}); moved it to {} and starting with no scores or achievements",
     .cannotCreate = "cannot create game-services file {} ({}); reports are kept in memory only",
-    .readOnly = "game-services file {} cannot be written ({}); its scores and achievements are loaded but new "
-                "reports are kept in memory only",
-    .foreign = "game-services file {} is another program's database ({}); it is left as it is and reports are kept "
-               "in memory only",
+    .readOnly =
+        "game-services file {} cannot be written ({}); its scores and achievements are loaded but new "
+        "reports are kept in memory only",
+    .foreign =
+        "game-services file {} is another program's database ({}); it is left as it is and reports are kept "
+        "in memory only",
     .cannotRead = "cannot read game-services file {} ({}); reports are kept in memory only",
     .noMemory = "cannot create an in-memory game-services database ({}); reports are not kept",
 };
@@ -129,8 +130,7 @@ std::unique_ptr<ServicesDatabase> ServicesDatabase::openMemory() {
 
 std::unique_ptr<ServicesDatabase> ServicesDatabase::openSnapshot(const std::string& folder, std::string& problem) {
   Missing missing{};
-  const sqlite::Opened copy =
-      sqlite::openCopy((std::filesystem::path(folder) / fileName).string(), schemaOf(missing));
+  const sqlite::Opened copy = sqlite::openCopy((std::filesystem::path(folder) / fileName).string(), schemaOf(missing));
   if (!copy.db) {
     problem = copy.problem.reason;
     return nullptr;
@@ -248,8 +248,8 @@ std::vector<ScoreRow> ServicesDatabase::scores(const std::string& leaderboardId)
   if (!selectScores_) return rows;
   bindText(selectScores_, 1, leaderboardId);
   while (sqlite3_step(selectScores_) == SQLITE_ROW) {
-    rows.push_back({columnText(selectScores_, 0), sqlite3_column_int64(selectScores_, 1),
-                    columnText(selectScores_, 2), columnText(selectScores_, 3)});
+    rows.push_back({columnText(selectScores_, 0), sqlite3_column_int64(selectScores_, 1), columnText(selectScores_, 2),
+                    columnText(selectScores_, 3)});
   }
   sqlite3_reset(selectScores_);
   sqlite3_clear_bindings(selectScores_);

@@ -1,7 +1,7 @@
 #include "platform/settings_store.h"
 
-#include "engine/store/memory_settings_store.h"
 #include "engine/core/runtime.h"
+#include "engine/store/memory_settings_store.h"
 
 namespace cd {
 

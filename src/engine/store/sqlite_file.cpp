@@ -27,10 +27,8 @@ bool isTransient(int code) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-      return true;
-    default:
-      return false;
+    case SQLITE_INTERRUPT: return true;
+    default: return false;
   }
 }
 
@@ -252,8 +250,7 @@ Problem foreignUnless(sqlite3* db, bool ownTableFound) {
   return {};
 }
 
-Query::Query(sqlite3* db, const char* sql)
-    : db_(db), code_(sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr)) {}
+Query::Query(sqlite3* db, const char* sql) : db_(db), code_(sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr)) {}
 
 Query::~Query() { sqlite3_finalize(statement_); }
 
@@ -373,18 +370,10 @@ FolderFile copyIntoMemory(const std::string& path, const Schema& schema, const W
                           const std::string& why) {
   const Opened copy = openCopy(path, schema);
   switch (copy.problem.fault) {
-    case Fault::None:
-      warn(warnings.readOnly, path, why);
-      return {copy.db, {}};
-    case Fault::Damaged:
-      warn(warnings.stuck, path, copy.problem.reason, why);
-      return {};
-    case Fault::Foreign:
-      warn(warnings.foreign, path, copy.problem.reason);
-      return {};
-    default:
-      warn(warnings.cannotRead, path, copy.problem.reason);
-      return {};
+    case Fault::None: warn(warnings.readOnly, path, why); return {copy.db, {}};
+    case Fault::Damaged: warn(warnings.stuck, path, copy.problem.reason, why); return {};
+    case Fault::Foreign: warn(warnings.foreign, path, copy.problem.reason); return {};
+    default: warn(warnings.cannotRead, path, copy.problem.reason); return {};
   }
 }
 

@@ -9,11 +9,11 @@
 // with its owner's checks, moving a damaged file aside so that play goes on, and reading
 // a file into memory without changing anything in its folder.
 
+#include <fmt/format.h>
+
 #include <functional>
 #include <initializer_list>
 #include <string>
-
-#include <fmt/format.h>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -110,15 +110,15 @@ using Text = fmt::format_string<const Args&...>;
 
 /// How the owner words each way to end up without its file.
 struct Warnings {
-  Text<std::string, std::string> noFolder;                  // folder, why
-  Text<std::string, std::string> inUse;                     // file, why
-  Text<std::string, std::string, std::string> stuck;        // file, its damage, why it cannot be moved
-  Text<std::string, std::string, std::string> movedAside;   // file, its damage, where it went
-  Text<std::string, std::string> cannotCreate;              // file, why
-  Text<std::string, std::string> readOnly;                  // file, why it cannot be written
-  Text<std::string, std::string> foreign;                   // file, why it is not ours
-  Text<std::string, std::string> cannotRead;                // file, why
-  Text<std::string> noMemory;                               // why
+  Text<std::string, std::string> noFolder;                 // folder, why
+  Text<std::string, std::string> inUse;                    // file, why
+  Text<std::string, std::string, std::string> stuck;       // file, its damage, why it cannot be moved
+  Text<std::string, std::string, std::string> movedAside;  // file, its damage, where it went
+  Text<std::string, std::string> cannotCreate;             // file, why
+  Text<std::string, std::string> readOnly;                 // file, why it cannot be written
+  Text<std::string, std::string> foreign;                  // file, why it is not ours
+  Text<std::string, std::string> cannotRead;               // file, why
+  Text<std::string> noMemory;                              // why
 };
 
 struct FolderFile {

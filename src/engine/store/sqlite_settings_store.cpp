@@ -1,10 +1,9 @@
 #include "engine/store/sqlite_settings_store.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <filesystem>
-
-#include <fmt/format.h>
 
 #include "engine/store/sqlite_file.h"
 #include "platform/log.h"
@@ -24,8 +23,9 @@ constexpr sqlite::Warnings warnings{
     .movedAside = "settings file {} is damaged ({}); moved it to {} and starting with empty settings",
     .cannotCreate = "cannot create settings file {} ({}); settings are kept in memory only",
     .readOnly = "settings file {} cannot be written ({}); its settings are loaded but nothing will be saved",
-    .foreign = "settings file {} is another program's database ({}); it is left as it is and settings are kept in "
-               "memory only",
+    .foreign =
+        "settings file {} is another program's database ({}); it is left as it is and settings are kept in "
+        "memory only",
     .cannotRead = "cannot read settings file {} ({}); settings are kept in memory only",
     // Even without a database the map keeps the settings for this run.
     .noMemory = "cannot create an in-memory settings database ({})",

@@ -37,7 +37,8 @@ void addSprite(UiDrawList& list, std::string_view image, UiRect rect, Color c, G
   } else if (image == "lock") {
     // A shackle over a body.
     put(UiShapeKind::Ring, UiRect::around({rect.centre().x, rect.min.y + size.y * 0.62f}, size * 0.5f), c);
-    const UiRect body{{rect.min.x + size.x * 0.15f, rect.min.y}, {rect.max.x - size.x * 0.15f, rect.min.y + size.y * 0.6f}};
+    const UiRect body{{rect.min.x + size.x * 0.15f, rect.min.y},
+                      {rect.max.x - size.x * 0.15f, rect.min.y + size.y * 0.6f}};
     put(UiShapeKind::Fill, body, c).rounding = size.y * 0.08f;
   } else {
     put(UiShapeKind::Fill, rect, c).rounding = uiLook::rounding;
@@ -79,8 +80,8 @@ const std::vector<UiShape>& UiDrawList::build(UiSystem& ui, int screenWidth, int
   if (const InputState* input = InputState::current()) {
     const Vector2 p = input->pointerPosition();
     const float k = uiLayoutHeight / static_cast<float>(std::max(screenHeight, 1));
-    targets.hovered = ui.reactingAt({(p.x - static_cast<float>(screenWidth) * 0.5f) * k,
-                                     (p.y - static_cast<float>(screenHeight) * 0.5f) * k});
+    targets.hovered = ui.reactingAt(
+        {(p.x - static_cast<float>(screenWidth) * 0.5f) * k, (p.y - static_cast<float>(screenHeight) * 0.5f) * k});
     if (input->pointerHeld()) targets.pressed = ui.pressed();
   }
 
@@ -162,9 +163,9 @@ UiDrawList::Inherited UiDrawList::drawWidget(Widget& widget, const Inherited& in
       s.rounding = uiLook::rounding;
     }
   } else if (auto* label = dynamic_cast<Label*>(&widget)) {
-    const Color c = inherited.greyed ? Color{uiLook::greyedText.r, uiLook::greyedText.g, uiLook::greyedText.b,
-                                             label->color.a}
-                                     : label->color;
+    const Color c = inherited.greyed
+                        ? Color{uiLook::greyedText.r, uiLook::greyedText.g, uiLook::greyedText.b, label->color.a}
+                        : label->color;
     UiShape& s = shape(UiShapeKind::Text, rect, c);
     s.text = label->text;
     s.fontSize = label->fontSize;

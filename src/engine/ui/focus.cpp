@@ -14,8 +14,8 @@ void sortInLayoutOrder(std::vector<FocusCandidate>& candidates) {
 
 GameObject moveFocus(const std::vector<FocusCandidate>& ordered, GameObject current, MenuMove move) {
   if (ordered.empty()) return {};
-  const auto it = std::find_if(ordered.begin(), ordered.end(),
-                               [current](const FocusCandidate& c) { return c.object == current; });
+  const auto it =
+      std::find_if(ordered.begin(), ordered.end(), [current](const FocusCandidate& c) { return c.object == current; });
   const bool forward = move == MenuMove::Down || move == MenuMove::Right;
   if (it == ordered.end()) {
     if (move == MenuMove::Press) return {};

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/input/state.h"
-#include "platform/object.h"
 #include "platform/math.h"
+#include "platform/object.h"
 
 namespace cd::engine {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/gl/context.h"
 #include "engine/core/runtime.h"
+#include "engine/render/gl/context.h"
 #include "engine/ui/painter.h"
 #include "engine/ui/system.h"
 

@@ -19,9 +19,7 @@ namespace {
 // Glyphs are rasterised once at this size and scaled to each label's.
 constexpr float atlasPixels = 48.0f;
 
-ImU32 colourOf(Color c) {
-  return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f)});
-}
+ImU32 colourOf(Color c) { return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f)}); }
 
 std::uint8_t byteOf(float channel) {
   return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -97,9 +95,7 @@ void UiPainter::paint(const std::vector<UiShape>& shapes, int width, int height)
     const ImU32 colour = colourOf(s.color);
     draw->PushClipRect(map.topLeft(s.clip), map.bottomRight(s.clip), true);
     switch (s.kind) {
-      case UiShapeKind::Fill:
-        draw->AddRectFilled(a, b, colour, s.rounding * scale);
-        break;
+      case UiShapeKind::Fill: draw->AddRectFilled(a, b, colour, s.rounding * scale); break;
       case UiShapeKind::Outline: {
         const float thickness = uiLook::outlineWidth * scale;
         const ImVec2 inset{thickness * 0.5f, thickness * 0.5f};
@@ -168,8 +164,8 @@ unsigned UiPainter::textureOf(const std::shared_ptr<const Texture>& t) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const bool whole = t->width > 0 && t->height > 0 &&
                      t->pixels.size() == static_cast<std::size_t>(t->width) * static_cast<std::size_t>(t->height);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, whole ? t->width : 0, whole ? t->height : 0, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, whole ? rgba.data() : nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, whole ? t->width : 0, whole ? t->height : 0, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               whole ? rgba.data() : nullptr);
   textures_.emplace(t.get(), Cached{t, name});
   return name;
 }

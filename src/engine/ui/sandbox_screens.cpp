@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/sandbox/local_game_services.h"
 #include "engine/sandbox/ads.h"
+#include "engine/sandbox/local_game_services.h"
 
 namespace cd::engine {
 
@@ -131,14 +131,9 @@ void addSandboxScreens(UiDrawList& list, UiRect screen) {
   const LocalGameServices* services = LocalGameServices::current();
   if (!services) return;
   switch (services->screenShown()) {
-    case LocalGameServices::Screen::Leaderboard:
-      addLeaderboard(list, screen, *services);
-      return;
-    case LocalGameServices::Screen::Achievements:
-      addAchievements(list, screen, *services);
-      return;
-    case LocalGameServices::Screen::None:
-      return;
+    case LocalGameServices::Screen::Leaderboard: addLeaderboard(list, screen, *services); return;
+    case LocalGameServices::Screen::Achievements: addAchievements(list, screen, *services); return;
+    case LocalGameServices::Screen::None: return;
   }
 }
 

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "engine/audio/system.h"
+#include "engine/core/world.h"
 #include "engine/input/state.h"
 #include "engine/ui/focus.h"
 #include "engine/ui/sandbox_screens.h"
-#include "engine/core/world.h"
 #include "platform/system.h"
 
 namespace cd::engine {
@@ -192,14 +192,11 @@ void UiSystem::deliverTouches() {
     const PointerEvent event{ui, t.position, ui - screenToUi(t.position - t.deltaPosition)};
     const auto held = fingers_.find(t.fingerId);
     switch (t.phase) {
-      case TouchPhase::Began:
-        fingers_[t.fingerId] = pressAt({ui, t.position, {}});
-        break;
+      case TouchPhase::Began: fingers_[t.fingerId] = pressAt({ui, t.position, {}}); break;
       case TouchPhase::Moved:
         if (held != fingers_.end() && held->second.object) dragOn(held->second, event);
         break;
-      case TouchPhase::Stationary:
-        break;
+      case TouchPhase::Stationary: break;
       case TouchPhase::Ended:
       case TouchPhase::Canceled: {
         if (held == fingers_.end()) break;

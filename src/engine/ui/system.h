@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/core/component_list.h"
-#include "engine/input/state.h"
 #include "engine/core/runtime.h"
+#include "engine/input/state.h"
 #include "platform/ui.h"
 
 namespace cd::engine {

@@ -21,7 +21,8 @@ Vector2 screenToUi(Vector2 pixels) {
 
 Vector2 uiToScreen(Vector2 ui) {
   const float k = uiUnitsPerPixel();
-  return {ui.x / k + static_cast<float>(Screen::width()) * 0.5f, ui.y / k + static_cast<float>(Screen::height()) * 0.5f};
+  return {ui.x / k + static_cast<float>(Screen::width()) * 0.5f,
+          ui.y / k + static_cast<float>(Screen::height()) * 0.5f};
 }
 
 Vector2 Widget::centre() const {

@@ -45,17 +45,17 @@ class ContactPatch {
   Slips relaxed(float surfaceSpeed) const;
 
   TyreSettings tyre_;
-  float slideSlip_;           // normalised slip where both plateaus have begun
-  float rollingMaxSlip_;      // the slips' limit when rolling, as the blend to the rest slip gives it
+  float slideSlip_;       // normalised slip where both plateaus have begun
+  float rollingMaxSlip_;  // the slips' limit when rolling, as the blend to the rest slip gives it
   TyreContact contact_;
-  float speed_ = 0.0f;        // m/s of the patch over the ground
-  float decay_ = 1.0f;        // of the slips over one sub-step
-  float gain_ = 0.0f;         // slip per m/s of slip velocity over one sub-step
-  float dampingX_ = 0.0f;     // s the slip used for the force leads the carried one by
+  float speed_ = 0.0f;     // m/s of the patch over the ground
+  float decay_ = 1.0f;     // of the slips over one sub-step
+  float gain_ = 0.0f;      // slip per m/s of slip velocity over one sub-step
+  float dampingX_ = 0.0f;  // s the slip used for the force leads the carried one by
   float dampingY_ = 0.0f;
-  float treadGain_ = 0.0f;    // used slip per m/s of tread speed: through the carried slip and its rate
-  float grip_ = 0.0f;         // N: friction coefficient × load
-  bool rolling_ = false;      // fast enough that the slips may reach the plateau whatever the tread does
+  float treadGain_ = 0.0f;  // used slip per m/s of tread speed: through the carried slip and its rate
+  float grip_ = 0.0f;       // N: friction coefficient × load
+  bool rolling_ = false;    // fast enough that the slips may reach the plateau whatever the tread does
   Slips slips_{0.0f, 0.0f};
 };
 

@@ -6,7 +6,7 @@
 namespace cd::engine::vehicle {
 
 struct AxleDrive {
-  float torque = 0.0f;         ///< N m into the differential
+  float torque = 0.0f;  ///< N m into the differential
   float engineRpm = 0.0f;
   float engineInertia = 0.0f;  ///< kg m² of the engine as the axle feels it; 0 while the clutch slips or is open
 };

@@ -24,8 +24,7 @@ float frictionCoefficient(const TyreSettings& tyre, float load, float surfaceFri
 TyreForce tyreForce(const TyreSettings& tyre, float load, float surfaceFriction, float longitudinalSlip,
                     float lateralSlip) {
   if (!(load > 0.0f)) return {};
-  return tyreForceAtGrip(tyre, frictionCoefficient(tyre, load, surfaceFriction) * load, longitudinalSlip,
-                         lateralSlip);
+  return tyreForceAtGrip(tyre, frictionCoefficient(tyre, load, surfaceFriction) * load, longitudinalSlip, lateralSlip);
 }
 
 }  // namespace cd::engine::vehicle

@@ -10,8 +10,8 @@
 namespace cd::engine::vehicle {
 
 struct TyreForce {
-  float longitudinal = 0.0f;  ///< N, forward along the wheel
-  float lateral = 0.0f;       ///< N, to the wheel's right
+  float longitudinal = 0.0f;           ///< N, forward along the wheel
+  float lateral = 0.0f;                ///< N, to the wheel's right
   float longitudinalStiffness = 0.0f;  ///< N per unit of longitudinal slip, never negative
 };
 

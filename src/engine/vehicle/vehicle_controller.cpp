@@ -137,8 +137,7 @@ void VehicleController::fixedUpdate() {
 
   if (hasDriver) command = readDriver();
   vm.control(dt, {command.throttle, command.brake, command.handbrake, command.steer},
-             {Vector3::dot(velocity, forward), Vector3::dot(velocity, right),
-              Vector3::dot(rb->angularVelocity(), up)});
+             {Vector3::dot(velocity, forward), Vector3::dot(velocity, right), Vector3::dot(rb->angularVelocity(), up)});
 
   std::array<Vector3, wheelCount> origins;
   for (std::size_t i = 0; i < wheelCount; ++i) origins[i] = wheels[i]->gameObject().position() + up * bumpRoom;
@@ -176,8 +175,7 @@ void VehicleController::fixedUpdate() {
     across[i] = Vector3::cross(n, along[i]);
     // The bodies' velocities hold until the physics step: the one read with the ground serves.
     const Vector3 patch = w.patchVelocity_;
-    contacts[i] = {true,
-                   {Vector3::dot(patch, along[i]), Vector3::dot(patch, across[i]), w.load_, w.surfaceFriction}};
+    contacts[i] = {true, {Vector3::dot(patch, along[i]), Vector3::dot(patch, across[i]), w.load_, w.surfaceFriction}};
   }
   const std::array<engine::vehicle::WheelForce, wheelCount> forces = vm.stepWheels(dt, contacts);
 

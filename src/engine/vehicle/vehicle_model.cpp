@@ -49,7 +49,7 @@ void VehicleModel::control(float dt, const DriverInput& raw, const BodyMotion& m
 }
 
 std::array<WheelForce, wheelCount> VehicleModel::stepWheels(float dt,
-                                                             const std::array<WheelContact, wheelCount>& contacts) {
+                                                            const std::array<WheelContact, wheelCount>& contacts) {
   const int substeps = settings_.wheelSubsteps;
   const float h = dt / static_cast<float>(substeps);
   const float radius = settings_.wheel.radius;
@@ -75,8 +75,8 @@ std::array<WheelForce, wheelCount> VehicleModel::stepWheels(float dt,
   std::array<WheelForce, wheelCount> sums{};
   for (int k = 0; k < substeps; ++k) {
     const float axleSpin = 0.5f * (wheels_[rearLeft].spin + wheels_[rearRight].spin);
-    const AxleDrive drive = axleDrive(settings_.engine, overallRatio, settings_.gearbox.efficiency, axleSpin,
-                                      pedals_.throttle, clutchOpen);
+    const AxleDrive drive =
+        axleDrive(settings_.engine, overallRatio, settings_.gearbox.efficiency, axleSpin, pedals_.throttle, clutchOpen);
     engineRpm_ = drive.engineRpm;
 
     std::array<SpinStep, wheelCount> next{};

@@ -6,8 +6,8 @@ void addCabin(CarModel& model, Vector3 centre, Vector3 size) {
   model.pieces.push_back({"Cabin", centre, size, Finish::Paint});
   // Proud of the cabin's sides and ends by 2 cm, so the glass shows all round.
   const float band = 0.55f * size.y;
-  model.pieces.push_back({"Glass", centre - Vector3{0.0f, 0.1f * size.y, 0.0f},
-                          {size.x + 0.04f, band, size.z + 0.04f}, Finish::Glass});
+  model.pieces.push_back(
+      {"Glass", centre - Vector3{0.0f, 0.1f * size.y, 0.0f}, {size.x + 0.04f, band, size.z + 0.04f}, Finish::Glass});
 }
 
 void addEnds(CarModel& model) {

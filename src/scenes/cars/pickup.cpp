@@ -23,7 +23,9 @@ CarModel pickup() {
   addCabin(m, {0.0f, 1.52f, 0.55f}, {1.75f, 0.6f, 1.5f});
   for (float side : {-1.0f, 1.0f}) {
     m.pieces.push_back({side < 0.0f ? "BedSideLeft" : "BedSideRight",
-                        {side * 0.885f, 1.37f, -1.35f}, {0.08f, 0.3f, 2.3f}, Finish::Paint});
+                        {side * 0.885f, 1.37f, -1.35f},
+                        {0.08f, 0.3f, 2.3f},
+                        Finish::Paint});
   }
   m.pieces.push_back({"Tailgate", {0.0f, 1.37f, -2.46f}, {1.85f, 0.3f, 0.08f}, Finish::Paint});
   m.pieces.push_back({"RollBar", {0.0f, 1.45f, -0.24f}, {1.7f, 0.12f, 0.08f}, Finish::Trim});

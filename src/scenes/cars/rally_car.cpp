@@ -25,7 +25,9 @@ CarModel rallyCar() {
   m.pieces.push_back({"LampBar", {0.0f, 1.65f, 0.55f}, {1.2f, 0.1f, 0.12f}, Finish::Lamp});
   for (float side : {-1.0f, 1.0f}) {
     m.pieces.push_back({side < 0.0f ? "MudFlapLeft" : "MudFlapRight",
-                        {side * 0.78f, 0.3f, -1.7f}, {0.25f, 0.3f, 0.02f}, Finish::Trim});
+                        {side * 0.78f, 0.3f, -1.7f},
+                        {0.25f, 0.3f, 0.02f},
+                        Finish::Trim});
   }
   addEnds(m);
   return m;

@@ -22,7 +22,9 @@ CarModel sportsCar() {
   addCabin(m, {0.0f, 1.02f, -0.2f}, {1.4f, 0.36f, 1.7f});
   for (float side : {-1.0f, 1.0f}) {
     m.pieces.push_back({side < 0.0f ? "WingPostLeft" : "WingPostRight",
-                        {side * 0.6f, 0.96f, -1.95f}, {0.08f, 0.25f, 0.12f}, Finish::Trim});
+                        {side * 0.6f, 0.96f, -1.95f},
+                        {0.08f, 0.25f, 0.12f},
+                        Finish::Trim});
   }
   m.pieces.push_back({"Wing", {0.0f, 1.1f, -2.0f}, {1.8f, 0.05f, 0.38f}, Finish::Paint});
   addEnds(m);

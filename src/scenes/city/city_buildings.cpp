@@ -73,9 +73,7 @@ void buildBuildings(const CityLook& look) {
     // Neighbouring blocks split the other way, so rows of pairs do not line up.
     const bool acrossX = (b.column + b.row) % 2 == 0;
     switch (b.kind) {
-      case BlockKind::Tower:
-        make.building(lot, b.height, b.colour, b.roof);
-        break;
+      case BlockKind::Tower: make.building(lot, b.height, b.colour, b.roof); break;
       case BlockKind::Pair:
         make.building(slice(lot, 0, 2, acrossX), b.height, b.colour, b.roof);
         make.building(slice(lot, 1, 2, acrossX), b.height + 2, b.colour + 3, false);
@@ -86,8 +84,7 @@ void buildBuildings(const CityLook& look) {
         make.building(slice(lot, 2, 3, acrossX), b.height + 3, b.colour + 4, false);
         break;
       case BlockKind::Park:
-      case BlockKind::Plaza:
-        break;
+      case BlockKind::Plaza: break;
     }
   }
   border(look);

@@ -35,8 +35,8 @@ CityLook makeCityLook() {
   return look;
 }
 
-GameObject solidBox(const std::string& name, const std::string& tag, GameObject parent, Vector3 centre,
-                    Vector3 size, const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<Material>& look) {
+GameObject solidBox(const std::string& name, const std::string& tag, GameObject parent, Vector3 centre, Vector3 size,
+                    const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<Material>& look) {
   GameObject o = flatModel(name, parent, centre, size, mesh, look);
   o.setTag(tag);
   o.addComponent<BoxCollider>();

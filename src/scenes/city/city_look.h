@@ -38,8 +38,8 @@ CityLook makeCityLook();
 
 /// An object whose scale is its box's size: a static box collider and the box shown.
 /// Tagged; world position is the box's centre.
-GameObject solidBox(const std::string& name, const std::string& tag, GameObject parent, Vector3 centre,
-                    Vector3 size, const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<Material>& look);
+GameObject solidBox(const std::string& name, const std::string& tag, GameObject parent, Vector3 centre, Vector3 size,
+                    const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<Material>& look);
 
 /// A model only, for the eye: no collider.
 GameObject flatModel(const std::string& name, GameObject parent, Vector3 centre, Vector3 scale,

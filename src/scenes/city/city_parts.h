@@ -7,7 +7,7 @@ namespace cd {
 class DrivingOptions;
 class GameManager;
 class RaceCameraSwitch;
-}
+}  // namespace cd
 
 namespace cd::scenes::city {
 

@@ -40,8 +40,8 @@ class PropMaker {
               look_.trafficCone);
         break;
       case PropKind::Bin:
-        model(prop("Bin", at, bin, spot.yawDegrees), "BinModel", {}, {bin.x, bin.y * 0.5f, bin.z},
-              look_.drum, look_.bin);
+        model(prop("Bin", at, bin, spot.yawDegrees), "BinModel", {}, {bin.x, bin.y * 0.5f, bin.z}, look_.drum,
+              look_.bin);
         break;
       case PropKind::Fence:
         model(prop("Fence", at, fence, spot.yawDegrees), "FenceModel", {}, fence, look_.box, look_.fence);

@@ -33,8 +33,9 @@ void buildSpawnPoints() {
   GameObject clocks = GameObject::create("CLOCK_SPAWN_POINTS");
   n = 0;
   for (const GroundPoint at : clockPoints()) {
-    point("ClockSpawnPoint" + std::to_string(n++), clocks, at, pickupHeight).addComponent<ClockSpawner>().clockTemplate =
-        clockTemplate;
+    point("ClockSpawnPoint" + std::to_string(n++), clocks, at, pickupHeight)
+        .addComponent<ClockSpawner>()
+        .clockTemplate = clockTemplate;
   }
 
   GameObject traffic = GameObject::create("TRAFFIC_SPAWN_POINTS");

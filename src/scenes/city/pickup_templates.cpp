@@ -50,7 +50,8 @@ void registerPickupTemplates() {
   // Built once: every coin and clock of every run shows the same meshes and materials.
   const auto coinMesh = uprightDisc(10, 1.0f, 0.12f);
   const auto gold = paint({1.0f, 0.8f, 0.15f, 1.0f});
-  Templates::registerTemplate(coinTemplate, [coinMesh, gold] { return pickup<CoinController>("Coin", "coin", coinMesh, gold); });
+  Templates::registerTemplate(coinTemplate,
+                              [coinMesh, gold] { return pickup<CoinController>("Coin", "coin", coinMesh, gold); });
 
   const auto faceMesh = uprightDisc(12, 1.1f, 0.2f);
   const auto handMesh = Mesh::box();

@@ -31,7 +31,8 @@ GameObject menu(const std::string& name, const std::string& title) {
   return m;
 }
 
-Ref<DrivingButton> drivingButton(const std::string& name, GameObject hud, Vector2 position, const std::string& caption) {
+Ref<DrivingButton> drivingButton(const std::string& name, GameObject hud, Vector2 position,
+                                 const std::string& caption) {
   Button& b = button(name, hud, position, caption, {}, drivingButtonSize);
   return b.gameObject().addComponent<DrivingButton>();
 }
@@ -47,12 +48,13 @@ void buildRaceInterface(GameManager& race, DrivingOptions& options, RaceCameraSw
   race.labelLastScore = pending;
   race.labelCoins = label("Label_Coins", hud, {400.0f, 340.0f}, "COINS: 0", 32.0f);
   button("Button_Pause", hud, {620.0f, 340.0f}, "II", bind(race, &GameManager::pausePressed), {80.0f, 64.0f});
-  button("Button_ResetCar", hud, {600.0f, 250.0f}, "RESET", bind(race, &GameManager::resetCarPressed),
-         {120.0f, 64.0f});
+  button("Button_ResetCar", hud, {600.0f, 250.0f}, "RESET", bind(race, &GameManager::resetCarPressed), {120.0f, 64.0f});
   Ref<RaceCameraSwitch> camerasRef = cameras;
-  button("Button_Camera", hud, {600.0f, 160.0f}, "CAM", [camerasRef] {
-    if (RaceCameraSwitch* c = camerasRef.get()) c->cameraPressed();
-  }, {120.0f, 64.0f});
+  button("Button_Camera", hud, {600.0f, 160.0f}, "CAM",
+         [camerasRef] {
+           if (RaceCameraSwitch* c = camerasRef.get()) c->cameraPressed();
+         },
+         {120.0f, 64.0f});
   options.steerLeftButton = drivingButton("Button_SteerLeft", hud, {-560.0f, -280.0f}, "<");
   options.steerRightButton = drivingButton("Button_SteerRight", hud, {-420.0f, -280.0f}, ">");
   options.brakeButton = drivingButton("Button_Brake", hud, {300.0f, -280.0f}, "BRAKE");

@@ -29,8 +29,10 @@ constexpr CarOffer offers[playerCarCount] = {
 // Each wheel of the car follows its corner's pivot on the stand.
 void followPivots(GameObject car, const StandWheels& wheels) {
   const std::pair<const char*, GameObject> corners[] = {
-      {"Wheel_FR", wheels.frontRight}, {"Wheel_FL", wheels.frontLeft},
-      {"Wheel_RR", wheels.rearRight},  {"Wheel_RL", wheels.rearLeft},
+      {"Wheel_FR", wheels.frontRight},
+      {"Wheel_FL", wheels.frontLeft},
+      {"Wheel_RR", wheels.rearRight},
+      {"Wheel_RL", wheels.rearLeft},
   };
   for (const auto& [name, pivot] : corners) {
     if (GameObject wheel = car.findChild(name)) wheel.addComponent<SuspensionWheel>().standWheel = pivot;

@@ -10,8 +10,8 @@ namespace cd::scenes::garage {
 
 namespace {
 
-constexpr float standRadius = 3.2f;    // m
-constexpr float standHeight = 0.12f;   // m: its top is where the cars stand
+constexpr float standRadius = 3.2f;   // m
+constexpr float standHeight = 0.12f;  // m: its top is where the cars stand
 // The stand's wheel pivots hang from a bar at this height; the sliders lower them 0.18 m to
 // 0.48 m. They draw nothing: the shown car's own wheels follow them.
 constexpr float wheelBarHeight = 0.75f;
@@ -22,8 +22,8 @@ std::shared_ptr<Material> paint(float r, float g, float b) {
   return std::make_shared<Material>(Material{{r, g, b, 1.0f}, nullptr});
 }
 
-GameObject model(const char* name, GameObject parent, Vector3 at, Vector3 scale,
-                 std::shared_ptr<const Mesh> mesh, std::shared_ptr<Material> look) {
+GameObject model(const char* name, GameObject parent, Vector3 at, Vector3 scale, std::shared_ptr<const Mesh> mesh,
+                 std::shared_ptr<Material> look) {
   GameObject o = GameObject::create(name);
   if (parent) o.setParent(parent, false);
   o.setLocalPosition(at);

@@ -43,10 +43,17 @@ TEST(AudioClipsTest, EveryClipTheScenesNameIsThereWithItsLengthAndLooping) {
     float seconds;
   };
   const Case cases[] = {
-      {"engine_on_throttle", true, 1.0f}, {"engine_off_throttle", true, 1.0f}, {"skid", true, 1.0f},
-      {"menu_music", true, 4.0f},         {"crash", false, 0.9f},              {"coin", false, 0.45f},
-      {"clock_tick", false, 0.6f},        {"ui_click", false, 0.06f},          {"crowd_cheer", false, 1.6f},
-      {"crowd_applause", false, 1.6f},    {"crowd_whistle", false, 0.9f},
+      {"engine_on_throttle", true, 1.0f},
+      {"engine_off_throttle", true, 1.0f},
+      {"skid", true, 1.0f},
+      {"menu_music", true, 4.0f},
+      {"crash", false, 0.9f},
+      {"coin", false, 0.45f},
+      {"clock_tick", false, 0.6f},
+      {"ui_click", false, 0.06f},
+      {"crowd_cheer", false, 1.6f},
+      {"crowd_applause", false, 1.6f},
+      {"crowd_whistle", false, 0.9f},
   };
   EXPECT_EQ(clips().size(), std::size(cases));
   for (const Case& c : cases) {

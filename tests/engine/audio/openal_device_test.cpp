@@ -1,3 +1,5 @@
+#include "engine/audio/openal_device.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -5,7 +7,6 @@
 #include <thread>
 
 #include "engine/audio/system.h"
-#include "engine/audio/openal_device.h"
 #include "engine/core/engine_fixture.h"
 #include "platform/audio.h"
 

@@ -13,8 +13,8 @@ namespace cd {
 namespace {
 
 void expectNear(Vector3 got, Vector3 want, float tolerance, const std::string& what) {
-  EXPECT_LT(Vector3::distance(got, want), tolerance) << what << ": got (" << got.x << ", " << got.y << ", " << got.z
-                                                     << ")";
+  EXPECT_LT(Vector3::distance(got, want), tolerance)
+      << what << ": got (" << got.x << ", " << got.y << ", " << got.z << ")";
 }
 
 struct Shape {
@@ -95,8 +95,8 @@ TEST_F(CameraPathTest, PositionIsHeldWithinTheEndsAndPlacesTheCameraAtOnce) {
     float position;
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const Case cases[] = {{0.25f, 0.25f}, {0.0f, 0.0f},  {1.0f, 1.0f},      {-0.5f, 0.0f},
-                        {1.5f, 1.0f},   {0.6f, 0.6f},  {nan, 0.6f},       {std::numeric_limits<float>::infinity(), 1.0f}};
+  const Case cases[] = {{0.25f, 0.25f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {-0.5f, 0.0f},
+                        {1.5f, 1.0f},   {0.6f, 0.6f}, {nan, 0.6f},  {std::numeric_limits<float>::infinity(), 1.0f}};
   for (const Case& c : cases) {
     path.setPosition(c.set);
     EXPECT_FLOAT_EQ(path.position(), c.position) << "set " << c.set;

@@ -1,11 +1,12 @@
+#include "engine/core/component_list.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
-#include "engine/core/component_list.h"
-#include "engine/core/world.h"
 #include "engine/core/engine_fixture.h"
+#include "engine/core/world.h"
 #include "platform/ui.h"
 
 namespace cd {
@@ -125,24 +126,31 @@ TEST_F(ComponentListTest, ChangesDuringAWalkTakeEffectWhenItEnds) {
     Labels nextWalk;
   };
   const Case cases[] = {
-      {"added", "a1", [] { GameObject::create("n").addComponent<Probe>("n1"); }, {"a1", "a2", "b1", "c1"},
+      {"added",
+       "a1",
+       [] { GameObject::create("n").addComponent<Probe>("n1"); },
+       {"a1", "a2", "b1", "c1"},
        {"a1", "a2", "b1", "c1", "n1"}},
       {"later ones deactivated", "a2", [&] { b.setActive(false); }, {"a1", "a2"}, {"a1", "a2"}},
-      {"deactivated and reactivated", "a1",
+      {"deactivated and reactivated",
+       "a1",
        [&] {
          b.setActive(false);
          b.setActive(true);
        },
-       {"a1", "a2"}, {"a1", "a2", "b1", "c1"}},
+       {"a1", "a2"},
+       {"a1", "a2", "b1", "c1"}},
       {"an earlier one destroyed", "b1", [&] { destroyNow(a); }, {"a1", "a2", "b1", "c1"}, {"b1", "c1"}},
       {"a later one destroyed", "a1", [&] { destroyNow(c); }, {"a1", "a2", "b1"}, {"a1", "a2", "b1"}},
-      {"added and destroyed", "a1",
+      {"added and destroyed",
+       "a1",
        [&] {
          GameObject n = GameObject::create("n");
          n.addComponent<Probe>("n1");
          destroyNow(n);
        },
-       {"a1", "a2", "b1", "c1"}, {"a1", "a2", "b1", "c1"}},
+       {"a1", "a2", "b1", "c1"},
+       {"a1", "a2", "b1", "c1"}},
   };
   for (const Case& k : cases) {
     rebuild();

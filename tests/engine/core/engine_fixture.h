@@ -13,7 +13,9 @@ class EngineTest : public ::testing::Test {
  protected:
   EngineTest() {
     runtime.setLogSink([this](LogLevel level, std::string_view text) {
-      logs.push_back((level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "") +
+      logs.push_back((level == LogLevel::Error     ? "error: "
+                      : level == LogLevel::Warning ? "warning: "
+                                                   : "") +
                      std::string(text));
     });
     runtime.setEventSink([this](const engine::JsonEvent& e) { events.push_back(e); });

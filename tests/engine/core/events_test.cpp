@@ -1,9 +1,9 @@
+#include "platform/events.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/events.h"
 
 namespace cd {
 namespace {
@@ -43,7 +43,7 @@ TEST_F(EventTest, UnsubscribeRemovesOnlyTheMostRecentMatch) {
   e.subscribe(&a, &Receiver::other);
   e.subscribe(&a, &Receiver::hit);
   e.subscribe(freeHandler);
-  e.unsubscribe(&a, &Receiver::hit);  // the fourth, not the first
+  e.unsubscribe(&a, &Receiver::hit);    // the fourth, not the first
   e.unsubscribe(&b, &Receiver::other);  // no such subscription
   e.raise();
   EXPECT_EQ(calls, (std::vector<std::string>{"a.hit", "b.hit", "a.other", "free"}));

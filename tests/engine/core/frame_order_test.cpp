@@ -55,8 +55,8 @@ TEST_F(FrameOrder, OneFrameRunsItsStepsInOrderAndBehavioursInCreationOrder) {
 
   journal.clear();
   runtime.step(0.02f);
-  EXPECT_EQ(journal, (std::vector<std::string>{"a.fixed", "b.fixed", "a.update", "b.update", "a.routine",
-                                               "b.routine", "a.timed", "b.timed", "a.late", "b.late"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.fixed", "b.fixed", "a.update", "b.update", "a.routine", "b.routine",
+                                               "a.timed", "b.timed", "a.late", "b.late"}));
 }
 
 TEST_F(FrameOrder, BehaviourAddedDuringAStepStartsNextFrame) {
@@ -137,7 +137,8 @@ TEST_F(FrameOrder, DestroyHappensAtTheEndOfTheFrame) {
   EXPECT_FALSE(ref.alive());
   EXPECT_EQ(ref.get(), nullptr);
   // It still ran its steps in the frame of the call, then went.
-  EXPECT_EQ(journal, (std::vector<std::string>{"r.update", "r.routine", "r.timed", "r.late", "r.disable", "r.destroy"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"r.update", "r.routine", "r.timed", "r.late", "r.disable", "r.destroy"}));
 
   // A new object may reuse the slot; the old handle still tells it is gone.
   GameObject fresh = GameObject::create("fresh");

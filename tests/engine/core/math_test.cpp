@@ -1,3 +1,5 @@
+#include "platform/math.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +9,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "platform/math.h"
 
 namespace cd {
 namespace {
@@ -174,8 +174,8 @@ TEST(QuaternionTest, EulerIsYawTimesPitchTimesRollAboutWorldAxes) {
   const std::vector<Vector3> cases = {{10, 20, 30}, {-75, 190, 45}, {90, 90, 90}, {300, -20, 170}, {0, 0, 0}};
   for (Vector3 d : cases) {
     SCOPED_TRACE(show(d));
-    const Quaternion composed = Quaternion::angleAxis(d.y, up) * Quaternion::angleAxis(d.x, right) *
-                                Quaternion::angleAxis(d.z, forward);
+    const Quaternion composed =
+        Quaternion::angleAxis(d.y, up) * Quaternion::angleAxis(d.x, right) * Quaternion::angleAxis(d.z, forward);
     EXPECT_TRUE(sameRotation(Quaternion::euler(d.x, d.y, d.z), composed));
   }
 }
@@ -464,10 +464,8 @@ TEST(QuaternionTest, NormalizedFallsBackToIdentity) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<Case> cases = {
-      {{1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 0.5f}},
-      {{0, -3, 0, 4}, {0, -0.6f, 0, 0.8f}},
-      {{0, 0, 0, -2}, {0, 0, 0, -1}},
-      {{0, 0, 0, 0}, Quaternion::identity()},
+      {{1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 0.5f}}, {{0, -3, 0, 4}, {0, -0.6f, 0, 0.8f}},
+      {{0, 0, 0, -2}, {0, 0, 0, -1}},           {{0, 0, 0, 0}, Quaternion::identity()},
       {{nan, 0, 0, 1}, Quaternion::identity()},
   };
   for (const Case& c : cases) {

@@ -1,11 +1,12 @@
+#include "platform/random.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
 
-#include "engine/core/random_generator.h"
 #include "engine/core/engine_fixture.h"
-#include "platform/random.h"
+#include "engine/core/random_generator.h"
 
 namespace cd {
 namespace {

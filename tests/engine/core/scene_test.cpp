@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/engine_fixture.h"
 #include "engine/core/scene_dump.h"
 #include "engine/core/world.h"
-#include "engine/core/engine_fixture.h"
 
 namespace cd {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/scheduler.h"
 #include "engine/core/engine_fixture.h"
+#include "engine/core/scheduler.h"
 
 namespace cd {
 namespace {
@@ -49,12 +49,10 @@ TEST_F(TimeTest, ScaledAndUnscaledClocks) {
     float expectedUnscaled;
   };
   const Case cases[] = {
-      {1.0f, 0.02f, 0.02f, 0.02f},
-      {0.5f, 0.02f, 0.01f, 0.02f},
-      {1e-6f, 0.02f, 2e-8f, 0.02f},
-      {1.0f, 1.0f, 0.333f, 0.333f},     // a stall is capped
-      {1.0f, -0.5f, 0.0f, 0.0f},        // a clock going back counts as no time
-      {-2.0f, 0.02f, 0.0f, 0.02f},      // negative scales count as 0
+      {1.0f, 0.02f, 0.02f, 0.02f},  {0.5f, 0.02f, 0.01f, 0.02f},
+      {1e-6f, 0.02f, 2e-8f, 0.02f}, {1.0f, 1.0f, 0.333f, 0.333f},  // a stall is capped
+      {1.0f, -0.5f, 0.0f, 0.0f},                                   // a clock going back counts as no time
+      {-2.0f, 0.02f, 0.0f, 0.02f},                                 // negative scales count as 0
   };
   for (const Case& c : cases) {
     Time::setTimeScale(c.scale);

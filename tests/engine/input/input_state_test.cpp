@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/input/state.h"
 #include "engine/core/runtime.h"
+#include "engine/input/state.h"
 #include "platform/input.h"
 #include "platform/system.h"
 

@@ -1,10 +1,11 @@
+#include "engine/input/sdl_input.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/input/state.h"
 #include "engine/core/runtime.h"
-#include "engine/input/sdl_input.h"
+#include "engine/input/state.h"
 #include "platform/input.h"
 
 namespace cd {
@@ -65,10 +66,10 @@ TEST_F(SdlInputTest, KeysMapToTheGamesKeys) {
     SDL_Keycode sym;
     Key key;
   };
-  const Case cases[] = {{SDLK_a, Key::A},         {SDLK_p, Key::P},         {SDLK_q, Key::Q},
+  const Case cases[] = {{SDLK_a, Key::A},         {SDLK_p, Key::P},           {SDLK_q, Key::Q},
                         {SDLK_z, Key::Z},         {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape},
-                        {SDLK_F9, Key::F9},       {SDLK_LALT, Key::LeftAlt}, {SDLK_LCTRL, Key::LeftControl},
-                        {SDLK_SPACE, Key::Space}, {SDLK_UP, Key::UpArrow},  {SDLK_RIGHT, Key::RightArrow}};
+                        {SDLK_F9, Key::F9},       {SDLK_LALT, Key::LeftAlt},  {SDLK_LCTRL, Key::LeftControl},
+                        {SDLK_SPACE, Key::Space}, {SDLK_UP, Key::UpArrow},    {SDLK_RIGHT, Key::RightArrow}};
   for (const Case& c : cases) {
     EXPECT_EQ(engine::keyFromSdl(c.sym), c.key) << SDL_GetKeyName(c.sym);
   }

@@ -1,9 +1,8 @@
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
-#include <btBulletDynamicsCommon.h>
-
-#include "engine/physics/scene.h"
 #include "engine/physics/physics_fixture.h"
+#include "engine/physics/scene.h"
 
 namespace cd {
 namespace {

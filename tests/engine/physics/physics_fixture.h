@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/physics/system.h"
 #include "engine/core/engine_fixture.h"
+#include "engine/physics/system.h"
 #include "platform/physics.h"
 
 namespace cd::test {

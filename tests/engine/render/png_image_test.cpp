@@ -1,3 +1,5 @@
+#include "engine/render/png_image.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "support/data_files.h"
-#include "engine/render/png_image.h"
 
 namespace cd::engine {
 namespace {

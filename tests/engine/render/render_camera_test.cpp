@@ -21,10 +21,8 @@ TEST_F(CameraTest, WorldToScreenAndBackAtTheSameDepth) {
     Vector3 world;
   };
   const Case cases[] = {
-      {{}, Vector3::forward(), {0, 0, 10}},
-      {{}, Vector3::forward(), {-7, 3, 25}},
-      {{}, Vector3::forward(), {0.1f, -0.2f, 0.31f}},
-      {{5, 2, -3}, {1, -0.5f, 2}, {9, 0, 6}},
+      {{}, Vector3::forward(), {0, 0, 10}},           {{}, Vector3::forward(), {-7, 3, 25}},
+      {{}, Vector3::forward(), {0.1f, -0.2f, 0.31f}}, {{5, 2, -3}, {1, -0.5f, 2}, {9, 0, 6}},
       {{5, 2, -3}, {1, -0.5f, 2}, {-40, 30, 60}},  // off the screen: outside 0..1280 still maps back
       {{0, 50, 0}, -Vector3::up(), {3, 0, 4}},     // looking straight down
   };
@@ -46,10 +44,8 @@ TEST_F(CameraTest, ViewportCornersAreTheEdgesOfTheViewAndScreenCornersItsPixels)
   const float side = 10.0f * std::tan(30.0f * math::deg2Rad) * 1280.0f / 720.0f;
   const float top = 10.0f * std::tan(30.0f * math::deg2Rad);
   const Case cases[] = {
-      {{0, 0, 10}, {-side, -top, 10}, {0, 0, 10}},
-      {{1, 0, 10}, {side, -top, 10}, {1280, 0, 10}},
-      {{0, 1, 10}, {-side, top, 10}, {0, 720, 10}},
-      {{1, 1, 10}, {side, top, 10}, {1280, 720, 10}},
+      {{0, 0, 10}, {-side, -top, 10}, {0, 0, 10}},  {{1, 0, 10}, {side, -top, 10}, {1280, 0, 10}},
+      {{0, 1, 10}, {-side, top, 10}, {0, 720, 10}}, {{1, 1, 10}, {side, top, 10}, {1280, 720, 10}},
       {{0.5f, 0.5f, 3}, {0, 0, 3}, {640, 360, 3}},
   };
   Camera& cam = camera();

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_dump.h"
-#include "platform/ui.h"
 #include "engine/render/render_fixture.h"
+#include "platform/ui.h"
 
 namespace cd {
 namespace {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "engine/render/system.h"
 #include "engine/core/engine_fixture.h"
+#include "engine/render/system.h"
 #include "platform/render.h"
 
 namespace cd::test {

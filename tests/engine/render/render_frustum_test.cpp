@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/render/visibility.h"
 #include "engine/render/render_fixture.h"
+#include "engine/render/visibility.h"
 
 namespace cd {
 namespace {

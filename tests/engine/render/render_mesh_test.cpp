@@ -40,8 +40,8 @@ TEST(MeshTest, PrimitivesHaveTheirBoundsAndOutwardClockwiseTriangles) {
       const Vector3 a = m.positions().at(m.indices()[3 * t]);
       const Vector3 b = m.positions().at(m.indices()[3 * t + 1]);
       const Vector3 c2 = m.positions().at(m.indices()[3 * t + 2]);
-      const Vector3 n = m.normals()[m.indices()[3 * t]] + m.normals()[m.indices()[3 * t + 1]] +
-                        m.normals()[m.indices()[3 * t + 2]];
+      const Vector3 n =
+          m.normals()[m.indices()[3 * t]] + m.normals()[m.indices()[3 * t + 1]] + m.normals()[m.indices()[3 * t + 2]];
       // Clockwise seen from the front in a left-handed frame: (b - a) x (c - a) points out.
       EXPECT_GT(Vector3::dot(Vector3::cross(b - a, c2 - a), n), 0.0f) << "triangle " << t;
     }
@@ -56,7 +56,10 @@ TEST(MeshTest, FromDataRefusesDataThatDoesNotMakeTrianglesWithOneLine) {
   };
   const Case cases[] = {
       {"2 normals for 3 positions", [](MeshData& d) { d.normals.pop_back(); }},
-      {"1 uvs for 3 positions", [](MeshData& d) { d.uvs = {{0, 0}}; }},
+      {"1 uvs for 3 positions",
+       [](MeshData& d) {
+         d.uvs = {{0, 0}};
+       }},
       {"4 indices do not make whole triangles", [](MeshData& d) { d.indices.push_back(0); }},
       {"index 3 past the 3 positions", [](MeshData& d) { d.indices[2] = 3; }},
       {"position 1 is not a finite point", [](MeshData& d) { d.positions[1].y = std::nanf(""); }},

@@ -71,8 +71,15 @@ TEST_F(VisibilityTest, CallsComeExactlyOnChangeAsObjectsOrTheCameraMove) {
       {"A moves out", [&] { a.gameObject().setPosition(outOfView); }, {"A invisible"}},
       {"A stays out", [] {}, {}},
       {"A moves back", [&] { a.gameObject().setPosition(inView); }, {"A visible"}},
-      {"A moves within the view", [&] { a.gameObject().translate({1, 1, 5}); }, {}},
-      {"the camera turns to B", [&] { cam.gameObject().setRotation(Quaternion::lookRotation({30, 0, 10})); },
+      {"A moves within the view",
+       [&] {
+         a.gameObject().translate({1, 1, 5});
+       },
+       {}},
+      {"the camera turns to B",
+       [&] {
+         cam.gameObject().setRotation(Quaternion::lookRotation({30, 0, 10}));
+       },
        {"A invisible", "B visible"}},
       {"the camera backs off and looks ahead, seeing both",
        [&] {
@@ -80,7 +87,8 @@ TEST_F(VisibilityTest, CallsComeExactlyOnChangeAsObjectsOrTheCameraMove) {
          cam.gameObject().setRotation({});
        },
        {"A visible"}},
-      {"the camera turns round", [&] { cam.gameObject().setRotation(Quaternion::euler(0, 180, 0)); },
+      {"the camera turns round",
+       [&] { cam.gameObject().setRotation(Quaternion::euler(0, 180, 0)); },
        {"A invisible", "B invisible"}},
   };
   for (const Step& s : steps) {

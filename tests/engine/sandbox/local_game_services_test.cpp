@@ -14,9 +14,9 @@
 #include <system_error>
 #include <vector>
 
-#include "support/data_files.h"
 #include "engine/core/engine_fixture.h"
 #include "platform/game_services.h"
+#include "support/data_files.h"
 #include "support/plain_user.h"
 
 namespace cd::engine {
@@ -51,9 +51,7 @@ struct Answer {
 
 class LocalGameServicesTest : public test::EngineTest {
  protected:
-  void SetUp() override {
-    folder = test::freshFolder("local_game_services");
-  }
+  void SetUp() override { folder = test::freshFolder("local_game_services"); }
   void TearDown() override {
     std::error_code error;
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
@@ -61,8 +59,8 @@ class LocalGameServicesTest : public test::EngineTest {
 
   LocalGameServices& start(Mode mode, bool onDisk = true) {
     services.reset();
-    services = std::make_unique<LocalGameServices>(mode, onDisk ? std::optional<std::string>(folder.string())
-                                                                 : std::nullopt);
+    services =
+        std::make_unique<LocalGameServices>(mode, onDisk ? std::optional<std::string>(folder.string()) : std::nullopt);
     return *services;
   }
 
@@ -438,7 +436,7 @@ TEST(ParseServicesMode, TakesExactlyTheTwoWords) {
     std::optional<LocalGameServices::Mode> mode;
   };
   const std::vector<Case> cases = {
-      {"ok", Mode::Ok}, {"fail", Mode::Fail}, {"OK", std::nullopt},
+      {"ok", Mode::Ok},   {"fail", Mode::Fail},  {"OK", std::nullopt},
       {"", std::nullopt}, {"ok ", std::nullopt}, {"failure", std::nullopt},
   };
   for (const Case& c : cases) {

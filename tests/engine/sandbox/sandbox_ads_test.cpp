@@ -1,5 +1,3 @@
-#include "engine/sandbox/ads.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine_fixture.h"
+#include "engine/sandbox/ads.h"
 #include "platform/ads.h"
 #include "support/next_frame_call.h"
 

@@ -96,8 +96,10 @@ TEST_F(ServicesDatabaseTest, APlayerKeepsTheirHundredBestOnEachLeaderboard) {
 
 TEST_F(ServicesDatabaseTest, AFileFromBeforeTheLimitKeepsOnlyTheBestOnThePlayersNextReport) {
   database.reset();
-  exec(file(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 532) INSERT INTO "
-               "scores(leaderboard, score, player, date) SELECT '" + board + "', 1000 + i, 'full', 'old' FROM n");
+  exec(file(),
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 532) INSERT INTO "
+       "scores(leaderboard, score, player, date) SELECT '" +
+           board + "', 1000 + i, 'full', 'old' FROM n");
   database = ServicesDatabase::open(folder.string());
   ASSERT_EQ(scoresOf(database->scores(board), "full").size(), 632u) << "reading trims nothing";
 

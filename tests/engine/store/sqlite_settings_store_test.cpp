@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/data_files.h"
 #include "engine/core/runtime.h"
+#include "support/data_files.h"
 #include "support/plain_user.h"
 
 namespace cd::engine {
@@ -431,23 +431,44 @@ TEST_F(SqliteSettingsStoreTest, StoreThatCannotBeWrittenIsLoadedOnceAndLeftAlone
   const std::vector<Case> cases = {
       {"read-only file", saved, fs::perms::all, readOnly, purse, {"cannot be written", "nothing will be saved"}},
       {"read-only folder", saved, readOnlyFolder, readWrite, purse, {"cannot be written", "nothing will be saved"}},
-      {"log left by a killed game in a read-only folder", savedInTheLog, readOnlyFolder, std::nullopt, purse,
+      {"log left by a killed game in a read-only folder",
+       savedInTheLog,
+       readOnlyFolder,
+       std::nullopt,
+       purse,
        {"cannot be written", "nothing will be saved"}},
       {"log without its index in a read-only folder",
        [&](const fs::path& file) {
          savedInTheLog(file);
          fs::remove(file.string() + "-shm");
        },
-       readOnlyFolder, std::nullopt, purse, {"cannot be written", "nothing will be saved"}},
-      {"FIFO in a read-only folder", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); },
-       readOnlyFolder, std::nullopt, {}, {"is damaged (it is a FIFO, not a regular file)", "cannot be moved aside"}},
+       readOnlyFolder,
+       std::nullopt,
+       purse,
+       {"cannot be written", "nothing will be saved"}},
+      {"FIFO in a read-only folder",
+       [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); },
+       readOnlyFolder,
+       std::nullopt,
+       {},
+       {"is damaged (it is a FIFO, not a regular file)", "cannot be moved aside"}},
       {"another program's database in a read-only folder",
-       [](const fs::path& file) { RawDb(file).exec("CREATE TABLE notes(text TEXT)"); }, readOnlyFolder, std::nullopt,
-       {}, {"is another program's database", "kept in memory only"}},
+       [](const fs::path& file) { RawDb(file).exec("CREATE TABLE notes(text TEXT)"); },
+       readOnlyFolder,
+       std::nullopt,
+       {},
+       {"is another program's database", "kept in memory only"}},
       {"damaged file in a read-only folder",
-       [](const fs::path& file) { test::writeBytes(file, std::string(4096, 'Z')); }, readOnlyFolder, std::nullopt, {},
+       [](const fs::path& file) { test::writeBytes(file, std::string(4096, 'Z')); },
+       readOnlyFolder,
+       std::nullopt,
+       {},
        {"is damaged", "cannot be moved aside", "kept in memory only"}},
-      {"no file in a read-only folder", [](const fs::path&) {}, readOnlyFolder, std::nullopt, {},
+      {"no file in a read-only folder",
+       [](const fs::path&) {},
+       readOnlyFolder,
+       std::nullopt,
+       {},
        {"cannot create settings file", "kept in memory only"}},
   };
   for (const auto& c : cases) {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_fixture.h"
 #include "engine/input/state.h"
 #include "engine/ui/system.h"
-#include "engine/core/engine_fixture.h"
 #include "platform/ui.h"
 
 namespace cd {
@@ -90,7 +90,9 @@ TEST_F(UiCameraTest, PressesAndDragsReachTheWidgetWithTheirPointInItsFieldsSpace
   pad.field = field;
 
   const float pxPerUnit = 720.0f / 768.0f;
-  const auto pixel = [pxPerUnit](float uiX, float uiY) { return Vector2{640 + uiX * pxPerUnit, 360 + uiY * pxPerUnit}; };
+  const auto pixel = [pxPerUnit](float uiX, float uiY) {
+    return Vector2{640 + uiX * pxPerUnit, 360 + uiY * pxPerUnit};
+  };
   input.pointerDown(pixel(200, 100));  // the pad's centre
   runtime.step(1.0f / 60.0f);
   input.pointerMove(pixel(260, 40));

@@ -1,5 +1,3 @@
-#include "engine/ui/draw_list.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_fixture.h"
 #include "engine/input/state.h"
-#include "engine/sandbox/local_game_services.h"
 #include "engine/sandbox/ads.h"
+#include "engine/sandbox/local_game_services.h"
+#include "engine/ui/draw_list.h"
 #include "engine/ui/sandbox_screens.h"
 #include "engine/ui/system.h"
-#include "engine/core/engine_fixture.h"
 #include "platform/ads.h"
 #include "support/show_video.h"
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/engine_fixture.h"
 #include "engine/input/state.h"
 #include "engine/ui/system.h"
-#include "engine/core/engine_fixture.h"
 #include "platform/ui.h"
 
 namespace cd {
@@ -118,8 +118,8 @@ TEST_F(UiFocusTest, APressOnAFocusedSurfaceIsHeldAndTheMovesDragItInsideUntilThe
   EXPECT_EQ(focusAfter({MenuMove::Press}), "Field");
   EXPECT_EQ(ui.grabbed(), o);
   // Steps of a sixteenth of the surface (20 by 10), held inside its edges (x 160, y -220).
-  focusAfter({MenuMove::Right, MenuMove::Right, MenuMove::Right, MenuMove::Up, MenuMove::Up, MenuMove::Up,
-              MenuMove::Up, MenuMove::Up});
+  focusAfter({MenuMove::Right, MenuMove::Right, MenuMove::Right, MenuMove::Up, MenuMove::Up, MenuMove::Up, MenuMove::Up,
+              MenuMove::Up});
   input.keyDown(Key::LeftArrow);
   focusAfter({});
   input.keyUp(Key::LeftArrow);

@@ -1,11 +1,12 @@
+#include "platform/ui.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/system.h"
+#include "engine/core/engine_fixture.h"
 #include "engine/input/state.h"
 #include "engine/ui/system.h"
-#include "engine/core/engine_fixture.h"
 #include "platform/input.h"
-#include "platform/ui.h"
 #include "support/recording_audio_device.h"
 
 namespace cd {
@@ -365,10 +366,10 @@ TEST(Input, TouchesKeepTheirPhasesAcrossFrames) {
   };
   const Step steps[] = {
       {TouchPhase::Began, {100, 100}, 1, TouchPhase::Began, 0},
-      {std::nullopt, {}, 1, TouchPhase::Stationary, 0},        // held and not moved
+      {std::nullopt, {}, 1, TouchPhase::Stationary, 0},  // held and not moved
       {TouchPhase::Moved, {130, 100}, 1, TouchPhase::Moved, 30},
       {TouchPhase::Ended, {130, 100}, 1, TouchPhase::Ended, 0},
-      {std::nullopt, {}, 0, TouchPhase::Began, 0},             // gone after its last frame
+      {std::nullopt, {}, 0, TouchPhase::Began, 0},  // gone after its last frame
   };
   for (const Step& s : steps) {
     if (s.send) input.touch(7, *s.send, s.at);
@@ -386,10 +387,19 @@ TEST(Input, KeyNames) {
     const char* name;
     std::optional<Key> key;
   };
-  const Case cases[] = {{"P", Key::P},         {"p", Key::P},           {"Escape", Key::Escape},
-                        {"F9", Key::F9},       {"LeftAlt", Key::LeftAlt}, {"a", Key::A},
-                        {"Z", Key::Z},         {"O", Key::O},           {"Q", Key::Q},
-                        {"UpArrow", Key::UpArrow}, {"escape", std::nullopt}, {"F10", std::nullopt}, {"", std::nullopt}};
+  const Case cases[] = {{"P", Key::P},
+                        {"p", Key::P},
+                        {"Escape", Key::Escape},
+                        {"F9", Key::F9},
+                        {"LeftAlt", Key::LeftAlt},
+                        {"a", Key::A},
+                        {"Z", Key::Z},
+                        {"O", Key::O},
+                        {"Q", Key::Q},
+                        {"UpArrow", Key::UpArrow},
+                        {"escape", std::nullopt},
+                        {"F10", std::nullopt},
+                        {"", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(keyFromName(c.name), c.key) << c.name;
 }
 

@@ -32,7 +32,7 @@ TEST(SteeringTest, CounterSteerFollowsTheSlideAtAnySpeed) {
       {40.0f, -30.0f, -1.0f, 30.0f + s.counterSteerMargin},  // toward the slide
       {40.0f, -30.0f, 1.0f, s.lockAtSpeed},                  // away from it
       {40.0f, 60.0f, 1.0f, s.counterSteerLock},
-      {40.0f, 2.0f, 1.0f, s.lockAtSpeed},                    // a slide smaller than the lock
+      {40.0f, 2.0f, 1.0f, s.lockAtSpeed},  // a slide smaller than the lock
       {0.0f, -10.0f, -1.0f, s.lockAtRest},
   };
   for (const Case& c : cases) {
@@ -51,10 +51,10 @@ TEST(SteeringTest, WheelsLeftFreeTrailAlongASlideButNotIntoATurn) {
     float angle;
   };
   const std::vector<Case> cases = {
-      {0.0f, -30.0f, 1.0f, -30.0f},                     // let go in a slide: along it
-      {0.0f, 80.0f, -1.0f, s.counterSteerLock},         // no further than counter-steer goes
-      {0.0f, 10.0f, 1.0f, 0.0f},                        // a plain turn: the travel points into it
-      {1.0f, -30.0f, 1.0f, s.lockAtSpeed},              // held: the input's lock alone
+      {0.0f, -30.0f, 1.0f, -30.0f},                        // let go in a slide: along it
+      {0.0f, 80.0f, -1.0f, s.counterSteerLock},            // no further than counter-steer goes
+      {0.0f, 10.0f, 1.0f, 0.0f},                           // a plain turn: the travel points into it
+      {1.0f, -30.0f, 1.0f, s.lockAtSpeed},                 // held: the input's lock alone
       {0.5f, -30.0f, 1.0f, 0.5f * s.lockAtSpeed - 15.0f},  // half held: half the trail
       {-1.0f, -30.0f, 1.0f, -30.0f - s.counterSteerMargin},
   };
@@ -75,11 +75,11 @@ TEST(SteeringTest, InputMovesAtItsRateAndReturnsToCentreFaster) {
     float after;
   };
   const std::vector<Case> cases = {
-      {0.0f, 1.0f, 0.1f, 0.3f},    {0.0f, -1.0f, 0.1f, -0.3f}, {0.9f, 1.0f, 0.1f, 1.0f},
-      {1.0f, 0.0f, 0.1f, 0.4f},    {-1.0f, 0.0f, 0.1f, -0.4f}, {0.2f, 0.0f, 0.1f, 0.0f},
-      {1.0f, 0.5f, 0.05f, 0.7f},   // toward centre though not to it: the return rate
-      {0.3f, -1.0f, 0.1f, -0.15f}, // 0.05 s back to centre, 0.05 s out the other way
-      {0.0f, 5.0f, 1.0f, 1.0f},    // a target out of range is clamped
+      {0.0f, 1.0f, 0.1f, 0.3f},    {0.0f, -1.0f, 0.1f, -0.3f}, {0.9f, 1.0f, 0.1f, 1.0f},  {1.0f, 0.0f, 0.1f, 0.4f},
+      {-1.0f, 0.0f, 0.1f, -0.4f},  {0.2f, 0.0f, 0.1f, 0.0f},   {1.0f, 0.5f, 0.05f, 0.7f},  // toward centre though not
+                                                                                           // to it: the return rate
+      {0.3f, -1.0f, 0.1f, -0.15f},  // 0.05 s back to centre, 0.05 s out the other way
+      {0.0f, 5.0f, 1.0f, 1.0f},     // a target out of range is clamped
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(smoothSteering(s, c.current, c.target, c.dt), c.after, 1e-5f) << c.current << " to " << c.target;
@@ -105,7 +105,8 @@ TEST(DriverInputTest, ControlsMapOntoPedalsAndSteering) {
       {"up", {.verticalAxis = 1.0f}, {.throttle = 1.0f}},
       {"down", {.verticalAxis = -1.0f}, {.brake = 1.0f}},
       {"half up, right", {.verticalAxis = 0.5f, .horizontalAxis = 1.0f}, {.throttle = 0.5f, .steer = 1.0f}},
-      {"pedal buttons", {.throttle = true, .brake = true, .handbrake = true},
+      {"pedal buttons",
+       {.throttle = true, .brake = true, .handbrake = true},
        {.throttle = 1.0f, .brake = 1.0f, .handbrake = 1.0f}},
       {"axis and button together", {.verticalAxis = 0.3f, .throttle = true}, {.throttle = 1.0f}},
       {"both steer buttons", {.steerLeft = true, .steerRight = true}, {}},

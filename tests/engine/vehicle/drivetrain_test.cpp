@@ -1,10 +1,11 @@
+#include "engine/vehicle/drivetrain.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "engine/vehicle/differential.h"
-#include "engine/vehicle/drivetrain.h"
 #include "engine/vehicle/engine_curve.h"
 #include "engine/vehicle/gearbox.h"
 #include "platform/math.h"
@@ -28,8 +29,9 @@ TEST(EngineCurveTest, TorqueRisesToThePeakFallsToTheRedlineAndStopsAtTheLimiter)
     float torque;
   };
   const std::vector<Case> cases = {
-      {0.0f, e.idleTorque},       {e.idleRpm, e.idleTorque},       {e.peakRpm, e.peakTorque},
-      {e.redlineRpm, e.redlineTorque}, {e.redlineRpm + 1.0f, 0.0f}, {-500.0f, e.idleTorque},
+      {0.0f, e.idleTorque},        {e.idleRpm, e.idleTorque},
+      {e.peakRpm, e.peakTorque},   {e.redlineRpm, e.redlineTorque},
+      {e.redlineRpm + 1.0f, 0.0f}, {-500.0f, e.idleTorque},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(fullThrottleTorque(e, c.rpm), c.torque) << c.rpm << " rpm";
   for (float rpm = e.idleRpm + 100.0f; rpm < e.redlineRpm; rpm += 100.0f) {

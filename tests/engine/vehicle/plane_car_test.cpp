@@ -202,8 +202,9 @@ TEST_P(PlaneCarTest, CounterSteerAndThrottleHoldTheSlide) {
 }
 
 std::vector<std::uint32_t> fingerprint(const PlaneCar& car) {
-  std::vector<float> values = {car.position().x, car.position().z, car.velocity().x, car.velocity().z,
-                               car.headingRadians(), car.yawRate(), car.model().engineRpm(), car.model().steerAngle()};
+  std::vector<float> values = {car.position().x,        car.position().z,        car.velocity().x,
+                               car.velocity().z,        car.headingRadians(),    car.yawRate(),
+                               car.model().engineRpm(), car.model().steerAngle()};
   for (WheelPosition w : wheels) {
     values.push_back(car.model().wheel(w).spin);
     values.push_back(car.model().wheel(w).sidewaysSlip);
@@ -217,8 +218,10 @@ TEST_P(PlaneCarTest, TheSameInputsGiveTheSameCarBitForBit) {
   auto drive = [this](PlaneCar& c) {
     for (int k = 0; k < stepsIn(20.0f, dt); ++k) {
       const float t = static_cast<float>(k) * dt;
-      c.step(dt, {.throttle = 0.5f + 0.5f * std::sin(t), .brake = t > 15.0f ? 1.0f : 0.0f,
-                  .handbrake = t > 8.0f && t < 9.0f ? 1.0f : 0.0f, .steer = std::sin(0.7f * t)});
+      c.step(dt, {.throttle = 0.5f + 0.5f * std::sin(t),
+                  .brake = t > 15.0f ? 1.0f : 0.0f,
+                  .handbrake = t > 8.0f && t < 9.0f ? 1.0f : 0.0f,
+                  .steer = std::sin(0.7f * t)});
     }
     return fingerprint(c);
   };

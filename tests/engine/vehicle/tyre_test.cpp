@@ -125,7 +125,8 @@ TEST(TyreForceTest, LongitudinalStiffnessIsTheSlopeOfTheForceAndNeverNegative) {
   for (float sy : {0.0f, 0.05f}) {
     for (float sx = -0.08f; sx < 0.08f; sx += 0.01f) {
       const float numeric = (tyreForce(tyre, 3000.0f, 1.0f, sx + h, sy).longitudinal -
-                             tyreForce(tyre, 3000.0f, 1.0f, sx - h, sy).longitudinal) / (2.0f * h);
+                             tyreForce(tyre, 3000.0f, 1.0f, sx - h, sy).longitudinal) /
+                            (2.0f * h);
       const float stiffness = tyreForce(tyre, 3000.0f, 1.0f, sx, sy).longitudinalStiffness;
       EXPECT_NEAR(stiffness, numeric, 0.01f * numeric + 1.0f) << sx << ", " << sy;
     }
@@ -192,8 +193,8 @@ TEST(ContactPatchTest, LockedWheelHoldsACornerOnASlope) {
     float lateralPush;
   };
   const std::vector<Case> cases = {
-      {0.02f, 0.1f, 0.0f}, {0.02f, -0.3f, 0.0f}, {0.02f, 0.0f, 0.2f}, {0.02f, 0.1f, -0.1f},
-      {0.01f, 0.1f, 0.0f}, {0.01f, 0.0f, 0.3f},
+      {0.02f, 0.1f, 0.0f},  {0.02f, -0.3f, 0.0f}, {0.02f, 0.0f, 0.2f},
+      {0.02f, 0.1f, -0.1f}, {0.01f, 0.1f, 0.0f},  {0.01f, 0.0f, 0.3f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "step " << c.step << " push " << c.forwardPush << ", " << c.lateralPush);

@@ -33,7 +33,9 @@ TEST(VehicleSettingsTest, AValueOutOfRangeIsNamedOnOneLine) {
        "vehicle settings: engine.redlineRpm must be above 8000 (is 7200)"},
       {[](VehicleSettings& s) { s.gearbox.forwardRatios.clear(); },
        "vehicle settings: gearbox.forwardRatios' count must be at least 1 (is 0)"},
-      {[](VehicleSettings& s) { s.gearbox.forwardRatios = {3.0f, 3.5f}; },
+      {[](VehicleSettings& s) {
+         s.gearbox.forwardRatios = {3.0f, 3.5f};
+       },
        "vehicle settings: gearbox.forwardRatios must be falling gear by gear (is 3.5)"},
       {[](VehicleSettings& s) { s.gearbox.shiftDownRpm = 7000.0f; },
        "vehicle settings: gearbox.shiftDownRpm must be from 0 to 6800 (is 7000)"},

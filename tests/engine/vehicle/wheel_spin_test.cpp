@@ -19,8 +19,8 @@ TEST(WheelSpinTest, BrakesSlowTheSpinAndNeverReverseIt) {
   };
   // Inertia 2 kg m², sub-steps of 0.01 s: each 100 N m takes 0.5 rad/s.
   const std::vector<Case> cases = {
-      {10.0f, 100.0f, 9.5f}, {-10.0f, 100.0f, -9.5f}, {0.4f, 100.0f, 0.0f}, {-0.4f, 100.0f, 0.0f},
-      {0.0f, 5000.0f, 0.0f}, {3.0f, 0.0f, 3.0f},
+      {10.0f, 100.0f, 9.5f}, {-10.0f, 100.0f, -9.5f}, {0.4f, 100.0f, 0.0f},
+      {-0.4f, 100.0f, 0.0f}, {0.0f, 5000.0f, 0.0f},   {3.0f, 0.0f, 3.0f},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(spinAfterBrake(c.spin, 2.0f, c.torque, 0.01f), c.after) << c.spin;
 }

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -248,8 +247,10 @@ void GlRenderer::collect(RenderScene& scene, Vector3 eye, const glm::mat4& light
     const bool shown = renderer.isVisible();
     if (!casts && !shown) return;
     const Vector3 away = position - eye;
-    Item item{&resources_->mesh(renderer.mesh), resources_->texture(material ? material->texture : nullptr),
-              away.x * away.x + away.y * away.y + away.z * away.z, {}};
+    Item item{&resources_->mesh(renderer.mesh),
+              resources_->texture(material ? material->texture : nullptr),
+              away.x * away.x + away.y * away.y + away.z * away.z,
+              {}};
     std::memcpy(item.instance.model, glm::value_ptr(model), sizeof(item.instance.model));
     item.instance.color[0] = colour.r;
     item.instance.color[1] = colour.g;

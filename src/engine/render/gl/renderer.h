@@ -13,16 +13,15 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/gl/context.h"
 #include "engine/render/gl/program.h"
 #include "engine/render/gl/resources.h"
-#include "engine/render/view.h"
 #include "engine/render/renderer.h"
+#include "engine/render/view.h"
 
 namespace cd::engine {
 

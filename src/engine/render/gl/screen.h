@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "engine/core/runtime.h"
 #include "engine/render/gl/context.h"
 #include "engine/render/png_image.h"
-#include "engine/core/runtime.h"
 
 namespace cd::engine {
 

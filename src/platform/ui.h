@@ -89,9 +89,9 @@ class Panel : public Widget {
 
 /// The shade a dialog casts over the whole screen: on an object of its own under the dialog,
 /// drawn just before the dialog and faded with it, it dims what lies round the dialog and is
-/// solid (its colour, opaque) under the dialog's own rectangle, so nothing reads through it. It takes every press that
-/// misses the dialog's own controls; as presses go to the newest widget first, it goes on the dialog before anything
-/// else does.
+/// solid (its colour, opaque) under the dialog's own rectangle, so nothing reads through it.
+/// It takes every press that misses the dialog's own controls; as presses go to the newest
+/// widget first, it goes on the dialog before anything else does.
 class Backdrop : public Widget {
  public:
   Color color{0.0f, 0.0f, 0.0f, 0.7f};

@@ -73,8 +73,9 @@ void CameraRotate::lateUpdate() {
 
 void CameraRotate::zoomAndPlace() {
   // Proportional to the distance: each wheel unit changes it by the same fraction of itself.
-  float d = desiredDistance -
-            Input::getAxis("Mouse ScrollWheel") * step * static_cast<float>(zoomSpeed) * std::fabs(desiredDistance);
+  // The wheel over a control or an open dialog is the UI's, as a press there would be.
+  const float wheel = UiPresses::pointerOver() ? 0.0f : Input::getAxis("Mouse ScrollWheel");
+  float d = desiredDistance - wheel * step * static_cast<float>(zoomSpeed) * std::fabs(desiredDistance);
   d = math::clamp(d, minDistance, maxDistance);
   currentDistance += (d - currentDistance) * math::clamp01(zoomDampening * step);
   desiredDistance = d;

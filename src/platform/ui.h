@@ -136,6 +136,9 @@ class UiPresses {
   static bool pointerTaken();
   /// The touch of that finger.
   static bool touchTaken(int fingerId);
+  /// Whether the pointer is over what a press there would go to (a control, a dialog or its
+  /// backdrop, a sandbox screen): the wheel there is the UI's too.
+  static bool pointerOver();
 };
 
 /// A horizontal list of pages (its children, `spacing` apart) dragged sideways; on release

@@ -6,7 +6,9 @@
 
 #include "engine/core/runtime.h"
 #include "engine/input/state.h"
+#include "engine/ui/system.h"
 #include "platform/engine.h"
+#include "platform/ui.h"
 
 namespace cd {
 namespace {
@@ -188,6 +190,39 @@ TEST_F(CameraRotateTest, TheWheelZoomsByAFractionOfTheDistanceStoppingAtItsBound
     frames(1);
     EXPECT_NEAR(orbit->distanceInUse(), inUse + (c.distance - inUse) * 0.1f, 1e-4f) << c.what;
     EXPECT_NEAR(orbit->gameObject().position().magnitude(), orbit->distanceInUse(), 1e-3f) << c.what;
+  }
+}
+
+TEST_F(CameraRotateTest, TheWheelOverAControlOrAnOpenDialogLeavesTheDistance) {
+  engine::UiSystem ui;
+  runtime.setScreen(1280, 720, 96.0f);
+  GameObject button = GameObject::create("Button_Options");
+  button.setPosition({-400.0f, 0.0f, 0.0f});
+  button.addComponent<Button>().size = {200.0f, 100.0f};
+  GameObject dialog = GameObject::create("OptionsDialog");
+  dialog.addComponent<Panel>().size = {300.0f, 200.0f};
+  GameObject backdrop = GameObject::create("OptionsDialogBackdrop");
+  backdrop.setParent(dialog, false);
+  backdrop.addComponent<Backdrop>();
+  struct Case {
+    const char* what;
+    Vector2 pointer;  ///< pixels
+    bool dialogOpen;
+    bool zooms;
+  };
+  const Case cases[] = {
+      {"over nothing", {640.0f, 600.0f}, false, true},
+      {"over a button", {265.0f, 360.0f}, false, false},
+      {"over nothing, a dialog open", {640.0f, 600.0f}, true, false},
+  };
+  for (const Case& c : cases) {
+    orbit->Init();
+    dialog.setActive(c.dialogOpen);
+    input.pointerMove(c.pointer);
+    input.setAxis("Mouse ScrollWheel", 0.1f);
+    frames(1);
+    input.setAxis("Mouse ScrollWheel", 0.0f);
+    EXPECT_EQ(orbit->wantedDistance() < 5.0f, c.zooms) << c.what;
   }
 }
 

@@ -227,10 +227,14 @@ bool UiSystem::pressedByFinger(GameObject object) const {
 bool UiSystem::pointerTaken() {
   const InputState* input = InputState::current();
   if (!input || !(input->pointerHeld() || input->pointerWentUp())) return false;
-  if (input->pointerWentDown()) {
-    return sandboxScreenShown() || takesPresses(hitTest(screenToUi(input->pointerPosition())));
-  }
+  if (input->pointerWentDown()) return pointerOver();
   return pressed_.taken;
+}
+
+bool UiSystem::pointerOver() {
+  const InputState* input = InputState::current();
+  if (!input) return false;
+  return sandboxScreenShown() || takesPresses(hitTest(screenToUi(input->pointerPosition())));
 }
 
 bool UiSystem::touchTaken(int fingerId) {
@@ -382,6 +386,11 @@ bool UiPresses::pointerTaken() {
 bool UiPresses::touchTaken(int fingerId) {
   engine::UiSystem* ui = engine::UiSystem::current();
   return ui && ui->touchTaken(fingerId);
+}
+
+bool UiPresses::pointerOver() {
+  engine::UiSystem* ui = engine::UiSystem::current();
+  return ui && ui->pointerOver();
 }
 
 }  // namespace cd

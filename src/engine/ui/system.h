@@ -43,6 +43,7 @@ class UiSystem final : public Subsystem {
   /// Whether the primary pointer's press, or that finger's, is the UI's (see UiPresses).
   bool pointerTaken();
   bool touchTaken(int fingerId);
+  bool pointerOver();
   /// Whether a finger that pressed object is down over it still.
   bool pressedByFinger(GameObject object) const;
   /// The served widgets in creation order, for the UI drawing.

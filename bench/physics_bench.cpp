@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   cd::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("engine / Bullet alone, per step", "BM_PhysicsStepThroughTheEngine", "BM_PhysicsStepBulletAlone");
+  reporter.printRatio("engine / Bullet alone, per step", "BM_PhysicsStepThroughTheEngine", "BM_PhysicsStepBulletAlone",
+                      "1.2x at most");
   benchmark::Shutdown();
   return 0;
 }

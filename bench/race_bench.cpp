@@ -331,7 +331,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::string iterations = "/iterations:" + std::to_string(timedSteps);
   reporter.printRatio("engine / Bullet alone, per physics step", "BM_RaceStepThroughTheEngine" + iterations,
-                      "BM_RaceStepInBulletAlone" + iterations);
+                      "BM_RaceStepInBulletAlone" + iterations, "1.2x at most");
   benchmark::Shutdown();
   return 0;
 }

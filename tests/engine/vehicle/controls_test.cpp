@@ -75,9 +75,13 @@ TEST(SteeringTest, InputMovesAtItsRateAndReturnsToCentreFaster) {
     float after;
   };
   const std::vector<Case> cases = {
-      {0.0f, 1.0f, 0.1f, 0.3f},    {0.0f, -1.0f, 0.1f, -0.3f}, {0.9f, 1.0f, 0.1f, 1.0f},  {1.0f, 0.0f, 0.1f, 0.4f},
-      {-1.0f, 0.0f, 0.1f, -0.4f},  {0.2f, 0.0f, 0.1f, 0.0f},   {1.0f, 0.5f, 0.05f, 0.7f},  // toward centre though not
-                                                                                           // to it: the return rate
+      {0.0f, 1.0f, 0.1f, 0.3f},     // out at 3 a second
+      {0.0f, -1.0f, 0.1f, -0.3f},   // and to the other side
+      {0.9f, 1.0f, 0.1f, 1.0f},     // stopping at the target
+      {1.0f, 0.0f, 0.1f, 0.4f},     // back at 6 a second
+      {-1.0f, 0.0f, 0.1f, -0.4f},   // and from the other side
+      {0.2f, 0.0f, 0.1f, 0.0f},     // stopping at the centre
+      {1.0f, 0.5f, 0.05f, 0.7f},    // toward centre though not to it: the return rate
       {0.3f, -1.0f, 0.1f, -0.15f},  // 0.05 s back to centre, 0.05 s out the other way
       {0.0f, 5.0f, 1.0f, 1.0f},     // a target out of range is clamped
   };

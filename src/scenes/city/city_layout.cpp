@@ -80,6 +80,9 @@ constexpr CoinRun coins[] = {
     {{-91.0f, -275.0f}, alongX, 3},  {{-211.0f, -215.0f}, alongX, 3}, {{29.0f, -215.0f}, alongX, 3},
     {{-271.0f, 25.0f}, alongX, 3},   {{-31.0f, 25.0f}, alongX, 3},    {{-151.0f, 85.0f}, alongX, 3},
     {{29.0f, 85.0f}, alongX, 3},
+    // Where the start plaza opens onto its streets: the first straight ahead of the start.
+    {{-106.0f, -35.0f}, alongX, 3},  {{-49.0f, -95.0f}, alongX, 3},   {{-181.0f, -95.0f}, {-6.0f, 0.0f}, 3},
+    {{-115.0f, -161.0f}, {0.0f, -6.0f}, 3},
 };
 
 constexpr GroundPoint clocks[] = {

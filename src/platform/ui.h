@@ -124,7 +124,7 @@ class Minimap : public Widget {
   Minimap() { raycastTarget = false; }
 
   Patch area{{-100.0f, -100.0f}, {100.0f, 100.0f}};
-  Color ground{0.12f, 0.13f, 0.16f, 0.8f};
+  Color ground{0.12f, 0.13f, 0.16f, 0.9f};
   Color street{0.55f, 0.57f, 0.62f, 0.9f};
   std::vector<Patch> streets;
   /// Rewritten as the things they mark come and go; cleared and refilled, it keeps its storage.
@@ -132,8 +132,8 @@ class Minimap : public Widget {
   /// UI units across.
   float dotSize = 9.0f;
   bool showCar = false;
-  Vector2 car;               ///< ground x and z
-  Vector2 heading{0.0f, 1.0f};  ///< ground x and z the car faces; any length but zero
+  Vector2 car;                  ///< ground x and z
+  Vector2 heading{0.0f, 1.0f};  ///< ground x and z the car faces, any length; none points north
   Color carColor = Color::white();
   /// UI units from the arrow's tip to its tail.
   float arrowSize = 18.0f;

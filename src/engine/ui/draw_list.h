@@ -33,13 +33,13 @@ struct UiRect {
 };
 
 enum class UiShapeKind {
-  Fill,     ///< a filled rectangle, corners rounded by `rounding`
-  Circle,   ///< a filled circle inscribed in rect
-  Ring,     ///< a circle's outline inscribed in rect
-  Outline,  ///< a rectangle's outline uiLook::outlineWidth wide just inside rect, corners rounded by `rounding`
-  Text,     ///< `text` centred on rect at `fontSize`
-  Image,    ///< `texture` stretched over rect
-  Triangle, ///< filled between `corners`; rect holds them
+  Fill,      ///< a filled rectangle, corners rounded by `rounding`
+  Circle,    ///< a filled circle inscribed in rect
+  Ring,      ///< a circle's outline inscribed in rect
+  Outline,   ///< a rectangle's outline uiLook::outlineWidth wide just inside rect, corners rounded by `rounding`
+  Text,      ///< `text` centred on rect at `fontSize`
+  Image,     ///< `texture` stretched over rect
+  Triangle,  ///< filled between `corners`; rect holds them
 };
 
 struct UiShape {

@@ -57,20 +57,41 @@ TEST_F(UiMinimapTest, TheAreaFillsTheWidgetAsFarAsItsShapeAllowsCentredNorthUp) 
   };
   // Widgets centred on (100, 50).
   const Case cases[] = {
-      {"the area's middle at the centre", {{-10.0f, 30.0f}, {10.0f, 50.0f}}, {200.0f, 200.0f}, {0.0f, 40.0f},
+      {"the area's middle at the centre",
+       {{-10.0f, 30.0f}, {10.0f, 50.0f}},
+       {200.0f, 200.0f},
+       {0.0f, 40.0f},
        {100.0f, 50.0f}},
-      {"north-east corner top right", {{-10.0f, 30.0f}, {10.0f, 50.0f}}, {200.0f, 200.0f}, {10.0f, 50.0f},
+      {"north-east corner top right",
+       {{-10.0f, 30.0f}, {10.0f, 50.0f}},
+       {200.0f, 200.0f},
+       {10.0f, 50.0f},
        {200.0f, 150.0f}},
-      {"south-west corner bottom left", {{-10.0f, 30.0f}, {10.0f, 50.0f}}, {200.0f, 200.0f}, {-10.0f, 30.0f},
+      {"south-west corner bottom left",
+       {{-10.0f, 30.0f}, {10.0f, 50.0f}},
+       {200.0f, 200.0f},
+       {-10.0f, 30.0f},
        {0.0f, -50.0f}},
-      {"a wide widget leaves bands at the sides", {{0.0f, 0.0f}, {100.0f, 100.0f}}, {400.0f, 200.0f},
-       {100.0f, 100.0f}, {200.0f, 150.0f}},
-      {"a wide area leaves bands above and below", {{0.0f, 0.0f}, {400.0f, 100.0f}}, {200.0f, 200.0f},
-       {0.0f, 100.0f}, {0.0f, 75.0f}},
-      {"outside the area it runs on past the edge", {{0.0f, 0.0f}, {100.0f, 100.0f}}, {200.0f, 200.0f},
-       {150.0f, 50.0f}, {300.0f, 50.0f}},
-      {"an area of no size puts everything at the centre", {{5.0f, 5.0f}, {5.0f, 5.0f}}, {200.0f, 200.0f},
-       {40.0f, -7.0f}, {100.0f, 50.0f}},
+      {"a wide widget leaves bands at the sides",
+       {{0.0f, 0.0f}, {100.0f, 100.0f}},
+       {400.0f, 200.0f},
+       {100.0f, 100.0f},
+       {200.0f, 150.0f}},
+      {"a wide area leaves bands above and below",
+       {{0.0f, 0.0f}, {400.0f, 100.0f}},
+       {200.0f, 200.0f},
+       {0.0f, 100.0f},
+       {0.0f, 75.0f}},
+      {"outside the area it runs on past the edge",
+       {{0.0f, 0.0f}, {100.0f, 100.0f}},
+       {200.0f, 200.0f},
+       {150.0f, 50.0f},
+       {300.0f, 50.0f}},
+      {"an area of no size puts everything at the centre",
+       {{5.0f, 5.0f}, {5.0f, 5.0f}},
+       {200.0f, 200.0f},
+       {40.0f, -7.0f},
+       {100.0f, 50.0f}},
   };
   Minimap& m = minimap({100.0f, 50.0f}, {200.0f, 200.0f});
   for (const Case& c : cases) {
@@ -124,7 +145,7 @@ TEST_F(UiMinimapTest, TheArrowPointsWhereTheCarHeadsAndKeepsNorthForNoHeading) {
     Vector2 tipDirection;
   };
   const Case cases[] = {
-      {{0.0f, 1.0f}, {0.0f, 1.0f}},  {{1.0f, 0.0f}, {1.0f, 0.0f}},   {{0.0f, -3.0f}, {0.0f, -1.0f}},
+      {{0.0f, 1.0f}, {0.0f, 1.0f}},         {{1.0f, 0.0f}, {1.0f, 0.0f}}, {{0.0f, -3.0f}, {0.0f, -1.0f}},
       {{-2.0f, 2.0f}, {-0.7071f, 0.7071f}}, {{0.0f, 0.0f}, {0.0f, 1.0f}},
   };
   Minimap& m = minimap({0.0f, 0.0f}, {200.0f, 200.0f});

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/behaviour.h"
 #include "platform/math.h"
@@ -103,6 +104,42 @@ class TexturedWidget : public Widget {
  public:
   std::shared_ptr<const Texture> texture;
   Color color = Color::white();
+};
+
+/// A map of the ground seen from above, north (+z) up: `area` (ground x and z, metres) fills
+/// the widget as far as its shape allows, centred. The streets lie over the ground colour, the
+/// dots over them and the car's arrow over all; nothing of it spills past the widget.
+class Minimap : public Widget {
+ public:
+  /// A rectangle of ground, by its x and z.
+  struct Patch {
+    Vector2 min;
+    Vector2 max;
+  };
+  struct Dot {
+    Vector2 at;  ///< ground x and z
+    Color color;
+  };
+
+  Minimap() { raycastTarget = false; }
+
+  Patch area{{-100.0f, -100.0f}, {100.0f, 100.0f}};
+  Color ground{0.12f, 0.13f, 0.16f, 0.9f};
+  Color street{0.55f, 0.57f, 0.62f, 0.9f};
+  std::vector<Patch> streets;
+  /// Rewritten as the things they mark come and go; cleared and refilled, it keeps its storage.
+  std::vector<Dot> dots;
+  /// UI units across.
+  float dotSize = 9.0f;
+  bool showCar = false;
+  Vector2 car;                  ///< ground x and z
+  Vector2 heading{0.0f, 1.0f};  ///< ground x and z the car faces, any length; none points north
+  Color carColor = Color::white();
+  /// UI units from the arrow's tip to its tail.
+  float arrowSize = 18.0f;
+
+  /// Where a ground point (x, z) lies on the screen, in UI units.
+  Vector2 toUi(Vector2 groundPoint) const;
 };
 
 /// What a press or drag learns: the input position in UI units and screen pixels.

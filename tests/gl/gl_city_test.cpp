@@ -88,8 +88,13 @@ TEST_F(GlCityTest, TheCarShowsInItsPaintWhereTheCameraSeesItAndTheSkyAboveTheStr
   }
   EXPECT_GT(paintedInside * 3, inside) << paintedInside << " of " << inside;
   EXPECT_LT(paintedOutside * 20, paintedInside) << paintedOutside << " outside";
-  const Rgb sky = rgbOf(image.pixel(width / 2, height - 2));
-  EXPECT_GT(sky.b, sky.r) << "the top of the view is sky";
+  // Most of the top row, not one pixel of it: the pickups' beacons rise into the sky.
+  int skyPixels = 0;
+  for (int x = 0; x < width; ++x) {
+    const Rgb sky = rgbOf(image.pixel(x, height - 2));
+    skyPixels += sky.b > sky.r;
+  }
+  EXPECT_GT(skyPixels * 2, width) << "the top of the view is sky";
   EXPECT_GT(colours(image), 20u);
 }
 

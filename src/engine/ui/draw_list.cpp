@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/state.h"
+#include "engine/ui/minimap_shapes.h"
 #include "engine/ui/sandbox_screens.h"
 #include "engine/ui/system.h"
 
@@ -188,6 +189,8 @@ UiDrawList::Inherited UiDrawList::drawWidget(Widget& widget, const Inherited& in
     below.greyed = greyed;
   } else if (auto* sprite = dynamic_cast<Sprite*>(&widget)) {
     if (sprite->enabled) addSprite(*this, sprite->image, rect, faded(sprite->color, alpha), widget.gameObject());
+  } else if (auto* map = dynamic_cast<Minimap*>(&widget)) {
+    addMinimap(*this, *map, inherited.clip.intersect(rect), alpha);
   } else if (auto* textured = dynamic_cast<TexturedWidget*>(&widget)) {
     UiShape& s = shape(textured->texture ? UiShapeKind::Image : UiShapeKind::Fill, rect, textured->color);
     s.texture = textured->texture;

@@ -3,6 +3,7 @@
 // built from the widgets' state and the sandboxes' screens. The ImGui painter draws them in a
 // window; tests read them with no GL at all.
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -32,12 +33,13 @@ struct UiRect {
 };
 
 enum class UiShapeKind {
-  Fill,     ///< a filled rectangle, corners rounded by `rounding`
-  Circle,   ///< a filled circle inscribed in rect
-  Ring,     ///< a circle's outline inscribed in rect
-  Outline,  ///< a rectangle's outline uiLook::outlineWidth wide just inside rect, corners rounded by `rounding`
-  Text,     ///< `text` centred on rect at `fontSize`
-  Image,    ///< `texture` stretched over rect
+  Fill,      ///< a filled rectangle, corners rounded by `rounding`
+  Circle,    ///< a filled circle inscribed in rect
+  Ring,      ///< a circle's outline inscribed in rect
+  Outline,   ///< a rectangle's outline uiLook::outlineWidth wide just inside rect, corners rounded by `rounding`
+  Text,      ///< `text` centred on rect at `fontSize`
+  Image,     ///< `texture` stretched over rect
+  Triangle,  ///< filled between `corners`; rect holds them
 };
 
 struct UiShape {
@@ -51,6 +53,8 @@ struct UiShape {
   std::string_view text;
   float fontSize = 0.0f;
   std::shared_ptr<const Texture> texture;
+  /// A triangle's corners in UI units, clockwise on the screen.
+  std::array<Vector2, 3> corners{};
   /// The widget it shows; a null handle for the sandboxes' screens.
   GameObject object;
 };

@@ -129,6 +129,9 @@ void UiPainter::paint(const std::vector<UiShape>& shapes, int width, int height)
         draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(textureOf(s.texture))), a, b,
                        {0.0f, 1.0f}, {1.0f, 0.0f}, colour);
         break;
+      case UiShapeKind::Triangle:
+        draw->AddTriangleFilled(map.point(s.corners[0]), map.point(s.corners[1]), map.point(s.corners[2]), colour);
+        break;
     }
     draw->PopClipRect();
   }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "platform/system.h"
@@ -33,6 +34,13 @@ Vector2 Widget::centre() const {
 bool Widget::contains(Vector2 uiPoint) const {
   const Vector2 c = centre();
   return std::fabs(uiPoint.x - c.x) <= size.x * 0.5f && std::fabs(uiPoint.y - c.y) <= size.y * 0.5f;
+}
+
+Vector2 Minimap::toUi(Vector2 groundPoint) const {
+  const Vector2 span = area.max - area.min;
+  const float scale = std::min(span.x > 0.0f ? size.x / span.x : 0.0f, span.y > 0.0f ? size.y / span.y : 0.0f);
+  const Vector2 middle = (area.min + area.max) * 0.5f;
+  return centre() + (groundPoint - middle) * scale;
 }
 
 Vector2 Slider::knobCentre() const {

@@ -70,16 +70,20 @@ constexpr PropSpot park[] = {
     {PropKind::Fence, {-lawnEdge, -13.5f}, 90.0f},
 };
 
-// Three coins 6 m apart down the middle of a stretch of street between two crossings.
+// Three coins 6 m apart down the middle of a stretch of street between two crossings; the
+// last four where the start plaza opens onto its streets, the first straight ahead of the start.
 constexpr GroundPoint alongZ{0.0f, 6.0f};
 constexpr GroundPoint alongX{6.0f, 0.0f};
+constexpr GroundPoint backZ{0.0f, -6.0f};
+constexpr GroundPoint backX{-6.0f, 0.0f};
 constexpr CoinRun coins[] = {
     {{-295.0f, -131.0f}, alongZ, 3}, {{-235.0f, -251.0f}, alongZ, 3}, {{-235.0f, 49.0f}, alongZ, 3},
     {{-175.0f, -251.0f}, alongZ, 3}, {{-115.0f, 49.0f}, alongZ, 3},   {{-55.0f, -251.0f}, alongZ, 3},
     {{5.0f, -71.0f}, alongZ, 3},     {{65.0f, -191.0f}, alongZ, 3},   {{65.0f, 49.0f}, alongZ, 3},
     {{-91.0f, -275.0f}, alongX, 3},  {{-211.0f, -215.0f}, alongX, 3}, {{29.0f, -215.0f}, alongX, 3},
     {{-271.0f, 25.0f}, alongX, 3},   {{-31.0f, 25.0f}, alongX, 3},    {{-151.0f, 85.0f}, alongX, 3},
-    {{29.0f, 85.0f}, alongX, 3},
+    {{29.0f, 85.0f}, alongX, 3},     {{-106.0f, -35.0f}, alongX, 3},  {{-49.0f, -95.0f}, alongX, 3},
+    {{-181.0f, -95.0f}, backX, 3},   {{-115.0f, -161.0f}, backZ, 3},
 };
 
 constexpr GroundPoint clocks[] = {

@@ -25,5 +25,7 @@ void buildSpawnPoints();
 /// vehicle package's on-screen driving buttons on the HUD, set on options; the HUD's camera
 /// button bound to cameras.
 void buildRaceInterface(GameManager& race, DrivingOptions& options, RaceCameraSwitch& cameras);
+/// The HUD's map of the streets, with the car and the pickups still to take, fed from race.
+void buildMinimap(GameObject hud, GameManager& race);
 
 }  // namespace cd::scenes::city

@@ -6,6 +6,8 @@ namespace cd::scenes {
 
 inline constexpr const char* coinTemplate = "pickups/coin";
 inline constexpr const char* clockTemplate = "pickups/clock";
+/// Every coin and clock carries it, so what shows them on a map can find them.
+inline constexpr const char* pickupTag = "pickup";
 
 void registerPickupTemplates();
 

@@ -60,6 +60,7 @@ void buildRaceInterface(GameManager& race, DrivingOptions& options, RaceCameraSw
   options.brakeButton = drivingButton("Button_Brake", hud, {300.0f, -280.0f}, "BRAKE");
   options.handbrakeButton = drivingButton("Button_Handbrake", hud, {430.0f, -280.0f}, "HAND");
   options.throttleButton = drivingButton("Button_Throttle", hud, {560.0f, -280.0f}, "GAS");
+  buildMinimap(hud, race);
 
   // Above the screen's top; the race slides it down and back up once at the start.
   label("Label_Tutorial", {}, {0.0f, 720.0f}, "DRIFT FOR POINTS, GRAB COINS AND CLOCKS!", 36.0f);

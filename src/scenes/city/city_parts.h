@@ -25,5 +25,9 @@ void buildSpawnPoints();
 /// vehicle package's on-screen driving buttons on the HUD, set on options; the HUD's camera
 /// button bound to cameras.
 void buildRaceInterface(GameManager& race, DrivingOptions& options, RaceCameraSwitch& cameras);
+/// The drift panel and its banked and lost notices on the HUD, read from race.
+void buildDriftFeedback(GameManager& race, GameObject hud);
+/// The run's results on the game-over menu, which grows to hold them.
+void buildRaceResults(GameManager& race, GameObject gameOverMenu);
 
 }  // namespace cd::scenes::city

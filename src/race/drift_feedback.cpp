@@ -53,7 +53,11 @@ void DriftFeedback::update() {
 
   const bool pending = r->lastScore > 0;
   if (panel.activeSelf() != pending) panel.setActive(pending);
-  if (pending) showPanel(*r);
+  if (pending) {
+    showPanel(*r);
+  } else if (FillBar* bar = bankTimer.get()) {
+    bar->fill = 0.0f;
+  }
 }
 
 void DriftFeedback::showPanel(const GameManager& r) {

@@ -47,7 +47,8 @@ void buildDriftFeedback(GameManager& race, GameObject hud) {
 
   // Where the panel was: the points it showed have just gone.
   GameObject notice = panel("DriftNotice", feedback, {0.0f, -175.0f}, {640.0f, 80.0f}, false);
-  notice.getComponent<Panel>()->color = shade;
+  // Darker than the panel: the red of a loss must read over any street.
+  notice.getComponent<Panel>()->color = {0.03f, 0.03f, 0.05f, 0.8f};
   drift.notice = notice.getComponent<Panel>();
   Label& banked = label("Label_Banked", notice, {0.0f, 0.0f}, "", 44.0f);
   setColor(banked, gold);

@@ -46,7 +46,7 @@ void buildDriftFeedback(GameManager& race, GameObject hud) {
   drift.bankTimer = bar;
 
   // Where the panel was: the points it showed have just gone.
-  GameObject notice = panel("DriftNotice", feedback, {0.0f, -175.0f}, {640.0f, 80.0f}, false);
+  GameObject notice = panel("DriftNotice", feedback, {0.0f, -175.0f}, {720.0f, 80.0f}, false);
   // Darker than the panel: the red of a loss must read over any street.
   notice.getComponent<Panel>()->color = {0.03f, 0.03f, 0.05f, 0.8f};
   drift.notice = notice.getComponent<Panel>();

@@ -64,8 +64,7 @@ void DriftFeedback::showPanel(const GameManager& r) {
   setText(labelPoints, "+" + std::to_string(r.lastScore));
   if (const Rigidbody* body = body_.get()) {
     const Vector3 velocity = body->velocity();
-    setText(labelAngle,
-            drift::angleText(drift::slideAngle(r.ourCar.forward(), velocity), drift::speedKmh(velocity)));
+    setText(labelAngle, drift::angleText(drift::slideAngle(r.ourCar.forward(), velocity), drift::speedKmh(velocity)));
   }
   setText(labelCoins, drift::coinsText(r.lastScore));
   if (FillBar* bar = bankTimer.get()) bar->fill = drift::bankFill(r.lastScore, r.curScoreTimer, GameManager::bankDelay);

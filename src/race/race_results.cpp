@@ -104,8 +104,8 @@ void RaceResults::show() {
   setText(labelDriftPoints, "DRIFT POINTS  " + std::to_string(driftPoints));
   setText(labelLongestDrift, "LONGEST DRIFT  " + secondsText(longestDrift));
   setText(labelBestBank, "BEST BANK  " + std::to_string(bestBank));
-  setText(labelCoins, "COINS  " + std::to_string(driftCoins) + " FROM DRIFTS, " + std::to_string(pickupCoins) +
-                          " FROM PICKUPS");
+  setText(labelCoins,
+          "COINS  " + std::to_string(driftCoins) + " FROM DRIFTS, " + std::to_string(pickupCoins) + " FROM PICKUPS");
   setText(labelClocks, "CLOCKS TAKEN  " + std::to_string(clocksTaken));
   setText(labelBestScore, "BEST  " + std::to_string(bestScore));
   setShown(labelNewBest, newBest);

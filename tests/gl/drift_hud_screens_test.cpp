@@ -80,8 +80,8 @@ class DriftHudScreensTest : public ::testing::Test {
     int n = 0;
     for (float y = centre.y - size.y / 2; y <= centre.y + size.y / 2; y += 1.0f / k) {
       for (float x = centre.x - size.x / 2; x <= centre.x + size.x / 2; x += 1.0f / k) {
-        n += test(rgbOf(image.pixel(static_cast<int>(x * k + screenWidth / 2.0f),
-                                    static_cast<int>(y * k + screenHeight / 2.0f))));
+        n += test(rgbOf(
+            image.pixel(static_cast<int>(x * k + screenWidth / 2.0f), static_cast<int>(y * k + screenHeight / 2.0f))));
       }
     }
     return n;

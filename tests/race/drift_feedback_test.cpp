@@ -74,10 +74,8 @@ TEST_F(DriftFeedbackTest, TheAngleLineReadsTheCarsHeadingAgainstItsBodysVelocity
     const char* line;
   };
   const Case cases[] = {
-      {0.0f, {0.0f, 0.0f, 15.0f}, "0\u00b0 54 KM/H"},
-      {0.0f, {10.0f, 0.0f, 10.0f}, "45\u00b0 51 KM/H"},
-      {90.0f, {0.0f, 0.0f, 10.0f}, "90\u00b0 36 KM/H"},
-      {0.0f, {0.0f, 0.0f, -5.0f}, "180\u00b0 18 KM/H"},
+      {0.0f, {0.0f, 0.0f, 15.0f}, "0\u00b0 54 KM/H"},   {0.0f, {10.0f, 0.0f, 10.0f}, "45\u00b0 51 KM/H"},
+      {90.0f, {0.0f, 0.0f, 10.0f}, "90\u00b0 36 KM/H"}, {0.0f, {0.0f, 0.0f, -5.0f}, "180\u00b0 18 KM/H"},
       {0.0f, {0.0f, 0.0f, 0.0f}, "0\u00b0 0 KM/H"},
   };
   for (const Case& c : cases) {
@@ -95,8 +93,8 @@ TEST_F(DriftFeedbackTest, TheCoinsLineTellsWhatABankWouldPayNow) {
     int pending;
     const char* coins;
   };
-  for (const Case& c : {Case{999, 999, ""}, Case{1, 1000, "+1 COIN"}, Case{1999, 2999, "+2 COINS"},
-                        Case{1, 3000, "+3 COINS"}}) {
+  for (const Case& c :
+       {Case{999, 999, ""}, Case{1, 1000, "+1 COIN"}, Case{1999, 2999, "+2 COINS"}, Case{1, 3000, "+3 COINS"}}) {
     manager->updateScore(c.add);
     run(1);
     SCOPED_TRACE(c.pending);

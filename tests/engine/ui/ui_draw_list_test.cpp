@@ -216,8 +216,8 @@ TEST_F(UiDrawListTest, ABarFillsFromItsLeftEndOverItsBackgroundAndNothingAtZero)
     float fill;
     float right;  // of the filled part; none when it is empty
   };
-  for (const Case& c : {Case{1.0f, 300.0f}, Case{0.5f, 100.0f}, Case{1.5f, 300.0f}, Case{0.0f, 0.0f},
-                        Case{-0.2f, 0.0f}}) {
+  for (const Case& c :
+       {Case{1.0f, 300.0f}, Case{0.5f, 100.0f}, Case{1.5f, 300.0f}, Case{0.0f, 0.0f}, Case{-0.2f, 0.0f}}) {
     SCOPED_TRACE(c.fill);
     bar.fill = c.fill;
     build();

@@ -27,7 +27,6 @@ float fadeOut(float age, float length, float fade) { return std::clamp((length -
 void DriftFeedback::start() {
   if (GameManager* r = race.get()) body_ = r->ourCar.getComponent<Rigidbody>();
   if (Label* l = labelBanked.get()) bankedFontSize_ = l->fontSize;
-  panel.setActive(false);
   animate(0.0f);
 }
 

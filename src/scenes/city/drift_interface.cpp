@@ -17,8 +17,6 @@ constexpr Color lostRed{1.0f, 0.25f, 0.2f, 1.0f};
 constexpr Color barGreen{0.35f, 0.9f, 0.45f, 1.0f};
 constexpr Color shade{0.05f, 0.05f, 0.08f, 0.55f};
 
-void setColor(Label& label, Color color) { label.color = color; }
-
 void moveTo(GameObject parent, const char* name, Vector2 position) {
   if (GameObject o = parent.findChild(name)) o.setLocalPosition({position.x, position.y, 0.0f});
 }
@@ -38,7 +36,7 @@ void buildDriftFeedback(GameManager& race, GameObject hud) {
   drift.labelPoints = label("Label_DriftPoints", box, {0.0f, 45.0f}, "+0", 60.0f);
   drift.labelAngle = label("Label_DriftAngle", box, {0.0f, -8.0f}, "0\u00b0 0 KM/H", 28.0f);
   Label& coins = label("Label_DriftCoins", box, {0.0f, -40.0f}, "", 26.0f);
-  setColor(coins, gold);
+  coins.color = gold;
   drift.labelCoins = coins;
   FillBar& bar = place("Bar_BankTimer", box, {0.0f, -68.0f}).addComponent<FillBar>();
   bar.size = {400.0f, 14.0f};
@@ -51,10 +49,10 @@ void buildDriftFeedback(GameManager& race, GameObject hud) {
   notice.getComponent<Panel>()->color = {0.03f, 0.03f, 0.05f, 0.8f};
   drift.notice = notice.getComponent<Panel>();
   Label& banked = label("Label_Banked", notice, {0.0f, 0.0f}, "", 44.0f);
-  setColor(banked, gold);
+  banked.color = gold;
   drift.labelBanked = banked;
   Label& lost = label("Label_ComboLost", notice, {0.0f, 0.0f}, "", 44.0f);
-  setColor(lost, lostRed);
+  lost.color = lostRed;
   drift.labelComboLost = lost;
 }
 
@@ -80,12 +78,12 @@ void buildRaceResults(GameManager& race, GameObject gameOverMenu) {
   results.labelClocks = label("Label_ClocksTaken", box, {0.0f, 0.0f}, "CLOCKS TAKEN  0", 28.0f);
   results.labelBestScore = label("Label_BestScore", box, {-60.0f, -55.0f}, "BEST  0", 36.0f);
   Label& newBest = label("Label_NewBest", box, {200.0f, -55.0f}, "NEW BEST!", 32.0f);
-  setColor(newBest, gold);
+  newBest.color = gold;
   results.labelNewBest = newBest;
   results.labelNextCar = label("Label_NextCar", box, {0.0f, -110.0f}, "", 26.0f);
   Label& signIn = label("Label_SignInForLeaderboard", box, {0.0f, -160.0f},
                         "SCORES REACH THE LEADERBOARD ONLY WHEN SIGNED IN", 22.0f);
-  setColor(signIn, {0.75f, 0.78f, 0.85f, 1.0f});
+  signIn.color = {0.75f, 0.78f, 0.85f, 1.0f};
   results.labelLeaderboard = signIn;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/control_escape.h"
 #include "engine/store/sqlite_settings_store.h"
+#include "race/personal_best.h"
 #include "state/save_constants.h"
 #include "state/string_encryptor.h"
 
@@ -26,6 +27,7 @@ SaveReport describeSave(const std::vector<std::pair<std::string, std::string>>& 
   SaveReport report;
   std::set<std::string> claimed;
   std::vector<std::string> names = SaveConstants::knownNames();
+  names.push_back(PersonalBest::bestScore);
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     const std::string primaryKey = StringEncryptor::EncryptStr(name);

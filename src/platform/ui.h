@@ -142,6 +142,15 @@ class Minimap : public Widget {
   Vector2 toUi(Vector2 groundPoint) const;
 };
 
+/// A bar filled from its left end by `fill` (0..1) of its width, over its own background.
+class FillBar : public Widget {
+ public:
+  FillBar() { raycastTarget = false; }
+  float fill = 1.0f;
+  Color color = Color::white();
+  Color background{0.0f, 0.0f, 0.0f, 0.5f};
+};
+
 /// What a press or drag learns: the input position in UI units and screen pixels.
 struct PointerEvent {
   Vector2 position;        ///< UI units

@@ -264,6 +264,30 @@ AudioClip menuMusic() {
   return finish("menu_music", true, w, 0.6f);
 }
 
+// Banked drift points: a bright rising major arpeggio that rings out.
+AudioClip driftBanked() {
+  Wave w = silence(0.8);
+  const double notes[] = {1046.50, 1318.51, 1567.98, 2093.00};
+  for (int n = 0; n < 4; ++n) {
+    const std::size_t from = at(0.06 * n);
+    addSine(w, from, w.size() - from, notes[n], 0.0, decay(0.5, 6.0, 0.003));
+    addSine(w, from, w.size() - from, notes[n] * 3.0, 0.0, decay(0.08, 14.0, 0.003));
+  }
+  return finish("drift_banked", false, w, 0.6f);
+}
+
+// Pending points taken: a dull falling buzz, two notes down.
+AudioClip comboLost() {
+  Wave w = silence(0.55);
+  for (int k = 1; k <= 7; k += 2) {
+    addGlide(
+        w, 0, w.size(), [k](double t) { return k * (330.0 - 150.0 * std::min(1.0, t / 0.4)); },
+        [k](double t) { return 0.5 / k * std::min(1.0, t / 0.01) * std::exp(-3.0 * t); });
+  }
+  lowPass(w, 1800.0);
+  return finish("combo_lost", false, w, 0.7f);
+}
+
 }  // namespace
 
 std::vector<AudioClip> synthesiseClips() {
@@ -279,6 +303,8 @@ std::vector<AudioClip> synthesiseClips() {
   clips.push_back(crowdApplause());
   clips.push_back(crowdWhistle());
   clips.push_back(menuMusic());
+  clips.push_back(driftBanked());
+  clips.push_back(comboLost());
   return clips;
 }
 

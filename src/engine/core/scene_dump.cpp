@@ -68,6 +68,9 @@ JsonEvent describeObject(const World& world, GameObject o) {
       j["enabled"] = sprite->enabled;
     } else if (auto* panel = dynamic_cast<const Panel*>(c.get())) {
       j["alpha"] = panel->alpha;
+    } else if (auto* bar = dynamic_cast<const FillBar*>(c.get())) {
+      j["fill"] = bar->fill;
+      j["color"] = rgba(bar->color);
     } else if (auto* textured = dynamic_cast<const TexturedWidget*>(c.get())) {
       j["texture"] = describeTexture(textured->texture);
       j["color"] = rgba(textured->color);

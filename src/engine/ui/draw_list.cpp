@@ -191,6 +191,13 @@ UiDrawList::Inherited UiDrawList::drawWidget(Widget& widget, const Inherited& in
     if (sprite->enabled) addSprite(*this, sprite->image, rect, faded(sprite->color, alpha), widget.gameObject());
   } else if (auto* map = dynamic_cast<Minimap*>(&widget)) {
     addMinimap(*this, *map, inherited.clip.intersect(rect), alpha);
+  } else if (auto* bar = dynamic_cast<FillBar*>(&widget)) {
+    const float rounding = rect.size().y * 0.5f;
+    shape(UiShapeKind::Fill, rect, bar->background).rounding = rounding;
+    const float fill = std::clamp(bar->fill, 0.0f, 1.0f);
+    if (fill > 0.0f)
+      shape(UiShapeKind::Fill, {rect.min, {rect.min.x + rect.size().x * fill, rect.max.y}}, bar->color).rounding =
+          rounding;
   } else if (auto* textured = dynamic_cast<TexturedWidget*>(&widget)) {
     UiShape& s = shape(textured->texture ? UiShapeKind::Image : UiShapeKind::Fill, rect, textured->color);
     s.texture = textured->texture;

@@ -27,5 +27,9 @@ void buildSpawnPoints();
 void buildRaceInterface(GameManager& race, DrivingOptions& options, RaceCameraSwitch& cameras);
 /// The HUD's map of the streets, with the car and the pickups still to take, fed from race.
 void buildMinimap(GameObject hud, GameManager& race);
+/// The drift panel and its banked and lost notices on the HUD, read from race.
+void buildDriftFeedback(GameManager& race, GameObject hud);
+/// The run's results on the game-over menu, which grows to hold them.
+void buildRaceResults(GameManager& race, GameObject gameOverMenu);
 
 }  // namespace cd::scenes::city

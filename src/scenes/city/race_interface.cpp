@@ -86,6 +86,8 @@ void buildRaceInterface(GameManager& race, DrivingOptions& options, RaceCameraSw
   label("Label_Coins_Earned", over, {80.0f, 0.0f}, "0", 32.0f);
   button("Button_Restart2", over, {-150.0f, -150.0f}, "RESTART", bind(race, &GameManager::restartPressed));
   button("Button_Home2", over, {150.0f, -150.0f}, "GARAGE", bind(race, &GameManager::homePressed));
+  buildRaceResults(race, over);
+  buildDriftFeedback(race, hud);
 
   GameObject crowd = GameObject::create("CrowdSound");
   race.crowdAudioSource = crowd.addComponent<AudioSource>();

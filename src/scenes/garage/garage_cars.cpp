@@ -4,6 +4,7 @@
 #include "garage/car_property.h"
 #include "garage/suspension_wheel.h"
 #include "scenes/car_models.h"
+#include "scenes/garage/car_prices.h"
 #include "scenes/garage/garage_parts.h"
 
 namespace cd::scenes::garage {
@@ -64,6 +65,12 @@ std::vector<Ref<CarProperty>> buildCars(GameObject stand, const StandWheels& whe
     properties.emplace_back(property);
   }
   return properties;
+}
+
+std::vector<std::int32_t> carPrices() {
+  std::vector<std::int32_t> prices;
+  for (const CarOffer& offer : offers) prices.push_back(offer.price);
+  return prices;
 }
 
 }  // namespace cd::scenes::garage

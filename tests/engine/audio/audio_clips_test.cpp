@@ -54,6 +54,8 @@ TEST(AudioClipsTest, EveryClipTheScenesNameIsThereWithItsLengthAndLooping) {
       {"crowd_cheer", false, 1.6f},
       {"crowd_applause", false, 1.6f},
       {"crowd_whistle", false, 0.9f},
+      {"drift_banked", false, 0.8f},
+      {"combo_lost", false, 0.55f},
   };
   EXPECT_EQ(clips().size(), std::size(cases));
   for (const Case& c : cases) {

@@ -209,6 +209,29 @@ TEST_F(UiDrawListTest, PanelAlphaMultipliesDownTheTreeAndZeroHidesIt) {
   EXPECT_TRUE(of("Button_Deep_Caption").empty());
 }
 
+TEST_F(UiDrawListTest, ABarFillsFromItsLeftEndOverItsBackgroundAndNothingAtZero) {
+  FillBar& bar = object("Bar", {100.0f, 0.0f}).addComponent<FillBar>();
+  bar.size = {400.0f, 20.0f};
+  struct Case {
+    float fill;
+    float right;  // of the filled part; none when it is empty
+  };
+  for (const Case& c :
+       {Case{1.0f, 300.0f}, Case{0.5f, 100.0f}, Case{1.5f, 300.0f}, Case{0.0f, 0.0f}, Case{-0.2f, 0.0f}}) {
+    SCOPED_TRACE(c.fill);
+    bar.fill = c.fill;
+    build();
+    const std::vector<UiShape> shapes = of("Bar");
+    ASSERT_EQ(shapes.size(), c.right != 0.0f ? 2u : 1u);
+    EXPECT_FLOAT_EQ(shapes[0].rect.min.x, -100.0f);
+    EXPECT_FLOAT_EQ(shapes[0].rect.max.x, 300.0f);
+    if (shapes.size() == 2) {
+      EXPECT_FLOAT_EQ(shapes[1].rect.min.x, -100.0f);
+      EXPECT_FLOAT_EQ(shapes[1].rect.max.x, c.right);
+    }
+  }
+}
+
 TEST_F(UiDrawListTest, ParentsDrawBeforeChildrenWhateverTheCreationOrder) {
   GameObject child = object("Child", {});
   child.addComponent<Label>().text = "on top";

@@ -5,9 +5,9 @@
 // none headless, OpenGL in gl/ (renderer, shaders, GPU resources, the window's screen and
 // its read-back into PNG files).
 //
-// The frame's rendering work: it keeps the renderers, cameras, lights and skid marks of
-// active objects and, in the present step, tells behaviours when their renderers come into or
-// leave the main camera's view (see MeshRenderer), then has its renderer draw the frame
+// The frame's rendering work: it keeps the renderers, cameras, lights, skid marks and particle
+// emitters of active objects and, in the present step, tells behaviours when their renderers
+// come into or leave the main camera's view (see MeshRenderer), then has its renderer draw the frame
 // (headless: nothing; a window build: OpenGL).
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "engine/core/component_list.h"
 #include "engine/core/runtime.h"
 #include "engine/render/renderer.h"
+#include "platform/particles.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
 
@@ -45,6 +46,7 @@ class RenderSystem final : public Subsystem {
   ComponentList<Camera> cameras_;
   ComponentList<Light> lights_;
   ComponentList<SkidMarks> skidMarks_;
+  ComponentList<ParticleEmitter> particles_;
   std::unique_ptr<Renderer> renderer_ = std::make_unique<HeadlessRenderer>();
   std::uint64_t lastPass_ = 0;
 };

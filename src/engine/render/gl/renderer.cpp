@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/gl/shaders.h"
+#include "engine/render/particle_sprite.h"
 #include "engine/render/view.h"
 
 namespace cd::engine {
@@ -20,6 +21,7 @@ constexpr float shadowHalfWidth = 40.0f;
 constexpr float shadowHalfDepth = 150.0f;
 constexpr float skidLift = 0.02f;  // m above the ground, over the road's own surface
 constexpr Color skidColour{0.06f, 0.06f, 0.06f, 1.0f};
+constexpr int particleSpriteSide = 64;  // texels
 
 glm::vec3 vec(Vector3 v) { return {v.x, v.y, v.z}; }
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
@@ -66,7 +68,8 @@ GlRenderer::GlRenderer(GlContext& context)
     : context_(context),
       lit_("lit", shaders::litVertex, shaders::litFragment),
       shadow_("shadow", shaders::shadowVertex, shaders::shadowFragment),
-      skid_("skid marks", shaders::skidVertex, shaders::skidFragment) {
+      skid_("skid marks", shaders::skidVertex, shaders::skidFragment),
+      particle_("particles", shaders::particleVertex, shaders::particleFragment) {
   glGenBuffers(1, &instanceBuffer_);
   resources_ = std::make_unique<GlResources>(instanceBuffer_);
 
@@ -95,9 +98,40 @@ GlRenderer::GlRenderer(GlContext& context)
   glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
   glBindVertexArray(0);
 
+  glGenVertexArrays(1, &particleArray_);
+  glBindVertexArray(particleArray_);
+  glGenBuffers(1, &particleBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  constexpr auto particleStride = static_cast<GLsizei>(sizeof(ParticleVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, particleStride,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, particleStride,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, corner)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, particleStride,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, colour)));
+  glBindVertexArray(0);
+
+  const std::vector<std::uint8_t> sprite = softRoundSprite(particleSpriteSide);
+  glGenTextures(1, &particleSprite_);
+  glBindTexture(GL_TEXTURE_2D, particleSprite_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, particleSpriteSide, particleSpriteSide, 0, GL_RED, GL_UNSIGNED_BYTE,
+               sprite.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
   glUseProgram(lit_.id());
   glUniform1i(lit_.uniform("uTexture"), 0);
   glUniform1i(lit_.uniform("uShadowMap"), 1);
+  glUseProgram(particle_.id());
+  glUniform1i(particle_.uniform("uSprite"), 0);
   glUseProgram(0);
 }
 
@@ -109,6 +143,9 @@ GlRenderer::~GlRenderer() {
   glDeleteFramebuffers(1, &shadowFramebuffer_);
   glDeleteVertexArrays(1, &skidArray_);
   glDeleteBuffers(1, &skidBuffer_);
+  glDeleteVertexArrays(1, &particleArray_);
+  glDeleteBuffers(1, &particleBuffer_);
+  glDeleteTextures(1, &particleSprite_);
 }
 
 void GlRenderer::render(RenderScene& scene) {
@@ -175,6 +212,8 @@ void GlRenderer::render(RenderScene& scene) {
   drawBatches(visibleBatches_);
   drawSkidMarks(scene, viewProjection);
   drawTranslucent();
+  collectParticles(scene, view);
+  drawParticles(viewProjection);
   glBindVertexArray(0);
   glUseProgram(0);
 }
@@ -375,6 +414,67 @@ void GlRenderer::drawTranslucent() {
   drawBatches(translucentBatches_);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::collectParticles(RenderScene& scene, const CameraView& view) {
+  sortedParticles_.clear();
+  particleVertices_.clear();
+  const Vector3 eye = view.position;
+  scene.particles.forEach([&](ParticleEmitter& emitter) {
+    for (const Particle& p : emitter.live()) {
+      const Vector3 away = p.position - eye;
+      sortedParticles_.push_back({away.x * away.x + away.y * away.y + away.z * away.z, &p});
+    }
+  });
+  std::sort(sortedParticles_.begin(), sortedParticles_.end(),
+            [](const SortedParticle& a, const SortedParticle& b) { return a.distance2 > b.distance2; });
+  const glm::vec3 right = vec(view.rotation * Vector3::right());
+  const glm::vec3 up = vec(view.rotation * Vector3::up());
+  constexpr float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+  for (const SortedParticle& sorted : sortedParticles_) {
+    const Particle& p = *sorted.particle;
+    const float alpha = ParticleEmitter::opacity(p);
+    if (!(alpha > 0.0f)) continue;
+    const float half = ParticleEmitter::size(p) * 0.5f;
+    // Pulled towards the eye by its own radius, a sprite low over the road stays clear of it
+    // instead of being cut along a hard line where it would pass into it.
+    const glm::vec3 toEye = vec(eye) - vec(p.position);
+    const float eyeDistance = glm::length(toEye);
+    const float pull = std::min(half, eyeDistance * 0.5f);
+    const glm::vec3 centre = vec(p.position) + (eyeDistance > 1e-4f ? toEye / eyeDistance * pull : glm::vec3(0.0f));
+    for (const auto& c : corners) {
+      const glm::vec3 at = centre + (right * (c[0] * 2.0f - 1.0f) + up * (c[1] * 2.0f - 1.0f)) * half;
+      particleVertices_.push_back({{at.x, at.y, at.z}, {c[0], c[1]}, {p.colour.r, p.colour.g, p.colour.b, alpha}});
+    }
+    ++stats_.particles;
+  }
+}
+
+void GlRenderer::drawParticles(const glm::mat4& viewProjection) {
+  if (particleVertices_.empty() || !particle_.valid()) return;
+  glBindVertexArray(particleArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  const std::size_t bytes = particleVertices_.size() * sizeof(ParticleVertex);
+  if (bytes > particleCapacity_) particleCapacity_ = std::max(bytes, particleCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleVertices_.data());
+  glUseProgram(particle_.id());
+  glUniformMatrix4fv(particle_.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, particleSprite_);
+  // Seen through, as the translucent materials are; drawn after them, so a puff seen through
+  // a pane shows over it.
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices_.size()));
+  ++stats_.draws;
+  stats_.triangles += static_cast<int>(particleVertices_.size() / 3);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace cd::engine

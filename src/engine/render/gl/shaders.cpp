@@ -133,7 +133,10 @@ in vec4 vColor;
 uniform sampler2D uSprite;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(vColor.rgb, vColor.a * texture(uSprite, vCorner).r);
+  float alpha = vColor.a * texture(uSprite, vCorner).r;
+  // Nothing to blend: skipping it saves a software rasteriser the read and write.
+  if (alpha < 1.0 / 255.0) discard;
+  fragColor = vec4(vColor.rgb, alpha);
 }
 )";
 

@@ -90,6 +90,34 @@ TEST_F(GlParticlesTest, TheNearerPuffShowsOverTheFartherWhateverTheOrderTheyCame
   }
 }
 
+TEST_F(GlParticlesTest, PuffsAndTranslucentPanesBlendTogetherFarthestFirst) {
+  struct Case {
+    const char* name;
+    float paneZ;
+    bool paneOverPuff;
+  };
+  const Case cases[] = {
+      {"pane in front", -2.5f, true},
+      {"pane behind", 2.0f, false},
+  };
+  cameraAt({0, 0, -6}, {0, 0, 0});
+  shape("Wall", Mesh::box(), {0, 0, 4}, {20, 20, 0.2f}, {0.1f, 0.1f, 0.1f, 1});
+  GameObject pane = shape("Pane", Mesh::box(), {0, 0, 0}, {3, 3, 0.05f}, {1, 0, 0, 0.6f});
+  ParticleEmitter& emitter = stillEmitter("Smoke");
+  emitter.emit(still({0, 0, 0}, {1, 1, 1, 1}));
+  emitter.advance(100.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pane.setPosition({0, 0, c.paneZ});
+    const Rgb seen = at(frame(), {0, 0, 0});
+    if (c.paneOverPuff) {
+      EXPECT_GT(seen.r, seen.g + 50) << "the red pane tints the puff behind it";
+    } else {
+      EXPECT_LT(seen.r, seen.g + 30) << "the white puff covers the pane behind it";
+    }
+  }
+}
+
 /// The city with its car, drawn: a slide on sand and on the road, then the frame with the
 /// particles and without them, time all but stopped between them.
 class GlTyreSmokeTest : public GlSceneTest {

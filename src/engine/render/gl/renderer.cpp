@@ -211,9 +211,8 @@ void GlRenderer::render(RenderScene& scene) {
   glActiveTexture(GL_TEXTURE0);
   drawBatches(visibleBatches_);
   drawSkidMarks(scene, viewProjection);
-  drawTranslucent();
   collectParticles(scene, view);
-  drawParticles(viewProjection);
+  drawTranslucent(viewProjection);
   glBindVertexArray(0);
   glUseProgram(0);
 }
@@ -342,18 +341,20 @@ void GlRenderer::groupRuns(const std::vector<Item>& items, std::size_t first, st
 
 void GlRenderer::drawBatches(const std::vector<Batch>& batches) {
   GLuint boundTexture = 0;
-  for (const Batch& batch : batches) {
-    glBindVertexArray(batch.mesh->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    pointInstanceAttributes(batch.first);
-    if (batch.texture != boundTexture) {
-      glBindTexture(GL_TEXTURE_2D, batch.texture);
-      boundTexture = batch.texture;
-    }
-    glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
-    ++stats_.draws;
-    stats_.triangles += batch.mesh->indexCount / 3 * batch.count;
+  for (const Batch& batch : batches) drawBatch(batch, boundTexture);
+}
+
+void GlRenderer::drawBatch(const Batch& batch, GLuint& boundTexture) {
+  glBindVertexArray(batch.mesh->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  pointInstanceAttributes(batch.first);
+  if (batch.texture != boundTexture) {
+    glBindTexture(GL_TEXTURE_2D, batch.texture);
+    boundTexture = batch.texture;
   }
+  glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
+  ++stats_.draws;
+  stats_.triangles += batch.mesh->indexCount / 3 * batch.count;
 }
 
 void GlRenderer::drawSkidMarks(RenderScene& scene, const glm::mat4& viewProjection) {
@@ -404,14 +405,38 @@ void GlRenderer::drawSkidMarks(RenderScene& scene, const glm::mat4& viewProjecti
   glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::drawTranslucent() {
-  if (translucentBatches_.empty()) return;
-  glUseProgram(lit_.id());
-  // Seen through, so they hide nothing behind them, not even one another.
+void GlRenderer::drawTranslucent(const glm::mat4& viewProjection) {
+  if (translucentBatches_.empty() && particleDistances_.empty()) return;
+  uploadParticles(viewProjection);
+  // Seen through, so they hide nothing behind them, not even one another: the panes and the
+  // puffs go together, farthest first, a batch split where puffs come between its panes.
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  drawBatches(translucentBatches_);
+  const std::size_t base = visible_.size() + casters_.size();
+  std::size_t particle = 0;
+  const auto particlesBeyond = [&](float distance2) {
+    const std::size_t from = particle;
+    while (particle < particleDistances_.size() && particleDistances_[particle] > distance2) ++particle;
+    drawParticles(from, particle);
+  };
+  for (const Batch& batch : translucentBatches_) {
+    std::size_t from = batch.first - base;
+    const std::size_t end = from + static_cast<std::size_t>(batch.count);
+    while (from < end) {
+      particlesBeyond(translucent_[from].distance2);
+      std::size_t to = from + 1;
+      while (to < end &&
+             (particle == particleDistances_.size() || translucent_[to].distance2 >= particleDistances_[particle])) {
+        ++to;
+      }
+      glUseProgram(lit_.id());
+      GLuint boundTexture = 0;
+      drawBatch({batch.mesh, batch.texture, base + from, static_cast<GLsizei>(to - from)}, boundTexture);
+      from = to;
+    }
+  }
+  particlesBeyond(-1.0f);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 }
@@ -419,6 +444,7 @@ void GlRenderer::drawTranslucent() {
 void GlRenderer::collectParticles(RenderScene& scene, const CameraView& view) {
   sortedParticles_.clear();
   particleVertices_.clear();
+  particleDistances_.clear();
   const Vector3 eye = view.position;
   scene.particles.forEach([&](ParticleEmitter& emitter) {
     for (const Particle& p : emitter.live()) {
@@ -446,13 +472,16 @@ void GlRenderer::collectParticles(RenderScene& scene, const CameraView& view) {
       const glm::vec3 at = centre + (right * (c[0] * 2.0f - 1.0f) + up * (c[1] * 2.0f - 1.0f)) * half;
       particleVertices_.push_back({{at.x, at.y, at.z}, {c[0], c[1]}, {p.colour.r, p.colour.g, p.colour.b, alpha}});
     }
+    particleDistances_.push_back(sorted.distance2);
     ++stats_.particles;
   }
 }
 
-void GlRenderer::drawParticles(const glm::mat4& viewProjection) {
-  if (particleVertices_.empty() || !particle_.valid()) return;
-  glBindVertexArray(particleArray_);
+void GlRenderer::uploadParticles(const glm::mat4& viewProjection) {
+  if (particleVertices_.empty() || !particle_.valid()) {
+    particleDistances_.clear();
+    return;
+  }
   glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
   const std::size_t bytes = particleVertices_.size() * sizeof(ParticleVertex);
   if (bytes > particleCapacity_) particleCapacity_ = std::max(bytes, particleCapacity_ * 2);
@@ -460,21 +489,20 @@ void GlRenderer::drawParticles(const glm::mat4& viewProjection) {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleVertices_.data());
   glUseProgram(particle_.id());
   glUniformMatrix4fv(particle_.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+}
+
+void GlRenderer::drawParticles(std::size_t from, std::size_t to) {
+  if (from >= to) return;
+  glUseProgram(particle_.id());
+  glBindVertexArray(particleArray_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, particleSprite_);
-  // Seen through, as the translucent materials are; drawn after them, so a puff seen through
-  // a pane shows over it.
+  // Sprites are drawn whichever way they wind.
   glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices_.size()));
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from * 6), static_cast<GLsizei>((to - from) * 6));
   ++stats_.draws;
-  stats_.triangles += static_cast<int>(particleVertices_.size() / 3);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
+  stats_.triangles += static_cast<int>((to - from) * 2);
   glEnable(GL_CULL_FACE);
-  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace cd::engine

@@ -87,11 +87,17 @@ class GlRenderer final : public Renderer {
   /// One batch per run of items that share a mesh and texture, in the items' order.
   static void groupRuns(const std::vector<Item>& items, std::size_t first, std::vector<Batch>& batches);
   void drawBatches(const std::vector<Batch>& batches);
+  /// boundTexture: what is bound to texture 0, kept up to date.
+  void drawBatch(const Batch& batch, GLuint& boundTexture);
   void drawSkidMarks(RenderScene& scene, const glm::mat4& viewProjection);
-  void drawTranslucent();
-  /// Fills particleVertices_ with the scene's particles as quads facing the eye, farthest first.
+  /// The translucent batches and the particles, farthest first among them all.
+  void drawTranslucent(const glm::mat4& viewProjection);
+  /// Fills particleVertices_ with the scene's particles as quads facing the eye, farthest first,
+  /// and particleDistances_ with each quad's squared distance from the eye.
   void collectParticles(RenderScene& scene, const CameraView& view);
-  void drawParticles(const glm::mat4& viewProjection);
+  void uploadParticles(const glm::mat4& viewProjection);
+  /// Quads from..to of particleVertices_.
+  void drawParticles(std::size_t from, std::size_t to);
 
   GlContext& context_;
   GlProgram lit_;
@@ -122,6 +128,7 @@ class GlRenderer final : public Renderer {
   std::vector<float> skidVertices_;
   std::vector<SortedParticle> sortedParticles_;
   std::vector<ParticleVertex> particleVertices_;
+  std::vector<float> particleDistances_;
   RenderStats stats_;
 };
 

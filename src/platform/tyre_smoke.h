@@ -32,7 +32,7 @@ struct GroundArea {
 class TyreSmoke : public Behaviour {
  public:
   /// Particles per second one wheel puffs at its thickest.
-  static constexpr float fullRate = 60.0f;
+  static constexpr float fullRate = 45.0f;
   /// Sideways slip (a wheel going straight across its heading is 1) from which the rate is full.
   static constexpr float fullSlip = 1.0f;
   /// m/s of the car from which the rate is full; below it the rate falls with the speed.

@@ -52,7 +52,7 @@ void TyreSmoke::feed(const Wheel& wheel, Vector3 carVelocity, float dt, float& o
                  Vector3{particles->random(-0.6f, 0.6f), particles->random(0.3f, 0.9f), particles->random(-0.6f, 0.6f)};
     p.colour = dust ? dustColour : smokeColour;
     p.startSize = particles->random(0.4f, 0.7f);
-    p.endSize = particles->random(2.4f, 3.4f) * (dust ? 1.2f : 1.0f);
+    p.endSize = particles->random(2.0f, 2.8f) * (dust ? 1.2f : 1.0f);
     p.lifetime = particles->random(1.6f, 2.4f) * (dust ? 0.8f : 1.0f);
     particles->emit(p);
   }

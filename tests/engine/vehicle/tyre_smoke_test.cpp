@@ -15,27 +15,27 @@ TEST(TyreSmoke, EmissionRisesWithSlipAboveTheSkidThresholdAndWithSpeed) {
   struct Case {
     float slip;
     float speed;
-    float rate;  // particles per second
+    float share;  // of the full rate
   };
   const Case cases[] = {
-      {0.0f, 20.0f, 0.0f},    // rolling straight
-      {0.49f, 20.0f, 0.0f},   // slipping but not skidding
-      {0.5f, 20.0f, 0.0f},    // exactly on the threshold is not a skid
-      {0.55f, 20.0f, 6.0f},   // just past it: a wisp
-      {0.75f, 20.0f, 30.0f},  // halfway to a wheel going straight across
-      {1.0f, 20.0f, 60.0f},   // straight across: full
-      {1.6f, 20.0f, 60.0f},   // never more than full
-      {0.75f, 15.0f, 30.0f},  // full from the full speed on
-      {0.75f, 7.5f, 15.0f},   // half as fast, half as much
-      {1.0f, 3.0f, 12.0f},    // a slow donut still smokes a little
-      {1.0f, 0.0f, 0.0f},     // standing still
-      {1.0f, -5.0f, 0.0f},    // a speed is never negative; if it were, no smoke
-      {nan, 20.0f, 0.0f},     // a broken contact smokes nothing
+      {0.0f, 20.0f, 0.0f},   // rolling straight
+      {0.49f, 20.0f, 0.0f},  // slipping but not skidding
+      {0.5f, 20.0f, 0.0f},   // exactly on the threshold is not a skid
+      {0.55f, 20.0f, 0.1f},  // just past it: a wisp
+      {0.75f, 20.0f, 0.5f},  // halfway to a wheel going straight across
+      {1.0f, 20.0f, 1.0f},   // straight across: full
+      {1.6f, 20.0f, 1.0f},   // never more than full
+      {0.75f, 15.0f, 0.5f},  // full from the full speed on
+      {0.75f, 7.5f, 0.25f},  // half as fast, half as much
+      {1.0f, 3.0f, 0.2f},    // a slow donut still smokes a little
+      {1.0f, 0.0f, 0.0f},    // standing still
+      {1.0f, -5.0f, 0.0f},   // a speed is never negative; if it were, no smoke
+      {nan, 20.0f, 0.0f},    // a broken contact smokes nothing
       {1.0f, nan, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("slip " + std::to_string(c.slip) + " at " + std::to_string(c.speed) + " m/s");
-    EXPECT_NEAR(TyreSmoke::emissionRate(c.slip, c.speed, skid), c.rate, 1e-3f);
+    EXPECT_NEAR(TyreSmoke::emissionRate(c.slip, c.speed, skid), c.share * TyreSmoke::fullRate, 1e-3f);
   }
 }
 

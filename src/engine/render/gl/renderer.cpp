@@ -22,6 +22,7 @@ constexpr float shadowHalfDepth = 150.0f;
 constexpr float skidLift = 0.02f;  // m above the ground, over the road's own surface
 constexpr Color skidColour{0.06f, 0.06f, 0.06f, 1.0f};
 constexpr int particleSpriteSide = 64;  // texels
+constexpr float faintestParticle = 0.02f;
 
 glm::vec3 vec(Vector3 v) { return {v.x, v.y, v.z}; }
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
@@ -460,7 +461,8 @@ void GlRenderer::collectParticles(RenderScene& scene, const CameraView& view) {
   for (const SortedParticle& sorted : sortedParticles_) {
     const Particle& p = *sorted.particle;
     const float alpha = ParticleEmitter::opacity(p);
-    if (!(alpha > 0.0f)) continue;
+    // A puff this thin no longer shows, yet at its largest it would cost the most to fill.
+    if (!(alpha > faintestParticle)) continue;
     const float half = ParticleEmitter::size(p) * 0.5f;
     // Pulled towards the eye by its own radius, a sprite low over the road stays clear of it
     // instead of being cut along a hard line where it would pass into it.

@@ -1,13 +1,14 @@
 #pragma once
 // Area render/: what a camera sees and how it is drawn. Meshes, textures and renderers
-// (mesh*.cpp, texture.cpp), the camera's view and frustum (view.h, visibility.h), the
-// visibility callbacks and the hand-over of a frame's lists to a Renderer (renderer.h):
-// none headless, OpenGL in gl/ (renderer, shaders, GPU resources, the window's screen and
-// its read-back into PNG files).
+// (mesh*.cpp, texture.cpp), particles and their sprite (particle_emitter.cpp,
+// particle_sprite.h), the camera's view and frustum (view.h, visibility.h), the visibility
+// callbacks and the hand-over of a frame's lists to a Renderer (renderer.h): none headless,
+// OpenGL in gl/ (renderer, shaders, GPU resources, the window's screen and its read-back into
+// PNG files).
 //
 // The frame's rendering work: it keeps the renderers, cameras, lights, skid marks and particle
-// emitters of active objects and, in the present step, tells behaviours when their renderers
-// come into or leave the main camera's view (see MeshRenderer), then has its renderer draw the frame
+// emitters of active objects and, in the present step, tells behaviours when their renderers come
+// into or leave the main camera's view (see MeshRenderer), then has its renderer draw the frame
 // (headless: nothing; a window build: OpenGL).
 
 #include <cstdint>

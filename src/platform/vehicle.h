@@ -23,6 +23,7 @@ namespace cd {
 
 class VehicleCamera;
 class SkidMarks;
+class TyreSmoke;
 
 enum class WheelPlace { FrontLeft, FrontRight, RearLeft, RearRight };
 
@@ -81,6 +82,8 @@ class Wheel : public Behaviour {
   Vector3 lastMarkNormal_;  // of the ground under lastMark_
   RaycastHit hit_;
   Vector3 patchVelocity_;  // of the body at the hit over the ground's, as the contact was read
+  // The part of a particle of tyre smoke not yet puffed.
+  float smokeOwed_ = 0.0f;
 };
 
 /// The values that make one car differ from another. Read when the controller wakes.
@@ -172,6 +175,8 @@ class VehicleController : public Behaviour {
   /// The marks the wheels lay; by default the SkidMarks on the scene's "SkidMarks" object.
   void setSkidMarks(SkidMarks& marks);
   bool hasSkidMarks() const;
+  /// The smoke the wheels puff; by default the TyreSmoke on the scene's "TyreSmoke" object, if any.
+  void setTyreSmoke(TyreSmoke& smoke);
 
   /// Called on the car body's collisions before the controller's own crash handling.
   virtual void onBodyCollisionEnter(const Collision& /*collision*/) {}
@@ -207,6 +212,7 @@ class VehicleController : public Behaviour {
   GameObject crashSound_;
   GameObject skidSound_;
   Ref<SkidMarks> skidMarks_;
+  Ref<TyreSmoke> tyreSmoke_;
   Ref<VehicleCamera> camera_;
   float damage_ = 0.0f;
   float upsideDown_ = 0.0f;

@@ -5,8 +5,10 @@
 #include "controls/race_camera_switch.h"
 #include "platform/engine.h"
 #include "platform/render.h"
+#include "platform/tyre_smoke.h"
 #include "platform/vehicle.h"
 #include "race/game_manager.h"
+#include "scenes/city/city_layout.h"
 #include "scenes/city/city_parts.h"
 #include "scenes/scene_builders.h"
 
@@ -23,6 +25,11 @@ void buildCity() {
   sun.setRotation(Quaternion::euler(50.0f, -30.0f, 0.0f));
   sun.addComponent<Light>();
   GameObject::create("SkidMarks").addComponent<SkidMarks>();
+  // The plaza's paving is sand: wheels sliding on it raise dust, elsewhere they smoke.
+  const city::Area plaza = city::plazaArea();
+  GameObject::create("TyreSmoke")
+      .addComponent<TyreSmoke>()
+      .sand.push_back({plaza.minX, plaza.minZ, plaza.maxX, plaza.maxZ});
   // The race hands the car to the follow camera as it creates it.
   GameObject view = GameObject::create("MainCamera");
   view.setTag(Camera::mainTag);

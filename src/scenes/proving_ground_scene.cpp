@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/tyre_smoke.h"
 #include "platform/vehicle.h"
 #include "scenes/scene_builders.h"
 #include "scenes/ui_builder.h"
@@ -64,6 +65,7 @@ void buildProvingGround() {
 
   GameObject skids = GameObject::create("SkidMarks");
   skids.addComponent<SkidMarks>();
+  GameObject::create("TyreSmoke").addComponent<TyreSmoke>();
 
   GameObject car = Templates::instantiate("cars/car0", {}, Quaternion::identity());
   VehicleController* controller = car.getComponent<VehicleController>().get();

@@ -3,6 +3,7 @@
 // Headless runs draw nothing; a window build puts the OpenGL renderer in its place.
 
 #include "engine/core/component_list.h"
+#include "platform/particles.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
 
@@ -15,6 +16,7 @@ struct RenderScene {
   ComponentList<Light>& lights;
   ComponentList<SkidMarks>& skidMarks;
   const Camera* camera;  ///< the main camera; nullptr when there is none
+  ComponentList<ParticleEmitter>& particles;
 };
 
 class Renderer {

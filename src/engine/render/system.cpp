@@ -28,6 +28,7 @@ RenderSystem::RenderSystem() {
     cameras_.serve(runtime->world());
     lights_.serve(runtime->world());
     skidMarks_.serve(runtime->world());
+    particles_.serve(runtime->world());
   }
 }
 
@@ -67,7 +68,7 @@ void RenderSystem::present() {
     if (is != was) tellBehaviours(renderer, is);
   });
   // The camera visibility was tested from; objects go only at the end of the frame.
-  RenderScene scene{renderers_, lights_, skidMarks_, camera};
+  RenderScene scene{renderers_, lights_, skidMarks_, camera, particles_};
   const DrawScope drawing;
   renderer_->render(scene);
 }

@@ -7,6 +7,7 @@
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "platform/tyre_smoke.h"
 #include "platform/vehicle.h"
 
 namespace cd {
@@ -73,6 +74,9 @@ void VehicleController::start() {
   if (!skidMarks_) {
     if (GameObject marks = GameObject::find("SkidMarks")) skidMarks_ = marks.getComponent<SkidMarks>();
   }
+  if (!tyreSmoke_) {
+    if (GameObject smoke = GameObject::find("TyreSmoke")) tyreSmoke_ = smoke.getComponent<TyreSmoke>();
+  }
   for (GameObject sound : {engineOn_, engineOff_, skidSound_}) {
     if (Ref<AudioSource> source = sound.getComponent<AudioSource>()) {
       source->loop = true;
@@ -96,6 +100,7 @@ Wheel* VehicleController::wheel(WheelPlace place) const { return wheels_[slot(pl
 
 void VehicleController::setSkidMarks(SkidMarks& marks) { skidMarks_ = marks; }
 bool VehicleController::hasSkidMarks() const { return skidMarks_.alive(); }
+void VehicleController::setTyreSmoke(TyreSmoke& smoke) { tyreSmoke_ = smoke; }
 
 float VehicleController::groundReach() const {
   return bumpRoom + model_->settings.frontSuspension.travel + model_->settings.wheel.radius;
@@ -200,6 +205,7 @@ void VehicleController::fixedUpdate() {
       shown.setLocalRotation(i < 2 ? steeredModel * spun : spun);
     }
     layMarks(w);
+    if (TyreSmoke* smoke = tyreSmoke_.get()) smoke->feed(w, velocity, dt, w.smokeOwed_);
   }
   rb->addForce(velocity * (-model_->settings.body.airDrag * velocity.magnitude()));
 

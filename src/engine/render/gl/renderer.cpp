@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/gl/shaders.h"
+#include "engine/render/particle_sprite.h"
 #include "engine/render/view.h"
 
 namespace cd::engine {
@@ -20,6 +21,8 @@ constexpr float shadowHalfWidth = 40.0f;
 constexpr float shadowHalfDepth = 150.0f;
 constexpr float skidLift = 0.02f;  // m above the ground, over the road's own surface
 constexpr Color skidColour{0.06f, 0.06f, 0.06f, 1.0f};
+constexpr int particleSpriteSide = 64;  // texels
+constexpr float faintestParticle = 0.02f;
 
 glm::vec3 vec(Vector3 v) { return {v.x, v.y, v.z}; }
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
@@ -66,7 +69,8 @@ GlRenderer::GlRenderer(GlContext& context)
     : context_(context),
       lit_("lit", shaders::litVertex, shaders::litFragment),
       shadow_("shadow", shaders::shadowVertex, shaders::shadowFragment),
-      skid_("skid marks", shaders::skidVertex, shaders::skidFragment) {
+      skid_("skid marks", shaders::skidVertex, shaders::skidFragment),
+      particle_("particles", shaders::particleVertex, shaders::particleFragment) {
   glGenBuffers(1, &instanceBuffer_);
   resources_ = std::make_unique<GlResources>(instanceBuffer_);
 
@@ -95,9 +99,40 @@ GlRenderer::GlRenderer(GlContext& context)
   glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
   glBindVertexArray(0);
 
+  glGenVertexArrays(1, &particleArray_);
+  glBindVertexArray(particleArray_);
+  glGenBuffers(1, &particleBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  constexpr auto particleStride = static_cast<GLsizei>(sizeof(ParticleVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, particleStride,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, particleStride,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, corner)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, particleStride,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, colour)));
+  glBindVertexArray(0);
+
+  const std::vector<std::uint8_t> sprite = softRoundSprite(particleSpriteSide);
+  glGenTextures(1, &particleSprite_);
+  glBindTexture(GL_TEXTURE_2D, particleSprite_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, particleSpriteSide, particleSpriteSide, 0, GL_RED, GL_UNSIGNED_BYTE,
+               sprite.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
   glUseProgram(lit_.id());
   glUniform1i(lit_.uniform("uTexture"), 0);
   glUniform1i(lit_.uniform("uShadowMap"), 1);
+  glUseProgram(particle_.id());
+  glUniform1i(particle_.uniform("uSprite"), 0);
   glUseProgram(0);
 }
 
@@ -109,6 +144,9 @@ GlRenderer::~GlRenderer() {
   glDeleteFramebuffers(1, &shadowFramebuffer_);
   glDeleteVertexArrays(1, &skidArray_);
   glDeleteBuffers(1, &skidBuffer_);
+  glDeleteVertexArrays(1, &particleArray_);
+  glDeleteBuffers(1, &particleBuffer_);
+  glDeleteTextures(1, &particleSprite_);
 }
 
 void GlRenderer::render(RenderScene& scene) {
@@ -174,7 +212,8 @@ void GlRenderer::render(RenderScene& scene) {
   glActiveTexture(GL_TEXTURE0);
   drawBatches(visibleBatches_);
   drawSkidMarks(scene, viewProjection);
-  drawTranslucent();
+  collectParticles(scene, view);
+  drawTranslucent(viewProjection);
   glBindVertexArray(0);
   glUseProgram(0);
 }
@@ -303,18 +342,20 @@ void GlRenderer::groupRuns(const std::vector<Item>& items, std::size_t first, st
 
 void GlRenderer::drawBatches(const std::vector<Batch>& batches) {
   GLuint boundTexture = 0;
-  for (const Batch& batch : batches) {
-    glBindVertexArray(batch.mesh->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    pointInstanceAttributes(batch.first);
-    if (batch.texture != boundTexture) {
-      glBindTexture(GL_TEXTURE_2D, batch.texture);
-      boundTexture = batch.texture;
-    }
-    glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
-    ++stats_.draws;
-    stats_.triangles += batch.mesh->indexCount / 3 * batch.count;
+  for (const Batch& batch : batches) drawBatch(batch, boundTexture);
+}
+
+void GlRenderer::drawBatch(const Batch& batch, GLuint& boundTexture) {
+  glBindVertexArray(batch.mesh->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  pointInstanceAttributes(batch.first);
+  if (batch.texture != boundTexture) {
+    glBindTexture(GL_TEXTURE_2D, batch.texture);
+    boundTexture = batch.texture;
   }
+  glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
+  ++stats_.draws;
+  stats_.triangles += batch.mesh->indexCount / 3 * batch.count;
 }
 
 void GlRenderer::drawSkidMarks(RenderScene& scene, const glm::mat4& viewProjection) {
@@ -365,16 +406,105 @@ void GlRenderer::drawSkidMarks(RenderScene& scene, const glm::mat4& viewProjecti
   glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::drawTranslucent() {
-  if (translucentBatches_.empty()) return;
-  glUseProgram(lit_.id());
-  // Seen through, so they hide nothing behind them, not even one another.
+void GlRenderer::drawTranslucent(const glm::mat4& viewProjection) {
+  if (translucentBatches_.empty() && particleDistances_.empty()) return;
+  uploadParticles(viewProjection);
+  // Seen through, so they hide nothing behind them, not even one another: the panes and the
+  // puffs go together, farthest first, a batch split where puffs come between its panes.
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  drawBatches(translucentBatches_);
+  const std::size_t base = visible_.size() + casters_.size();
+  std::size_t particle = 0;
+  const auto particlesBeyond = [&](float distance2) {
+    const std::size_t from = particle;
+    while (particle < particleDistances_.size() && particleDistances_[particle] > distance2) ++particle;
+    drawParticles(from, particle);
+  };
+  for (const Batch& batch : translucentBatches_) {
+    std::size_t from = batch.first - base;
+    const std::size_t end = from + static_cast<std::size_t>(batch.count);
+    while (from < end) {
+      particlesBeyond(translucent_[from].distance2);
+      std::size_t to = from + 1;
+      while (to < end &&
+             (particle == particleDistances_.size() || translucent_[to].distance2 >= particleDistances_[particle])) {
+        ++to;
+      }
+      glUseProgram(lit_.id());
+      GLuint boundTexture = 0;
+      drawBatch({batch.mesh, batch.texture, base + from, static_cast<GLsizei>(to - from)}, boundTexture);
+      from = to;
+    }
+  }
+  particlesBeyond(-1.0f);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::collectParticles(RenderScene& scene, const CameraView& view) {
+  sortedParticles_.clear();
+  particleVertices_.clear();
+  particleDistances_.clear();
+  const Vector3 eye = view.position;
+  scene.particles.forEach([&](ParticleEmitter& emitter) {
+    for (const Particle& p : emitter.live()) {
+      const Vector3 away = p.position - eye;
+      sortedParticles_.push_back({away.x * away.x + away.y * away.y + away.z * away.z, &p});
+    }
+  });
+  std::sort(sortedParticles_.begin(), sortedParticles_.end(),
+            [](const SortedParticle& a, const SortedParticle& b) { return a.distance2 > b.distance2; });
+  const glm::vec3 right = vec(view.rotation * Vector3::right());
+  const glm::vec3 up = vec(view.rotation * Vector3::up());
+  constexpr float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+  for (const SortedParticle& sorted : sortedParticles_) {
+    const Particle& p = *sorted.particle;
+    const float alpha = ParticleEmitter::opacity(p);
+    // A puff this thin no longer shows, yet at its largest it would cost the most to fill.
+    if (!(alpha > faintestParticle)) continue;
+    const float half = ParticleEmitter::size(p) * 0.5f;
+    // Pulled towards the eye by its own radius, a sprite low over the road stays clear of it
+    // instead of being cut along a hard line where it would pass into it.
+    const glm::vec3 toEye = vec(eye) - vec(p.position);
+    const float eyeDistance = glm::length(toEye);
+    const float pull = std::min(half, eyeDistance * 0.5f);
+    const glm::vec3 centre = vec(p.position) + (eyeDistance > 1e-4f ? toEye / eyeDistance * pull : glm::vec3(0.0f));
+    for (const auto& c : corners) {
+      const glm::vec3 at = centre + (right * (c[0] * 2.0f - 1.0f) + up * (c[1] * 2.0f - 1.0f)) * half;
+      particleVertices_.push_back({{at.x, at.y, at.z}, {c[0], c[1]}, {p.colour.r, p.colour.g, p.colour.b, alpha}});
+    }
+    particleDistances_.push_back(sorted.distance2);
+    ++stats_.particles;
+  }
+}
+
+void GlRenderer::uploadParticles(const glm::mat4& viewProjection) {
+  if (particleVertices_.empty() || !particle_.valid()) {
+    particleDistances_.clear();
+    return;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  const std::size_t bytes = particleVertices_.size() * sizeof(ParticleVertex);
+  if (bytes > particleCapacity_) particleCapacity_ = std::max(bytes, particleCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleVertices_.data());
+  glUseProgram(particle_.id());
+  glUniformMatrix4fv(particle_.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+}
+
+void GlRenderer::drawParticles(std::size_t from, std::size_t to) {
+  if (from >= to) return;
+  glUseProgram(particle_.id());
+  glBindVertexArray(particleArray_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, particleSprite_);
+  // Sprites are drawn whichever way they wind.
+  glDisable(GL_CULL_FACE);
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from * 6), static_cast<GLsizei>((to - from) * 6));
+  ++stats_.draws;
+  stats_.triangles += static_cast<int>((to - from) * 2);
+  glEnable(GL_CULL_FACE);
 }
 
 }  // namespace cd::engine

@@ -6,7 +6,8 @@
 // The OpenGL renderer: the main camera's view of every visible renderer, lit by the sun
 // (the first directional light) with one shadow map around the camera, ambient light from the
 // sky, and the nearest few point lights; skid marks as fading quads on the ground; the camera's
-// background colour as the sky. Renderers sharing a mesh and texture are drawn in one
+// background colour as the sky; particles as soft round sprites facing the camera, blended
+// with the translucent materials, farthest first. Renderers sharing a mesh and texture are drawn in one
 // instanced call, their transforms and colours in one buffer filled once a frame. Materials
 // whose colour has alpha below 1 are blended over the rest, farthest first, and cast no shadow.
 
@@ -29,6 +30,7 @@ struct RenderStats {
   int draws = 0;      ///< draw calls, both passes
   int triangles = 0;  ///< drawn, both passes
   int skidQuads = 0;
+  int particles = 0;
 };
 
 class GlRenderer final : public Renderer {
@@ -58,6 +60,15 @@ class GlRenderer final : public Renderer {
     std::size_t first;  ///< instance index in the buffer
     GLsizei count;
   };
+  struct ParticleVertex {
+    float position[3];
+    float corner[2];
+    float colour[4];
+  };
+  struct SortedParticle {
+    float distance2;
+    const Particle* particle;
+  };
   struct PointLight {
     float distance2;
     const Light* light;
@@ -76,13 +87,23 @@ class GlRenderer final : public Renderer {
   /// One batch per run of items that share a mesh and texture, in the items' order.
   static void groupRuns(const std::vector<Item>& items, std::size_t first, std::vector<Batch>& batches);
   void drawBatches(const std::vector<Batch>& batches);
+  /// boundTexture: what is bound to texture 0, kept up to date.
+  void drawBatch(const Batch& batch, GLuint& boundTexture);
   void drawSkidMarks(RenderScene& scene, const glm::mat4& viewProjection);
-  void drawTranslucent();
+  /// The translucent batches and the particles, farthest first among them all.
+  void drawTranslucent(const glm::mat4& viewProjection);
+  /// Fills particleVertices_ with the scene's particles as quads facing the eye, farthest first,
+  /// and particleDistances_ with each quad's squared distance from the eye.
+  void collectParticles(RenderScene& scene, const CameraView& view);
+  void uploadParticles(const glm::mat4& viewProjection);
+  /// Quads from..to of particleVertices_.
+  void drawParticles(std::size_t from, std::size_t to);
 
   GlContext& context_;
   GlProgram lit_;
   GlProgram shadow_;
   GlProgram skid_;
+  GlProgram particle_;
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
   std::unique_ptr<GlResources> resources_;
@@ -91,6 +112,10 @@ class GlRenderer final : public Renderer {
   GLuint skidArray_ = 0;
   GLuint skidBuffer_ = 0;
   std::size_t skidCapacity_ = 0;
+  GLuint particleArray_ = 0;
+  GLuint particleBuffer_ = 0;
+  std::size_t particleCapacity_ = 0;
+  GLuint particleSprite_ = 0;
 
   // Kept between frames so that a steady frame allocates nothing.
   std::vector<Item> visible_;
@@ -101,6 +126,9 @@ class GlRenderer final : public Renderer {
   std::vector<Batch> casterBatches_;
   std::vector<Batch> translucentBatches_;
   std::vector<float> skidVertices_;
+  std::vector<SortedParticle> sortedParticles_;
+  std::vector<ParticleVertex> particleVertices_;
+  std::vector<float> particleDistances_;
   RenderStats stats_;
 };
 

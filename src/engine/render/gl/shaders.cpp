@@ -111,4 +111,33 @@ void main() {
 }
 )";
 
+// Particles come as camera-facing quads already placed in the world, each corner with its
+// sprite coordinate and the particle's colour and opacity.
+const char* const particleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vCorner = aCorner;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const particleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+uniform sampler2D uSprite;
+out vec4 fragColor;
+void main() {
+  float alpha = vColor.a * texture(uSprite, vCorner).r;
+  // Nothing to blend: skipping it saves a software rasteriser the read and write.
+  if (alpha < 1.0 / 255.0) discard;
+  fragColor = vec4(vColor.rgb, alpha);
+}
+)";
+
 }  // namespace cd::engine::shaders

@@ -9,6 +9,8 @@ extern const char* const shadowVertex;
 extern const char* const shadowFragment;
 extern const char* const skidVertex;
 extern const char* const skidFragment;
+extern const char* const particleVertex;
+extern const char* const particleFragment;
 
 /// Point lights the lit shader takes at once.
 inline constexpr int maxPointLights = 4;

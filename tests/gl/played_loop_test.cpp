@@ -314,6 +314,12 @@ TEST(PlayedLoop, WithTheMouseOnly) {
     game.frames(2);
     GameManager* race = game.race();
     ASSERT_TRUE(race && game.car());
+    EXPECT_FALSE(WindowGame::active("Button_Throttle")) << "no touch yet: a desktop player drives by keys";
+    // A laptop with a touch screen: one finger seen brings in the pedals, which the mouse then holds.
+    game.finger(SDL_FINGERDOWN, 9, {640.0f, 500.0f});
+    game.finger(SDL_FINGERUP, 9, {640.0f, 500.0f});
+    game.frames(2);
+    ASSERT_TRUE(WindowGame::active("Button_Throttle"));
 
     const Vector3 start = game.car()->gameObject().position();
     const Vector2 pedal = WindowGame::pointsOf("Button_Throttle");

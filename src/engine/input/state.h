@@ -56,6 +56,10 @@ class InputState final : public Subsystem {
   void setAxis(const std::string& name, float value);
   void setAcceleration(Vector3 g);
   void menuMove(MenuMove move);
+  /// The system says the screen takes touches; the player need not have touched it yet.
+  void reportTouchScreen() { touchScreen_ = true; }
+  /// A controller was plugged in or gave input; it stays known for the launch.
+  void controllerSeen() { controller_ = true; }
 
   /// From now on every input given, and each frame that latches it, goes to recorder too.
   void setRecorder(InputRecorder* recorder) { recorder_ = recorder; }
@@ -80,6 +84,11 @@ class InputState final : public Subsystem {
   Vector3 acceleration() const { return acceleration_; }
   /// This frame's menu moves, in the order they came.
   const std::vector<MenuMove>& menuMoves() const { return menuMoves_; }
+  bool touchKnown() const { return touchScreen_ || touched_; }
+  Key boundKey(DrivingAction action) const { return bindings_[static_cast<std::size_t>(action)]; }
+  /// See Input::bindKey.
+  bool bindKey(DrivingAction action, Key key);
+  bool controllerKnown() const { return controller_; }
 
  private:
   struct PointerChange {
@@ -118,6 +127,10 @@ class InputState final : public Subsystem {
   Vector3 acceleration_{0.0f, -1.0f, 0.0f};
   InputRecorder* recorder_ = nullptr;
   std::vector<MenuMove> menuMoves_;
+  std::array<Key, drivingActionCount> bindings_{Key::W, Key::S, Key::A, Key::D, Key::Space, Key::C, Key::P};
+  bool touchScreen_ = false;
+  bool touched_ = false;
+  bool controller_ = false;
 };
 
 }  // namespace cd::engine

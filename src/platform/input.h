@@ -60,6 +60,8 @@ std::optional<Key> keyFromName(std::string_view name);
 enum class DrivingAction { Throttle, Brake, Left, Right, Handbrake, Camera, Pause };
 constexpr int drivingActionCount = 7;
 
+/// The key's name as keyFromName reads it back ("W", "Space", "UpArrow"); "None" for none.
+std::string_view nameOfKey(Key key);
 /// The key as a player reads it on screen: "W", "SPACE", "UP".
 std::string keyCaption(Key key);
 

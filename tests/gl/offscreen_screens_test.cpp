@@ -188,8 +188,9 @@ TEST_F(OffscreenScreens, TheMenuWithItsOptionsDialogOpen) {
   // The dialog's black backdrop dims the menu's buttons outside it.
   const float through = 1.0f - Backdrop{}.color.a;
   const Color b = engine::uiLook::button;
+  const Vector2 promotion{200.0f, 44.0f};
   for (const char* name : {"Button_GoToPromotedGame1", "Button_MoreApps"}) {
-    expectFilled(image, centreOf(r, 0, name), wide, {b.r * through, b.g * through, b.b * through, 1.0f}, name);
+    expectFilled(image, centreOf(r, 0, name), promotion, {b.r * through, b.g * through, b.b * through, 1.0f}, name);
   }
   // The dialog's panel lies over the menu's own buttons.
   const Vector2 shop = pixelOf(centreOf(r, 0, "Button_Shop") + Vector2{-100.0f, 0.0f});

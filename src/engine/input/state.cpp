@@ -49,6 +49,8 @@ std::optional<Key> keyFromName(std::string_view name) {
   return std::nullopt;
 }
 
+std::string_view nameOfKey(Key key) { return engine::keyName(key); }
+
 std::string keyCaption(Key key) {
   switch (key) {
     case Key::UpArrow: return "UP";

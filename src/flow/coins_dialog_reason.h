@@ -1,0 +1,38 @@
+#pragma once
+// The coins dialog says why it opened: what the locked city costs, that the shop's buy fell
+// short, or only what the purse holds; the menu's ways to earn coins sit under it.
+
+#include <cstdint>
+#include <string>
+
+#include "flow/menu_manager.h"
+#include "platform/behaviour.h"
+#include "platform/ui.h"
+
+namespace cd {
+
+class CoinsDialogReason : public Behaviour {
+ public:
+  // Set by the scene.
+  Ref<MenuManager> menu;
+  Ref<Label> label;
+  std::string cityName;
+  std::int32_t cityPrice = 0;
+
+  /// The words for the menu's return flags and the purse; the shop wins when both are set, as
+  /// it does on the way back.
+  static std::string reasonFor(bool fromShop, bool fromLevel, const std::string& cityName, std::int32_t cityPrice,
+                               std::int32_t purse);
+
+  void update() override;
+
+ private:
+  struct Shown {
+    bool fromShop = false, fromLevel = false;
+    std::int32_t purse = -1;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown shown_;
+};
+
+}  // namespace cd

@@ -13,7 +13,7 @@ std::string CoinsDialogReason::reasonFor(bool fromShop, bool fromLevel, const st
 }
 
 // Text only when what it says changes, so a steady menu frame builds none.
-void CoinsDialogReason::update() {
+void CoinsDialogReason::show() {
   const MenuManager* m = menu.get();
   Label* l = label.get();
   if (!m || !l) return;

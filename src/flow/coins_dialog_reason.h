@@ -24,7 +24,9 @@ class CoinsDialogReason : public Behaviour {
   static std::string reasonFor(bool fromShop, bool fromLevel, const std::string& cityName, std::int32_t cityPrice,
                                std::int32_t purse);
 
-  void update() override;
+  /// Says it at once as the dialog opens, not a frame later.
+  void onEnable() override { show(); }
+  void update() override { show(); }
 
  private:
   struct Shown {
@@ -32,6 +34,7 @@ class CoinsDialogReason : public Behaviour {
     std::int32_t purse = -1;
     bool operator==(const Shown&) const = default;
   };
+  void show();
   Shown shown_;
 };
 

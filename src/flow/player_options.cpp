@@ -25,7 +25,7 @@ constexpr Key lastKey = Key::Z;
 
 }  // namespace
 
-void PlayerOptions::start() {
+void PlayerOptions::onEnable() {
   const AudioVolumes v = audioVolumes();
   if (Slider* s = masterVolumeSlider.get()) s->setValueWithoutNotify(v.master);
   if (Slider* s = musicVolumeSlider.get()) s->setValueWithoutNotify(v.music);
@@ -33,6 +33,8 @@ void PlayerOptions::start() {
   setText(qualityLabel, PlayerSettings::qualityName(Graphics::quality()));
   showKeys();
 }
+
+void PlayerOptions::onDisable() { awaited_.reset(); }
 
 void PlayerOptions::volumeSliderChanged() {
   const AudioVolumes was = audioVolumes();
@@ -64,12 +66,6 @@ void PlayerOptions::keyPressed(DrivingAction action) {
 
 void PlayerOptions::update() {
   if (!awaited_) return;
-  // Leaving the dialog gives up the wait: a key pressed later belongs to the menu.
-  if (!gameObject().activeInHierarchy()) {
-    awaited_.reset();
-    showKeys();
-    return;
-  }
   if (Input::getKeyDown(Key::Escape)) {
     awaited_.reset();
     showKeys();

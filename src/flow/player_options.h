@@ -22,8 +22,10 @@ class PlayerOptions : public Behaviour {
   /// The caption of each action's key button, in DrivingAction's order.
   std::array<Ref<Label>, drivingActionCount> keyLabels;
 
-  /// The sliders and captions show what is in effect.
-  void start() override;
+  /// The sliders and captions show what is in effect each time the dialog opens.
+  void onEnable() override;
+  /// Leaving the dialog gives up a wait: a key pressed later belongs to the menu.
+  void onDisable() override;
   /// While a key is awaited, the first key that goes down is bound (Escape gives up).
   void update() override;
   void describe(FieldWriter& out) const override;

@@ -22,6 +22,12 @@ float loadVolume(const char* entry) {
 
 }  // namespace
 
+std::vector<std::string> PlayerSettings::entryNames() {
+  std::vector<std::string> names{masterVolumeEntry, musicVolumeEntry, effectsVolumeEntry, qualityEntry};
+  for (int i = 0; i < drivingActionCount; ++i) names.emplace_back(keyEntry(static_cast<DrivingAction>(i)));
+  return names;
+}
+
 const char* PlayerSettings::keyEntry(DrivingAction action) {
   switch (action) {
     case DrivingAction::Throttle: return "keyThrottle";

@@ -4,6 +4,8 @@
 // own, so a damaged one loads as its default and spoils none of the others.
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -29,6 +31,8 @@ struct PlayerSettings {
   /// Puts them in effect at once; a key the input refuses keeps the one bound before.
   void apply() const;
 
+  /// Every entry's name, for the support commands that list what is stored.
+  static std::vector<std::string> entryNames();
   /// The entry of an action's key ("keyThrottle").
   static const char* keyEntry(DrivingAction action);
   /// The level's word on the options ("AUTO").

@@ -24,8 +24,8 @@ std::string DrivingPrompt::promptFor(bool touch, bool controller, const std::arr
     if (!letters && !driveKeys.empty()) driveKeys += "/";
     driveKeys += captionOf(keys, a);
   }
-  return "ARROWS OR " + driveKeys + " TO DRIVE, " + captionOf(keys, DrivingAction::Handbrake) +
-         " FOR THE HANDBRAKE, " + captionOf(keys, DrivingAction::Camera) + " FOR THE CAMERA";
+  return "ARROWS OR " + driveKeys + " TO DRIVE, " + captionOf(keys, DrivingAction::Handbrake) + " FOR THE HANDBRAKE, " +
+         captionOf(keys, DrivingAction::Camera) + " FOR THE CAMERA";
 }
 
 DrivingPrompt::Seen DrivingPrompt::now() {

@@ -144,17 +144,22 @@ void buildOptions(MenuManager& menu) {
     DrivingAction action;
     const char* name;
     const char* caption;
-  } keys[] = {{DrivingAction::Throttle, "Throttle", "THROTTLE"}, {DrivingAction::Brake, "Brake", "BRAKE"},
-              {DrivingAction::Left, "Left", "LEFT"},             {DrivingAction::Right, "Right", "RIGHT"},
-              {DrivingAction::Handbrake, "Handbrake", "HANDBRAKE"}, {DrivingAction::Camera, "Camera", "CAMERA"},
+  } keys[] = {{DrivingAction::Throttle, "Throttle", "THROTTLE"},
+              {DrivingAction::Brake, "Brake", "BRAKE"},
+              {DrivingAction::Left, "Left", "LEFT"},
+              {DrivingAction::Right, "Right", "RIGHT"},
+              {DrivingAction::Handbrake, "Handbrake", "HANDBRAKE"},
+              {DrivingAction::Camera, "Camera", "CAMERA"},
               {DrivingAction::Pause, "Pause", "PAUSE"}};
   float y = 145.0f;
   for (const auto& k : keys) {
     label("Label_Key" + std::string(k.name) + "Caption", options, {210.0f, y}, k.caption, 24.0f);
     const DrivingAction action = k.action;
-    Button& b = button("Button_Key" + std::string(k.name), options, {420.0f, y}, "", [moreRef, action] {
-      if (PlayerOptions* o = moreRef.get()) o->keyPressed(action);
-    }, {220.0f, 52.0f});
+    Button& b = button("Button_Key" + std::string(k.name), options, {420.0f, y}, "",
+                       [moreRef, action] {
+                         if (PlayerOptions* o = moreRef.get()) o->keyPressed(action);
+                       },
+                       {220.0f, 52.0f});
     more.keyLabels[static_cast<std::size_t>(action)] = captionOf(b);
     y -= 60.0f;
   }
@@ -175,8 +180,8 @@ void buildMenu() {
   controller.addComponent<PurseLabel>().label = purse;
 
   // Play first and largest; the locked city beside it, smaller.
-  Button& play = button("Button_Play", {}, {0.0f, 160.0f}, "PLAY", bind(menu, &MenuManager::playPressed),
-                        {400.0f, 120.0f});
+  Button& play =
+      button("Button_Play", {}, {0.0f, 160.0f}, "PLAY", bind(menu, &MenuManager::playPressed), {400.0f, 120.0f});
   captionOf(play).fontSize = 48.0f;
   // A second city the purse cannot pay for yet: the way to the coins dialog and from it,
   // on the way back, to the level dialog.
@@ -236,7 +241,8 @@ void buildMenu() {
   reason.cityPrice = lockedCityPrice;
   label("Label_CoinsWays", coins, {0.0f, 50.0f}, "EARN THEM:", 24.0f).color = dim;
   // The menu's own ways to coins; the rating pays once, from the menu's button only.
-  button("Button_FreeCoins2", coins, {-150.0f, -20.0f}, "FREE COINS: VIDEO", bind(menu, &MenuManager::freeCoinsPressed));
+  button("Button_FreeCoins2", coins, {-150.0f, -20.0f}, "FREE COINS: VIDEO",
+         bind(menu, &MenuManager::freeCoinsPressed));
   button("Button_Play2", coins, {150.0f, -20.0f}, "DRIFT FOR COINS", bind(menu, &MenuManager::playPressed));
   button("Button_PlusCoinBack", coins, {0.0f, -170.0f}, "BACK", bind(menu, &MenuManager::plusCoinBackPressed));
 

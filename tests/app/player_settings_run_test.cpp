@@ -34,7 +34,8 @@ TEST(PlayerSettingsRun, EverySettingMadeInOneLaunchIsInEffectAtTheNext) {
                                     data);
   ASSERT_EQ(set.exitCode, 0) << set.err;
 
-  const DumpedRun menu = runScripted(dir / "menu.txt", "until-scene menu\nclick Button_Options\nframes 1\ndump\n", data);
+  const DumpedRun menu =
+      runScripted(dir / "menu.txt", "until-scene menu\nclick Button_Options\nframes 1\ndump\n", data);
   ASSERT_EQ(menu.exitCode, 0) << menu.err;
   const nlohmann::json& inEffect = menu.object(0, "OptionsDialog")["PlayerOptions"];
   EXPECT_DOUBLE_EQ(inEffect["masterVolume"].get<double>(), 0.25);

@@ -79,8 +79,8 @@ void AudioSystem::present() {
   sources_.forEach([this, dt](AudioSource& source) {
     source.advance(dt);
     if (!device_) return;
-    states_.push_back({source.id(), source.clip, source.volume * groupVolume(source.group), source.pitch, source.loop, source.spatial,
-                       source.isPlaying(), source.plays(), source.time(),
+    states_.push_back({source.id(), source.clip, source.volume * groupVolume(source.group), source.pitch, source.loop,
+                       source.spatial, source.isPlaying(), source.plays(), source.time(),
                        source.spatial ? source.gameObject().position() : Vector3{}});
   });
   if (!device_) return;

@@ -164,9 +164,8 @@ TEST_F(InputTest, TheDrivingAxesFollowTheBoundKeysAndTheArrowsAlways) {
     float vertical, horizontal;
   };
   const Case cases[] = {
-      {Key::I, 1.0f, 0.0f},  {Key::W, 0.0f, 0.0f},        {Key::UpArrow, 1.0f, 0.0f},
-      {Key::J, 0.0f, -1.0f}, {Key::LeftArrow, 0.0f, -1.0f}, {Key::A, 0.0f, 0.0f},
-      {Key::S, -1.0f, 0.0f},
+      {Key::I, 1.0f, 0.0f},          {Key::W, 0.0f, 0.0f}, {Key::UpArrow, 1.0f, 0.0f}, {Key::J, 0.0f, -1.0f},
+      {Key::LeftArrow, 0.0f, -1.0f}, {Key::A, 0.0f, 0.0f}, {Key::S, -1.0f, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(engine::keyName(c.key)));

@@ -12,9 +12,9 @@ TEST(AutoQuality, TheMeanFrameTimeAfterTheSettlingPicksTheLevel) {
   };
   // Clear of the edges (45 and 28 frames a second), where a sum's rounding would decide.
   const Case cases[] = {
-      {1.0f / 60.0f, GraphicsQuality::High}, {1.0f / 50.0f, GraphicsQuality::High},
+      {1.0f / 60.0f, GraphicsQuality::High},   {1.0f / 50.0f, GraphicsQuality::High},
       {1.0f / 40.0f, GraphicsQuality::Medium}, {1.0f / 30.0f, GraphicsQuality::Medium},
-      {1.0f / 25.0f, GraphicsQuality::Low},  {0.3f, GraphicsQuality::Low},
+      {1.0f / 25.0f, GraphicsQuality::Low},    {0.3f, GraphicsQuality::Low},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frameSeconds);

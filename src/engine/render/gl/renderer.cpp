@@ -119,8 +119,7 @@ void GlRenderer::sizeShadowMap(int size) {
   if (texels == shadowSize_) return;
   shadowSize_ = texels;
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, texels, texels, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-               nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, texels, texels, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glBindTexture(GL_TEXTURE_2D, 0);
   // Cleared once to the far plane, the map then shades nothing.
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);

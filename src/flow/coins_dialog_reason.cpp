@@ -17,6 +17,10 @@ void CoinsDialogReason::show() {
   const MenuManager* m = menu.get();
   Label* l = label.get();
   if (!m || !l) return;
+  if (Button* rate = rateButton.get()) {
+    const Button* own = m->rateMeButton.get();
+    rate->enabled = own && own->enabled;
+  }
   const Shown now{m->openedBuyCoinsFromNoCoins, m->openedBuyCoinsFromNoCoinsToLevel, Globals::totalMoney};
   if (now == shown_) return;
   shown_ = now;

@@ -1,6 +1,7 @@
 #pragma once
 // The coins dialog says why it opened: what the locked city costs, that the shop's buy fell
-// short, or only what the purse holds; the menu's ways to earn coins sit under it.
+// short, or only what the purse holds; the menu's ways to earn coins sit under it, its rating
+// among them, which pays no more often than the menu's own button does.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,8 @@ class CoinsDialogReason : public Behaviour {
   Ref<Label> label;
   std::string cityName;
   std::int32_t cityPrice = 0;
+  /// The dialog's rating button: enabled only while the menu's is.
+  Ref<Button> rateButton;
 
   /// The words for the menu's return flags and the purse; the shop wins when both are set, as
   /// it does on the way back.

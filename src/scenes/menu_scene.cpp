@@ -236,14 +236,16 @@ void buildMenu() {
   menu.buyCoinsDialog = coins;
   CoinsDialogReason& reason = coins.addComponent<CoinsDialogReason>();
   reason.menu = menu;
-  reason.label = label("Label_CoinsReason", coins, {0.0f, 110.0f}, "", 26.0f);
+  reason.label = label("Label_CoinsReason", coins, {0.0f, 120.0f}, "", 26.0f);
   reason.cityName = lockedCity;
   reason.cityPrice = lockedCityPrice;
-  label("Label_CoinsWays", coins, {0.0f, 50.0f}, "EARN THEM:", 24.0f).color = dim;
-  // The menu's own ways to coins; the rating pays once, from the menu's button only.
-  button("Button_FreeCoins2", coins, {-150.0f, -20.0f}, "FREE COINS: VIDEO",
+  label("Label_CoinsWays", coins, {0.0f, 62.0f}, "EARN THEM:", 24.0f).color = dim;
+  // The menu's own ways to coins.
+  button("Button_FreeCoins2", coins, {-150.0f, 0.0f}, "FREE COINS: VIDEO",
          bind(menu, &MenuManager::freeCoinsPressed));
-  button("Button_Play2", coins, {150.0f, -20.0f}, "DRIFT FOR COINS", bind(menu, &MenuManager::playPressed));
+  reason.rateButton =
+      button("Button_RateMe2", coins, {150.0f, 0.0f}, "RATE US: 500 COINS", bind(menu, &MenuManager::rateMePressed));
+  button("Button_Play2", coins, {0.0f, -72.0f}, "DRIFT FOR COINS", bind(menu, &MenuManager::playPressed));
   button("Button_PlusCoinBack", coins, {0.0f, -170.0f}, "BACK", bind(menu, &MenuManager::plusCoinBackPressed));
 
   GameObject levels = dialog("LevelDialog", "LEVELS");

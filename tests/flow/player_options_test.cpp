@@ -95,6 +95,12 @@ TEST_F(MenuTest, TheLockedCitysCoinsDialogNamesItsPriceAndThePurseShowsOnTheMenu
   click("Button_NotEnoughCoinsForLevel");
   EXPECT_EQ(GameObject::find("Label_CoinsReason").getComponent<Label>()->text,
             "CITY 2 COSTS 5000 COINS. YOU HAVE 340 COINS");
+  // The dialog's rating pays as the menu's does, and no more often.
+  click("Button_RateMe2");
+  EXPECT_EQ(Globals::totalMoney, 500) << "the reward goes to the stored purse, which held none";
+  frame();
+  EXPECT_FALSE(GameObject::find("Button_RateMe2").getComponent<Button>()->enabled);
+  EXPECT_FALSE(menu->rateMeButton->enabled);
   click("Button_FreeCoins2");
   frames(40);
   EXPECT_EQ(activeDialog(), "FreeCoinsDialog");

@@ -122,8 +122,8 @@ class Input {
   /// The action's key held or gone down this frame.
   static bool getAction(DrivingAction action);
   static bool getActionDown(DrivingAction action);
-  /// False, and nothing changes, for a key that cannot drive (Escape, F9, P for anything but
-  /// pause). A key bound to another action swaps with it, so no two actions share a key.
+  /// False, and nothing changes, for a key that cannot be bound (Escape, F9, the arrows, P for
+  /// anything but pause). A key bound to another action swaps with it, so no two actions share a key.
   static bool bindKey(DrivingAction action, Key key);
 };
 

@@ -29,7 +29,7 @@ TEST_F(PlayerSettingsTest, WhatIsSavedLoadsBackAndNothingStoredLoadsTheDefaults)
   PlayerSettings s;
   s.volumes = {0.25f, 0.0f, 0.75f};
   s.quality = GraphicsQuality::Low;
-  s.keys = {Key::I, Key::K, Key::J, Key::L, Key::UpArrow, Key::V, Key::O};
+  s.keys = {Key::I, Key::K, Key::J, Key::L, Key::LeftAlt, Key::V, Key::O};
   s.save();
   const PlayerSettings back = PlayerSettings::load();
   EXPECT_FLOAT_EQ(back.volumes.master, 0.25f);

@@ -219,8 +219,10 @@ float InputState::keyAxis(std::string_view name) const {
 }
 
 bool InputState::bindKey(DrivingAction action, Key key) {
-  // The game reads these itself: bound to driving they would also go back, shoot or pause.
+  // The game reads these itself: bound to driving they would also go back, shoot or pause; the
+  // arrows always drive, so bound elsewhere they would do two things at once.
   if (key == Key::None || key == Key::Escape || key == Key::F9) return false;
+  if (key == Key::UpArrow || key == Key::DownArrow || key == Key::LeftArrow || key == Key::RightArrow) return false;
   if (key == Key::P && action != DrivingAction::Pause) return false;
   const auto it = std::find(bindings_.begin(), bindings_.end(), key);
   Key& own = bindings_[static_cast<std::size_t>(action)];

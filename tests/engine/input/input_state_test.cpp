@@ -143,6 +143,7 @@ TEST_F(InputTest, BindingAKeyRefusesTheGamesOwnKeysAndSwapsWithTheActionThatHeld
       {DrivingAction::Throttle, Key::F9, false, Key::W, Key::Space, Key::P},
       {DrivingAction::Throttle, Key::None, false, Key::W, Key::Space, Key::P},
       {DrivingAction::Throttle, Key::P, false, Key::W, Key::Space, Key::P},
+      {DrivingAction::Handbrake, Key::LeftArrow, false, Key::W, Key::Space, Key::P},  // it steers already
       {DrivingAction::Throttle, Key::Space, true, Key::Space, Key::W, Key::P},
       {DrivingAction::Pause, Key::W, true, Key::Space, Key::P, Key::W},
       {DrivingAction::Pause, Key::O, true, Key::Space, Key::P, Key::O},

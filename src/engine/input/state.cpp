@@ -96,6 +96,22 @@ std::optional<MenuMove> menuMoveFromName(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+constexpr std::array<std::string_view, drivingActionCount> actionNames{"throttle",  "brake",  "left", "right",
+                                                                       "handbrake", "camera", "pause"};
+constexpr std::array<Key, drivingActionCount> defaultBindings{Key::W,     Key::S, Key::A, Key::D,
+                                                              Key::Space, Key::C, Key::P};
+}  // namespace
+
+std::string_view drivingActionName(DrivingAction action) { return actionNames[static_cast<std::size_t>(action)]; }
+
+std::optional<DrivingAction> drivingActionFromName(std::string_view name) {
+  for (std::size_t i = 0; i < actionNames.size(); ++i) {
+    if (actionNames[i] == name) return static_cast<DrivingAction>(i);
+  }
+  return std::nullopt;
+}
+
 InputState::InputState() {
   currentInput = this;
   if (auto* runtime = Runtime::current()) runtime->addSubsystem(this);
@@ -107,6 +123,14 @@ InputState::~InputState() {
 }
 
 InputState* InputState::current() { return currentInput; }
+
+void InputState::setRecorder(InputRecorder* recorder) {
+  recorder_ = recorder;
+  if (!recorder_) return;
+  for (std::size_t i = 0; i < bindings_.size(); ++i) {
+    if (bindings_[i] != defaultBindings[i]) recorder_->bind(static_cast<DrivingAction>(i), bindings_[i]);
+  }
+}
 
 void InputState::keyDown(Key key) {
   pendingKeys_.emplace_back(key, true);
@@ -226,8 +250,10 @@ bool InputState::bindKey(DrivingAction action, Key key) {
   if (key == Key::P && action != DrivingAction::Pause) return false;
   const auto it = std::find(bindings_.begin(), bindings_.end(), key);
   Key& own = bindings_[static_cast<std::size_t>(action)];
+  if (own == key) return true;
   if (it != bindings_.end()) *it = own;
   own = key;
+  if (recorder_) recorder_->bind(action, key);
   return true;
 }
 
@@ -317,13 +343,9 @@ Vector3 Input::acceleration() { return input() ? input()->acceleration() : Vecto
 bool Input::touchKnown() { return input() && input()->touchKnown(); }
 bool Input::controllerKnown() { return input() && input()->controllerKnown(); }
 
-namespace {
-// Without an input state nothing is held: the defaults stand.
-constexpr std::array<Key, drivingActionCount> defaultKeys{Key::W, Key::S, Key::A, Key::D, Key::Space, Key::C, Key::P};
-}  // namespace
-
 Key Input::boundKey(DrivingAction action) {
-  return input() ? input()->boundKey(action) : defaultKeys[static_cast<std::size_t>(action)];
+  // Without an input state nothing is held: the defaults stand.
+  return input() ? input()->boundKey(action) : engine::defaultBindings[static_cast<std::size_t>(action)];
 }
 bool Input::getAction(DrivingAction action) { return getKey(boundKey(action)); }
 bool Input::getActionDown(DrivingAction action) { return getKeyDown(boundKey(action)); }

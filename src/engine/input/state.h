@@ -32,6 +32,10 @@ enum class MenuMove { Up, Down, Left, Right, Press };
 std::string_view menuMoveName(MenuMove move);
 std::optional<MenuMove> menuMoveFromName(std::string_view name);
 
+/// The action's name as scripts spell it ("throttle", "handbrake").
+std::string_view drivingActionName(DrivingAction action);
+std::optional<DrivingAction> drivingActionFromName(std::string_view name);
+
 class InputState final : public Subsystem {
  public:
   /// Registers as the current input and as a subsystem of the current runtime.
@@ -61,8 +65,9 @@ class InputState final : public Subsystem {
   /// A controller was plugged in or gave input; it stays known for the launch.
   void controllerSeen() { controller_ = true; }
 
-  /// From now on every input given, and each frame that latches it, goes to recorder too.
-  void setRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+  /// From now on every input given, and each frame that latches it, goes to recorder too; keys
+  /// bound otherwise than by default go first, so the recording drives the same elsewhere.
+  void setRecorder(InputRecorder* recorder);
   InputRecorder* recorder() const { return recorder_; }
 
   void latchInput() override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/runtime.h"
+#include "engine/input/recorder.h"
 #include "engine/input/state.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -191,6 +192,21 @@ TEST_F(InputTest, ABoundPauseKeyGoesDownAsPAndPStillPauses) {
   input.keyDown(Key::P);
   frame();
   EXPECT_TRUE(Input::getKeyDown(Key::P));
+}
+
+TEST_F(InputTest, ARecordingOpensWithTheKeysBoundOtherwiseAndHoldsEveryChange) {
+  ASSERT_TRUE(Input::bindKey(DrivingAction::Camera, Key::V));
+  std::vector<std::string> lines;
+  engine::InputRecorder recorder{[&](const std::string& l) { lines.push_back(l); }};
+  input.setRecorder(&recorder);
+  frame();
+  ASSERT_TRUE(Input::bindKey(DrivingAction::Throttle, Key::Space));  // swaps with the handbrake
+  EXPECT_TRUE(Input::bindKey(DrivingAction::Throttle, Key::Space));  // already so: nothing to write
+  EXPECT_FALSE(Input::bindKey(DrivingAction::Throttle, Key::Escape));
+  frame();
+  input.setRecorder(nullptr);
+  recorder.finish();
+  EXPECT_EQ(lines, (std::vector<std::string>{"dt 0.016666668", "bind camera V", "bind throttle Space"}));
 }
 
 TEST(KeyCaption, NamesKeysAsAPlayerReadsThem) {

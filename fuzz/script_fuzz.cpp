@@ -67,6 +67,7 @@ void requireRunnable(const ScriptCommand& c) {
                   cd::keyFromName(c.words[1]).has_value(),
               "a bind line has a known action and a known key");
       break;
+    case ScriptOp::TouchScreen: require(words == 0, "a touch-screen line takes nothing"); break;
     case ScriptOp::Menu:
       require(words == 1 && cd::engine::menuMoveFromName(c.words[0]).has_value(), "a menu line has a known move");
       break;

@@ -81,6 +81,7 @@ class LineParser {
       case ScriptOp::Accel: return floats(1, 3);
       case ScriptOp::Menu: return oneOf(1, "menu move");
       case ScriptOp::Bind: return oneOf(1, "driving action") && keyWord(2);
+      case ScriptOp::TouchScreen: return true;
       case ScriptOp::ExpectScene: return word(1);
       case ScriptOp::ExpectActive:
       case ScriptOp::ExpectEnabled: return word(1) && boolean(2);

@@ -124,9 +124,16 @@ InputState::~InputState() {
 
 InputState* InputState::current() { return currentInput; }
 
+void InputState::reportTouchScreen() {
+  if (touchScreen_) return;
+  touchScreen_ = true;
+  if (recorder_) recorder_->touchScreen();
+}
+
 void InputState::setRecorder(InputRecorder* recorder) {
   recorder_ = recorder;
   if (!recorder_) return;
+  if (touchScreen_) recorder_->touchScreen();
   for (std::size_t i = 0; i < bindings_.size(); ++i) {
     if (bindings_[i] != defaultBindings[i]) recorder_->bind(static_cast<DrivingAction>(i), bindings_[i]);
   }

@@ -61,12 +61,13 @@ class InputState final : public Subsystem {
   void setAcceleration(Vector3 g);
   void menuMove(MenuMove move);
   /// The system says the screen takes touches; the player need not have touched it yet.
-  void reportTouchScreen() { touchScreen_ = true; }
+  void reportTouchScreen();
   /// A controller was plugged in or gave input; it stays known for the launch.
   void controllerSeen() { controller_ = true; }
 
-  /// From now on every input given, and each frame that latches it, goes to recorder too; keys
-  /// bound otherwise than by default go first, so the recording drives the same elsewhere.
+  /// From now on every input given, and each frame that latches it, goes to recorder too; a
+  /// reported touch screen and keys bound otherwise than by default go first, so the recording
+  /// shows the same buttons and drives the same elsewhere.
   void setRecorder(InputRecorder* recorder);
   InputRecorder* recorder() const { return recorder_; }
 

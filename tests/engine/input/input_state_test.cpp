@@ -194,8 +194,9 @@ TEST_F(InputTest, ABoundPauseKeyGoesDownAsPAndPStillPauses) {
   EXPECT_TRUE(Input::getKeyDown(Key::P));
 }
 
-TEST_F(InputTest, ARecordingOpensWithTheKeysBoundOtherwiseAndHoldsEveryChange) {
+TEST_F(InputTest, ARecordingOpensWithTheTouchScreenAndTheKeysBoundOtherwiseAndHoldsEveryChange) {
   ASSERT_TRUE(Input::bindKey(DrivingAction::Camera, Key::V));
+  input.reportTouchScreen();
   std::vector<std::string> lines;
   engine::InputRecorder recorder{[&](const std::string& l) { lines.push_back(l); }};
   input.setRecorder(&recorder);
@@ -206,7 +207,8 @@ TEST_F(InputTest, ARecordingOpensWithTheKeysBoundOtherwiseAndHoldsEveryChange) {
   frame();
   input.setRecorder(nullptr);
   recorder.finish();
-  EXPECT_EQ(lines, (std::vector<std::string>{"dt 0.016666668", "bind camera V", "bind throttle Space"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"dt 0.016666668", "touch-screen", "and bind camera V", "bind throttle Space"}));
 }
 
 TEST(KeyCaption, NamesKeysAsAPlayerReadsThem) {

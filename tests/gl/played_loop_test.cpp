@@ -413,6 +413,11 @@ TEST(PlayedLoop, WithAGameControllerOnly) {
     GameManager* race = game.race();
     ASSERT_TRUE(race && game.car());
     EXPECT_EQ(bodyPaint("Car"), painted) << "the race's car wears the paint";
+    // The opening label names the controller's buttons, and no pedals stand on the screen.
+    const Label* tutorial = GameObject::find("Label_Tutorial").getComponent<Label>().get();
+    ASSERT_TRUE(tutorial);
+    EXPECT_EQ(tutorial->text.rfind("LEFT STICK TO STEER", 0), 0u) << tutorial->text;
+    EXPECT_FALSE(WindowGame::active("Button_Throttle"));
 
     const Vector3 start = game.car()->gameObject().position();
     pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MAX);

@@ -62,6 +62,12 @@ void requireRunnable(const ScriptCommand& c) {
       require(wholeIn(c.numbers[0], INT_MIN, INT_MAX + 1.0), "a touch id is whole and fits an int");
       break;
     case ScriptOp::Accel: require(numbers >= 3, "an accel line has three values"); break;
+    case ScriptOp::Bind:
+      require(words == 2 && cd::engine::drivingActionFromName(c.words[0]).has_value() &&
+                  cd::keyFromName(c.words[1]).has_value(),
+              "a bind line has a known action and a known key");
+      break;
+    case ScriptOp::TouchScreen: require(words == 0, "a touch-screen line takes nothing"); break;
     case ScriptOp::Menu:
       require(words == 1 && cd::engine::menuMoveFromName(c.words[0]).has_value(), "a menu line has a known move");
       break;

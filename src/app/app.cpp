@@ -34,6 +34,7 @@
 #include "engine/ui/system.h"
 #include "platform/log.h"
 #include "scenes/scenes.h"
+#include "state/player_settings.h"
 
 namespace cd::app {
 
@@ -155,6 +156,8 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
     Log::warning("no data folder (set XDG_DATA_HOME or HOME, or pass --data-dir): nothing will be saved");
   }
 
+  // Before any scene: the first frame already sounds, looks and drives as the player set it.
+  PlayerSettings::load().apply();
   scenes::registerAll();
   runtime.start(o.scene.value_or(scenes::firstScene));
   int code = 0;

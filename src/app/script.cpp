@@ -80,6 +80,8 @@ class LineParser {
       case ScriptOp::Axis: return axisLine();
       case ScriptOp::Accel: return floats(1, 3);
       case ScriptOp::Menu: return oneOf(1, "menu move");
+      case ScriptOp::Bind: return oneOf(1, "driving action") && keyWord(2);
+      case ScriptOp::TouchScreen: return true;
       case ScriptOp::ExpectScene: return word(1);
       case ScriptOp::ExpectActive:
       case ScriptOp::ExpectEnabled: return word(1) && boolean(2);
@@ -180,10 +182,10 @@ class LineParser {
     if (at(1) == "move") return fail("move takes no button");
     return oneOf(4, "button");
   }
-  bool keyLine() {
-    if (!oneOf(1, "phase")) return false;
-    if (!keyFromName(at(2))) return fail("unknown key " + inQuotes(at(2)));
-    cmd_.words.push_back(at(2));
+  bool keyLine() { return oneOf(1, "phase") && keyWord(2); }
+  bool keyWord(int i) {
+    if (!keyFromName(at(i))) return fail("unknown key " + inQuotes(at(i)));
+    cmd_.words.push_back(at(i));
     return true;
   }
   bool axisLine() {

@@ -139,7 +139,9 @@ ScriptRunner::Outcome ScriptRunner::execute(const ScriptCommand& c, bool joined)
     case ScriptOp::Touch:
     case ScriptOp::Axis:
     case ScriptOp::Accel:
-    case ScriptOp::Menu: return input(c, joined);
+    case ScriptOp::Menu:
+    case ScriptOp::Bind:
+    case ScriptOp::TouchScreen: return input(c, joined);
     case ScriptOp::ExpectScene:
     case ScriptOp::ExpectActive:
     case ScriptOp::ExpectText:
@@ -211,6 +213,9 @@ ScriptRunner::Outcome ScriptRunner::input(const ScriptCommand& c, bool joined) {
           {static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), static_cast<float>(c.numbers[2])});
       break;
     case ScriptOp::Menu: input_.menuMove(*engine::menuMoveFromName(c.words[0])); break;
+    // A key the input refuses stays as it was, as it does for a player.
+    case ScriptOp::Bind: input_.bindKey(*engine::drivingActionFromName(c.words[0]), *keyFromName(c.words[1])); break;
+    case ScriptOp::TouchScreen: input_.reportTouchScreen(); break;
     default: break;
   }
   if (!joined) advance();

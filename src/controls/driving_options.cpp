@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/input.h"
 #include "platform/log.h"
 #include "race/game_manager.h"
 #include "state/globals.h"
@@ -20,17 +21,19 @@ DrivingSetup DrivingOptions::setupFor(ControlMode mode, float sensitivity) {
 }
 
 void DrivingOptions::start() {
-  const DrivingSetup setup = setupFor(Globals::controlMode, Globals::sensitivity);
+  setup_ = setupFor(Globals::controlMode, Globals::sensitivity);
+  showButtons();
   GameObject manager = GameObject::find("GameManager");
   const GameManager* race = manager ? manager.getComponent<GameManager>().get() : nullptr;
   VehicleController* car = race ? race->ourCar.getComponent<VehicleController>().get() : nullptr;
   if (!car) {
     Log::warning("no player's car under \"GameManager\": the driving options reach no car");
-    showSteeringButtons(setup.steeringButtonsShown);
     return;
   }
-  apply(*car, setup);
+  apply(*car, setup_);
 }
+
+void DrivingOptions::update() { showButtons(); }
 
 void DrivingOptions::apply(VehicleController& car, const DrivingSetup& setup) const {
   car.steeringSource = setup.steeringSource;
@@ -40,12 +43,19 @@ void DrivingOptions::apply(VehicleController& car, const DrivingSetup& setup) co
   car.throttleButton = throttleButton;
   car.brakeButton = brakeButton;
   car.handbrakeButton = handbrakeButton;
-  showSteeringButtons(setup.steeringButtonsShown);
 }
 
-void DrivingOptions::showSteeringButtons(bool shown) const {
-  steerLeftButton.gameObject().setActive(shown);
-  steerRightButton.gameObject().setActive(shown);
+void DrivingOptions::showButtons() const {
+  const bool touch = Input::touchKnown();
+  const auto show = [](const Ref<DrivingButton>& button, bool shown) {
+    GameObject object = button.gameObject();
+    if (object && object.activeSelf() != shown) object.setActive(shown);
+  };
+  show(steerLeftButton, touch && setup_.steeringButtonsShown);
+  show(steerRightButton, touch && setup_.steeringButtonsShown);
+  show(throttleButton, touch);
+  show(brakeButton, touch);
+  show(handbrakeButton, touch);
 }
 
 }  // namespace cd

@@ -1,6 +1,7 @@
 #pragma once
 // The player's car in the race reads its driver as the options say: on-screen steering
 // buttons for TOUCH, the accelerometer for TILT; the pedals and the keys work in both.
+// The on-screen buttons show only where a touch is known: a desktop player drives by keys.
 
 #include "platform/behaviour.h"
 #include "platform/vehicle.h"
@@ -33,11 +34,15 @@ class DrivingOptions : public Behaviour {
   Ref<DrivingButton> handbrakeButton;
 
   void start() override;
+  /// A first touch in the middle of a race brings the buttons in at once.
+  void update() override;
 
  private:
-  /// The buttons and the setup go to car; the steering buttons show or hide as the setup says.
+  /// The buttons and the setup go to car.
   void apply(VehicleController& car, const DrivingSetup& setup) const;
-  void showSteeringButtons(bool shown) const;
+  void showButtons() const;
+
+  DrivingSetup setup_;
 };
 
 }  // namespace cd

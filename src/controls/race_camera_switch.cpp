@@ -21,7 +21,7 @@ void RaceCameraSwitch::start() {
 }
 
 void RaceCameraSwitch::update() {
-  if (Input::getKeyDown(Key::C)) cameraPressed();
+  if (Input::getActionDown(DrivingAction::Camera)) cameraPressed();
 }
 
 void RaceCameraSwitch::cameraPressed() {

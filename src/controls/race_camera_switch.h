@@ -1,6 +1,7 @@
 #pragma once
 // The race's two cameras and the switch between them: the vehicle package's follow camera,
-// in use at the start, and a chase camera that the C key or the HUD's camera button brings in.
+// in use at the start, and a chase camera that the camera key (C unless bound otherwise) or
+// the HUD's camera button brings in.
 
 #include "platform/behaviour.h"
 #include "platform/object.h"

@@ -10,9 +10,24 @@
 
 namespace cd {
 
+/// Which of the player's volumes a source follows.
+enum class AudioGroup { Effects, Music };
+
+/// The player's volumes, each 0..1: master over everything, music and effects over their sources.
+struct AudioVolumes {
+  float master = 1.0f;
+  float music = 1.0f;
+  float effects = 1.0f;
+};
+
+/// In effect from the next frame; each is held to 0..1, and one that is not a number counts as 1.
+void setAudioVolumes(AudioVolumes volumes);
+AudioVolumes audioVolumes();
+
 class AudioSource : public Component {
  public:
   std::string clip;
+  AudioGroup group = AudioGroup::Effects;
   /// Length of the clip in seconds; 0 plays until stopped.
   float clipLength = 0.0f;
   bool loop = false;

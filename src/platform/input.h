@@ -55,6 +55,16 @@ enum class Key {
 /// "a" or "A"); nothing for an unknown name.
 std::optional<Key> keyFromName(std::string_view name);
 
+/// What the player does with a key of their choosing. The arrows drive as well, whatever is
+/// bound; the bound pause key pauses as P does.
+enum class DrivingAction { Throttle, Brake, Left, Right, Handbrake, Camera, Pause };
+constexpr int drivingActionCount = 7;
+
+/// The key's name as keyFromName reads it back ("W", "Space", "UpArrow"); "None" for none.
+std::string_view nameOfKey(Key key);
+/// The key as a player reads it on screen: "W", "SPACE", "UP".
+std::string keyCaption(Key key);
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -101,6 +111,20 @@ class Input {
 
   /// Accelerometer, in units of g, device frame.
   static Vector3 acceleration();
+
+  /// A finger has touched the screen in this launch, or the system reports a touch screen.
+  static bool touchKnown();
+  /// A game controller is connected or has been used in this launch.
+  static bool controllerKnown();
+
+  /// W, S, A, D, Space, C and P until bound otherwise.
+  static Key boundKey(DrivingAction action);
+  /// The action's key held or gone down this frame.
+  static bool getAction(DrivingAction action);
+  static bool getActionDown(DrivingAction action);
+  /// False, and nothing changes, for a key that cannot be bound (Escape, F9, the arrows, P for
+  /// anything but pause). A key bound to another action swaps with it, so no two actions share a key.
+  static bool bindKey(DrivingAction action, Key key);
 };
 
 }  // namespace cd

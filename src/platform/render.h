@@ -191,4 +191,30 @@ class Light : public Component {
   bool enabled = true;
 };
 
+/// The player's choice of how much the picture may cost. Auto takes the level that the frame
+/// times of the first seconds afford; it draws as High until then.
+enum class GraphicsQuality { Low, Medium, High, Auto };
+
+/// What a level draws: a shadow map of that many texels a side (0: no shadows), the 3D view at
+/// that share of the screen's pixels (the interface stays sharp), and the share of tyre smoke
+/// a smoke system should emit, 0..1.
+struct QualitySettings {
+  int shadowMapSize = 2048;
+  float renderScale = 1.0f;
+  float smokeDensity = 1.0f;
+};
+
+class Graphics {
+ public:
+  /// In effect from the next frame; Auto measures again from now.
+  static void setQuality(GraphicsQuality quality);
+  /// As chosen: Auto stays Auto.
+  static GraphicsQuality quality();
+  /// The level drawn now: for Auto, the one measured (High until it is).
+  static GraphicsQuality levelInForce();
+  static QualitySettings settings() { return settingsFor(levelInForce()); }
+  /// Auto counts as Medium.
+  static QualitySettings settingsFor(GraphicsQuality level);
+};
+
 }  // namespace cd

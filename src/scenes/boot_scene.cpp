@@ -16,6 +16,7 @@ void buildBoot() {
   AudioSource& source = music.addComponent<AudioSource>();
   source.clip = "menu_music";
   source.loop = true;
+  source.group = AudioGroup::Music;
 
   GameObject::create("AdOrganizer").addComponent<AdOrganizer>();
 }

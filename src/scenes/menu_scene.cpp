@@ -1,8 +1,14 @@
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "controls/rotate.h"
+#include "flow/coins_dialog_reason.h"
 #include "flow/control_level_select.h"
 #include "flow/menu_manager.h"
+#include "flow/player_options.h"
+#include "flow/purse_label.h"
+#include "platform/input.h"
 #include "platform/render.h"
 #include "scenes/menu_showcase.h"
 #include "scenes/scene_builders.h"
@@ -22,6 +28,25 @@ std::function<void()> bind(MenuManager& menu, void (MenuManager::*operation)()) 
   return [ref, operation] {
     if (MenuManager* m = ref.get()) (m->*operation)();
   };
+}
+
+constexpr Color purseColour{1.0f, 0.82f, 0.2f, 1.0f};
+constexpr Color dim{0.75f, 0.78f, 0.85f, 1.0f};
+const std::string lockedCity = "CITY 2";
+constexpr std::int32_t lockedCityPrice = 5000;
+
+Label& captionOf(Button& b) { return *b.gameObject().child(0).getComponent<Label>(); }
+
+constexpr Vector2 groupButton{280.0f, 60.0f};
+
+Vector2 groupSlot(int column, int row) {
+  return {-330.0f + 330.0f * static_cast<float>(column), 10.0f - 75.0f * static_cast<float>(row)};
+}
+
+/// A column's name above its buttons, dimmer than they are.
+void group(const std::string& name, int column) {
+  Label& l = label("Label_Group" + name, {}, {groupSlot(column, 0).x, 62.0f}, name, 22.0f);
+  l.color = dim;
 }
 
 GameObject dialog(const std::string& name, const std::string& title) {
@@ -74,6 +99,73 @@ void buildSpinningCoin() {
   coin.addComponent<Rotate>().speed = 1.0f;
 }
 
+/// Two columns: how the car steers, the sound and the picture at the left; the driving keys at
+/// the right. The options show what is in force: the settings were loaded at start-up.
+void buildOptions(MenuManager& menu) {
+  constexpr Vector2 optionsSize{1140.0f, 560.0f};
+  GameObject options = dialogPanel("OptionsDialog", optionsSize, false);
+  menu.optionsDialog = options;
+  label("Label_OptionsDialogTitle", options, {0.0f, 240.0f}, "OPTIONS", 36.0f);
+  constexpr float captionX = -420.0f, controlX = -120.0f;
+  const auto row = [](int n) { return 170.0f - 64.0f * static_cast<float>(n); };
+
+  label("Label_ControlMethodCaption", options, {captionX, row(0)}, "STEERING", 26.0f);
+  Button& method =
+      button("Button_ControlMethod", options, {controlX, row(0)}, "", bind(menu, &MenuManager::controlMethodPressed));
+  Label& modeLabel = label("Label_ControlMode", method.gameObject(), {0.0f, 0.0f},
+                           Globals::controlMode == ControlMode::TILT ? "TILT" : "TOUCH", 28.0f);
+  menu.controlModeLabel = modeLabel;
+  label("Label_SensitivityCaption", options, {captionX, row(1)}, "SENSITIVITY", 26.0f);
+  Ref<MenuManager> menuRef = menu;
+  menu.sensitivitySlider =
+      slider("Slider_Sensitivity", options, {controlX, row(1)}, Globals::sensitivity, [menuRef](float) {
+        if (MenuManager* m = menuRef.get()) m->sensitivtySliderChanged();
+      });
+
+  PlayerOptions& more = options.addComponent<PlayerOptions>();
+  Ref<PlayerOptions> moreRef = more;
+  const auto volume = [&](const std::string& name, const std::string& caption, int n) -> Slider& {
+    label("Label_" + name + "Caption", options, {captionX, row(n)}, caption, 26.0f);
+    return slider("Slider_" + name, options, {controlX, row(n)}, 1.0f, [moreRef](float) {
+      if (PlayerOptions* o = moreRef.get()) o->volumeSliderChanged();
+    });
+  };
+  more.masterVolumeSlider = volume("MasterVolume", "VOLUME", 2);
+  more.musicVolumeSlider = volume("MusicVolume", "MUSIC", 3);
+  more.effectsVolumeSlider = volume("EffectsVolume", "EFFECTS", 4);
+  label("Label_QualityCaption", options, {captionX, row(5)}, "GRAPHICS", 26.0f);
+  Button& quality = button("Button_Quality", options, {controlX, row(5)}, "", [moreRef] {
+    if (PlayerOptions* o = moreRef.get()) o->qualityPressed();
+  });
+  more.qualityLabel = captionOf(quality);
+
+  label("Label_KeysCaption", options, {350.0f, 195.0f}, "DRIVING KEYS", 24.0f).color = dim;
+  const struct {
+    DrivingAction action;
+    const char* name;
+    const char* caption;
+  } keys[] = {{DrivingAction::Throttle, "Throttle", "THROTTLE"},
+              {DrivingAction::Brake, "Brake", "BRAKE"},
+              {DrivingAction::Left, "Left", "LEFT"},
+              {DrivingAction::Right, "Right", "RIGHT"},
+              {DrivingAction::Handbrake, "Handbrake", "HANDBRAKE"},
+              {DrivingAction::Camera, "Camera", "CAMERA"},
+              {DrivingAction::Pause, "Pause", "PAUSE"}};
+  float y = 145.0f;
+  for (const auto& k : keys) {
+    label("Label_Key" + std::string(k.name) + "Caption", options, {210.0f, y}, k.caption, 24.0f);
+    const DrivingAction action = k.action;
+    Button& b = button("Button_Key" + std::string(k.name), options, {420.0f, y}, "",
+                       [moreRef, action] {
+                         if (PlayerOptions* o = moreRef.get()) o->keyPressed(action);
+                       },
+                       {220.0f, 52.0f});
+    more.keyLabels[static_cast<std::size_t>(action)] = captionOf(b);
+    y -= 60.0f;
+  }
+  button("Button_OptionsBack", options, {0.0f, -232.0f}, "BACK", bind(menu, &MenuManager::optionsBackPressed));
+}
+
 }  // namespace
 
 void buildMenu() {
@@ -83,43 +175,52 @@ void buildMenu() {
   MenuManager& menu = controller.addComponent<MenuManager>();
 
   label("Label_Title", {}, {0.0f, 300.0f}, "CITY DRIFT", 72.0f);
-  button("Button_Play", {}, {0.0f, 120.0f}, "PLAY", bind(menu, &MenuManager::playPressed), {320.0f, 96.0f});
+  Label& purse = label("Label_Purse", {}, {500.0f, 320.0f}, "", 32.0f);
+  purse.color = purseColour;
+  controller.addComponent<PurseLabel>().label = purse;
+
+  // Play first and largest; the locked city beside it, smaller.
+  Button& play =
+      button("Button_Play", {}, {0.0f, 160.0f}, "PLAY", bind(menu, &MenuManager::playPressed), {400.0f, 120.0f});
+  captionOf(play).fontSize = 48.0f;
   // A second city the purse cannot pay for yet: the way to the coins dialog and from it,
   // on the way back, to the level dialog.
-  button("Button_NotEnoughCoinsForLevel", {}, {340.0f, 120.0f}, "CITY 2 (LOCKED)",
-         bind(menu, &MenuManager::notEnoughCoinsForLevel), {200.0f, 96.0f});
-  button("Button_Options", {}, {-300.0f, -20.0f}, "OPTIONS", bind(menu, &MenuManager::optionsPressed));
-  button("Button_Shop", {}, {0.0f, -20.0f}, "SHOP", bind(menu, &MenuManager::shopPressed));
-  button("Button_PlusCoin", {}, {300.0f, -20.0f}, "+ COINS", bind(menu, &MenuManager::plusCoinPressed));
-  button("Button_FreeCoins", {}, {-300.0f, -110.0f}, "FREE COINS", bind(menu, &MenuManager::freeCoinsPressed));
-  menu.rateMeButton = button("Button_RateMe", {}, {0.0f, -110.0f}, "RATE US", bind(menu, &MenuManager::rateMePressed));
-  button("Button_Scores", {}, {300.0f, -110.0f}, "LEADERBOARD", bind(menu, &MenuManager::scoresPressed));
-  button("Button_GoogleSignIn", {}, {-300.0f, -200.0f}, "SIGN IN", bind(menu, &MenuManager::googleSignInPressed));
-  button("Button_GoogleSignOut", {}, {0.0f, -200.0f}, "SIGN OUT", bind(menu, &MenuManager::googleSignOutPressed));
-  button("Button_Exit", {}, {300.0f, -200.0f}, "EXIT", bind(menu, &MenuManager::exitPressed));
-  menu.moreAppsButton =
-      button("Button_MoreApps", {}, {-450.0f, -300.0f}, "MORE GAMES", bind(menu, &MenuManager::moreAppsPressed))
-          .gameObject();
-  button("Button_GoToPromotedGame1", {}, {-150.0f, -300.0f}, "GAME 1", bind(menu, &MenuManager::goToPromotedGame1));
-  button("Button_GoToPromotedGame2", {}, {150.0f, -300.0f}, "GAME 2", bind(menu, &MenuManager::goToPromotedGame2));
-  button("Button_GoToPromotedGame4", {}, {450.0f, -300.0f}, "GAME 3", bind(menu, &MenuManager::goToPromotedGame4));
+  button("Button_NotEnoughCoinsForLevel", {}, {380.0f, 160.0f}, "UNLOCK " + lockedCity,
+         bind(menu, &MenuManager::notEnoughCoinsForLevel), {240.0f, 80.0f});
 
-  // The options show what is in force: the settings were loaded at start-up.
-  GameObject options = dialog("OptionsDialog", "OPTIONS");
-  menu.optionsDialog = options;
-  label("Label_ControlMethodCaption", options, {-160.0f, 80.0f}, "STEERING", 28.0f);
-  Button& method =
-      button("Button_ControlMethod", options, {140.0f, 80.0f}, "", bind(menu, &MenuManager::controlMethodPressed));
-  Label& modeLabel = label("Label_ControlMode", method.gameObject(), {0.0f, 0.0f},
-                           Globals::controlMode == ControlMode::TILT ? "TILT" : "TOUCH", 28.0f);
-  menu.controlModeLabel = modeLabel;
-  label("Label_SensitivityCaption", options, {-160.0f, -20.0f}, "SENSITIVITY", 28.0f);
-  Ref<MenuManager> menuRef = menu;
-  menu.sensitivitySlider =
-      slider("Slider_Sensitivity", options, {140.0f, -20.0f}, Globals::sensitivity, [menuRef](float) {
-        if (MenuManager* m = menuRef.get()) m->sensitivtySliderChanged();
-      });
-  button("Button_OptionsBack", options, {0.0f, -170.0f}, "BACK", bind(menu, &MenuManager::optionsBackPressed));
+  // The rest in columns by what they do, each named above its buttons.
+  group("GAME", 0);
+  button("Button_Options", {}, groupSlot(0, 0), "OPTIONS", bind(menu, &MenuManager::optionsPressed), groupButton);
+  menu.rateMeButton = button("Button_RateMe", {}, groupSlot(0, 1), "RATE US: 500 COINS",
+                             bind(menu, &MenuManager::rateMePressed), groupButton);
+  button("Button_Exit", {}, groupSlot(0, 2), "QUIT", bind(menu, &MenuManager::exitPressed), groupButton);
+  group("COINS", 1);
+  button("Button_Shop", {}, groupSlot(1, 0), "SHOP", bind(menu, &MenuManager::shopPressed), groupButton);
+  button("Button_PlusCoin", {}, groupSlot(1, 1), "GET COINS", bind(menu, &MenuManager::plusCoinPressed), groupButton);
+  button("Button_FreeCoins", {}, groupSlot(1, 2), "FREE COINS: VIDEO", bind(menu, &MenuManager::freeCoinsPressed),
+         groupButton);
+  group("SCORES", 2);
+  button("Button_Scores", {}, groupSlot(2, 0), "LEADERBOARD", bind(menu, &MenuManager::scoresPressed), groupButton);
+  button("Button_GoogleSignIn", {}, groupSlot(2, 1), "SIGN IN", bind(menu, &MenuManager::googleSignInPressed),
+         groupButton);
+  button("Button_GoogleSignOut", {}, groupSlot(2, 2), "SIGN OUT", bind(menu, &MenuManager::googleSignOutPressed),
+         groupButton);
+
+  // Set apart at the foot of the screen and smaller: they leave the game.
+  label("Label_PromotionCaption", {}, {0.0f, -262.0f}, "OUR OTHER GAMES, IN THE STORE", 20.0f).color = dim;
+  constexpr Vector2 promotionSize{200.0f, 44.0f};
+  const auto promotion = [&](const std::string& name, float x, const std::string& caption,
+                             void (MenuManager::*operation)()) -> Button& {
+    Button& b = button(name, {}, {x, -310.0f}, caption, bind(menu, operation), promotionSize);
+    captionOf(b).fontSize = 18.0f;
+    return b;
+  };
+  menu.moreAppsButton = promotion("Button_MoreApps", -345.0f, "MORE GAMES", &MenuManager::moreAppsPressed).gameObject();
+  promotion("Button_GoToPromotedGame1", -115.0f, "GAME 1", &MenuManager::goToPromotedGame1);
+  promotion("Button_GoToPromotedGame2", 115.0f, "GAME 2", &MenuManager::goToPromotedGame2);
+  promotion("Button_GoToPromotedGame4", 345.0f, "GAME 3", &MenuManager::goToPromotedGame4);
+
+  buildOptions(menu);
 
   GameObject exit = dialog("ConfirmExitDialog", "QUIT THE GAME?");
   menu.confirmExitDialog = exit;
@@ -133,6 +234,18 @@ void buildMenu() {
 
   GameObject coins = dialog("BuyCoinsDialog", "GET COINS");
   menu.buyCoinsDialog = coins;
+  CoinsDialogReason& reason = coins.addComponent<CoinsDialogReason>();
+  reason.menu = menu;
+  reason.label = label("Label_CoinsReason", coins, {0.0f, 120.0f}, "", 26.0f);
+  reason.cityName = lockedCity;
+  reason.cityPrice = lockedCityPrice;
+  label("Label_CoinsWays", coins, {0.0f, 62.0f}, "EARN THEM:", 24.0f).color = dim;
+  // The menu's own ways to coins.
+  button("Button_FreeCoins2", coins, {-150.0f, 0.0f}, "FREE COINS: VIDEO",
+         bind(menu, &MenuManager::freeCoinsPressed));
+  reason.rateButton =
+      button("Button_RateMe2", coins, {150.0f, 0.0f}, "RATE US: 500 COINS", bind(menu, &MenuManager::rateMePressed));
+  button("Button_Play2", coins, {0.0f, -72.0f}, "DRIFT FOR COINS", bind(menu, &MenuManager::playPressed));
   button("Button_PlusCoinBack", coins, {0.0f, -170.0f}, "BACK", bind(menu, &MenuManager::plusCoinBackPressed));
 
   GameObject levels = dialog("LevelDialog", "LEVELS");

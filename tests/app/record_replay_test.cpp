@@ -121,6 +121,31 @@ TEST_F(RecordReplay, MenuMovesReplayToTheSameDialog) {
   EXPECT_EQ(replayed.recording, played.recording);
 }
 
+TEST_F(RecordReplay, KeysBoundInTheOptionsReplayWhereTheDefaultsHold) {
+  const RecordedRun played = play(
+      "until-scene menu\n"
+      "click Button_Options\n"
+      "click Button_KeyThrottle\n"
+      "key tap I\n"
+      "click Button_OptionsBack\n"
+      "click Button_Play\n"
+      "until-scene garage\n"
+      "frames 1\n"
+      "click Button_Play\n"
+      "until-scene city\n"
+      "key down I\n"
+      "frames 60\n"
+      "dump\n");
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_NE(played.recording.find("\nbind throttle I\n"), std::string::npos) << played.recording;
+
+  // A fresh data folder: W drives there unless the recording says otherwise.
+  const RecordedRun replayed = play(played.recording + "dump\n");
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+  EXPECT_EQ(replayed.events, played.events);
+  EXPECT_EQ(replayed.dumps, played.dumps);
+}
+
 TEST_F(RecordReplay, TheAutopilotsDrivingReplaysWithoutTheAutopilot) {
   const RecordedRun driven = play("frames 240\ndump\n", "--scene city --autopilot");
   ASSERT_EQ(driven.exitCode, 0) << driven.err;

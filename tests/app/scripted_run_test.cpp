@@ -145,6 +145,27 @@ TEST_F(ScriptedRun, MenuMovesWalkTheFocusAndPressOpenTheFocusedButtonsDialog) {
   EXPECT_EQ(r.exitCode, 0) << r.out;
 }
 
+TEST_F(ScriptedRun, TheRacesPedalsComeWithAReportedTouchScreenOrAFirstFinger) {
+  struct Case {
+    const char* what;
+    const char* given;
+  };
+  const Case cases[] = {{"a touch screen", "touch-screen\n"},
+                        {"a finger", "touch began 0 640 600\nand touch ended 0 640 600\nframes 1\n"}};
+  for (const Case& c : cases) {
+    const RunResult r =
+        run(std::string("frames 2\n"
+                        "expect-active Button_Throttle false\n"
+                        "expect-text Label_Tutorial ARROWS OR WASD TO DRIVE, SPACE FOR THE HANDBRAKE, C "
+                        "FOR THE CAMERA\n") +
+                c.given +
+                "expect-active Button_Throttle true\n"
+                "expect-text Label_Tutorial DRIFT FOR POINTS, GRAB COINS AND CLOCKS!\n",
+            "--scene city --seed 1");
+    EXPECT_EQ(r.exitCode, 0) << c.what << ": " << r.out;
+  }
+}
+
 TEST_F(ScriptedRun, TheLockedCityLeadsThroughTheCoinsDialogToTheLevelDialog) {
   const RunResult r =
       run("until-scene menu\n"

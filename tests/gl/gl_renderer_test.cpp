@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "controls/take_screenshot.h"
@@ -52,6 +53,44 @@ TEST_F(SunAndShadowTest, FacesTowardTheSunAreLitAndTheBoxShadowsTheFloorBeneathI
   EXPECT_GT(top.r, side.r + 40) << "top " << top.r << ", side " << side.r;
   // The paint shows through the light: red stays red.
   EXPECT_GT(top.r, 2 * top.g);
+}
+
+TEST_F(SunAndShadowTest, EachQualityDrawsItsShadowsAndItsShareOfPixelsUnderTheSameLight) {
+  struct Restore {
+    ~Restore() { Graphics::setQuality(GraphicsQuality::Auto); }
+  } restore;
+  build();
+  struct Case {
+    GraphicsQuality quality;
+    bool shadowed;
+    int shadowMap;
+    float scale;
+  };
+  const Case cases[] = {
+      {GraphicsQuality::High, true, 2048, 1.0f},
+      {GraphicsQuality::Medium, true, 1024, 0.85f},
+      {GraphicsQuality::Low, false, 1, 0.7f},
+      {GraphicsQuality::High, true, 2048, 1.0f},  // back again: the map is drawn into anew
+  };
+  std::optional<int> openAtHigh;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Graphics::settingsFor(c.quality).shadowMapSize);
+    Graphics::setQuality(c.quality);
+    const engine::Image image = frame();
+    const engine::GlRenderer& renderer = display->renderer();
+    EXPECT_EQ(renderer.shadowMapSize(), c.shadowMap);
+    EXPECT_EQ(renderer.sceneWidth(), static_cast<int>(std::lround(static_cast<float>(width) * c.scale)));
+    // The picture fills the whole screen at every scale.
+    EXPECT_EQ(image.width, width);
+    const Rgb under = at(image, {0, 0, 0});
+    const Rgb open = at(image, {3, 0, 0});
+    EXPECT_EQ(under.sum() * 10 < open.sum() * 6, c.shadowed) << "under " << under.sum() << ", open " << open.sum();
+    // The floor's own light is the same at every level: only the shadow goes.
+    if (!openAtHigh) openAtHigh = open.sum();
+    EXPECT_NEAR(open.sum(), *openAtHigh, 6);
+    const Rgb top = at(image, {0, 3.5f, 0.2f});
+    EXPECT_GT(top.r, 2 * top.g) << "the box still shows, lit";
+  }
 }
 
 TEST_F(SunAndShadowTest, ASharedMeshDrawsInOneCallAPassWhateverItsRenderersColours) {

@@ -102,6 +102,37 @@ TEST_F(OffscreenReplay, TheSameScriptOffscreenAndHeadlessGivesTheSameEventsAndSt
   EXPECT_EQ(drawn.dumps, headless.dumps);
 }
 
+TEST_F(OffscreenReplay, TheGraphicsQualityChangesNothingTheGameDecides) {
+  // The player's script with the quality button pressed `presses` times first (Low, then Medium,
+  // High), each press a frame: a run with fewer waits as many frames, so the two keep in step.
+  const auto atQuality = [](int presses) {
+    std::string script = playerScript;
+    std::string clicks;
+    for (int i = 0; i < presses; ++i) clicks += "click Button_Quality\n";
+    if (presses < 3) clicks += "frames " + std::to_string(3 - presses) + "\n";
+    const std::string options = "click Button_Options\n";
+    script.insert(script.find(options) + options.size(), clicks);
+    return script;
+  };
+  // The script's own lines differ in number; what the game did must not.
+  const auto played = [](const PlayedRun& r) {
+    std::vector<nlohmann::json> game;
+    for (const nlohmann::json& e : r.events) {
+      if (e["event"] != "script") game.push_back(e);
+    }
+    return game;
+  };
+  const PlayedRun low = play("--offscreen", atQuality(1));
+  if (noOpenGl(low)) GTEST_SKIP() << low.err;
+  ASSERT_EQ(low.exitCode, 0) << low.err;
+  const PlayedRun high = play("--offscreen", atQuality(3));
+  ASSERT_EQ(high.exitCode, 0) << high.err;
+  ASSERT_EQ(low.dumps.size(), 1u);
+  EXPECT_GT(played(low).size(), 10u);
+  EXPECT_EQ(played(low), played(high));
+  EXPECT_EQ(low.dumps, high.dumps);
+}
+
 TEST_F(OffscreenReplay, AnOffscreenRecordingAtVaryingStepsReplaysHeadlessToTheSameEvents) {
   const fs::path recording = dir / "recording.txt";
   const PlayedRun drawn = play("--offscreen",

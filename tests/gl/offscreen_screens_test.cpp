@@ -188,8 +188,9 @@ TEST_F(OffscreenScreens, TheMenuWithItsOptionsDialogOpen) {
   // The dialog's black backdrop dims the menu's buttons outside it.
   const float through = 1.0f - Backdrop{}.color.a;
   const Color b = engine::uiLook::button;
+  const Vector2 promotion{200.0f, 44.0f};
   for (const char* name : {"Button_GoToPromotedGame1", "Button_MoreApps"}) {
-    expectFilled(image, centreOf(r, 0, name), wide, {b.r * through, b.g * through, b.b * through, 1.0f}, name);
+    expectFilled(image, centreOf(r, 0, name), promotion, {b.r * through, b.g * through, b.b * through, 1.0f}, name);
   }
   // The dialog's panel lies over the menu's own buttons.
   const Vector2 shop = pixelOf(centreOf(r, 0, "Button_Shop") + Vector2{-100.0f, 0.0f});
@@ -198,6 +199,43 @@ TEST_F(OffscreenScreens, TheMenuWithItsOptionsDialogOpen) {
   const int knob = countIn(image, boxOf(centreOf(r, 0, "Slider_Sensitivity"), {360.0f, 40.0f}),
                            [](Rgb c) { return near(c, rgbOfColour(engine::uiLook::sliderKnob), 10); });
   EXPECT_GT(knob, 300) << "the slider's knob";
+}
+
+TEST_F(OffscreenScreens, TheRacesPedalsAppearOnlyOnceAFingerHasTouched) {
+  const DumpedRun r =
+      run("until-scene menu\n"
+          "click Button_Play\n"
+          "until-scene garage\n"
+          "frames 1\n"
+          "click Button_Play\n"
+          "until-scene city\n"
+          "frames 90\n"
+          "dump\n"
+          "screenshot SHOT/desktop.png\n"
+          "touch began 0 640 600\n"
+          "frames 1\n"
+          "touch ended 0 640 600\n"
+          "frames 2\n"
+          "dump\n"
+          "screenshot SHOT/touched.png\n");
+  if (noOpenGl(r)) GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 2u);
+  const Rgb pedal = rgbOfColour(engine::uiLook::button);
+  const auto pedalShare = [&](const engine::Image& image, std::size_t dump, const char* name) {
+    const Box box = boxOf(centreOf(r, dump, name), {100.0f, 100.0f});
+    return static_cast<float>(countIn(image, box, [&](Rgb c) { return near(c, pedal, 12); })) /
+           static_cast<float>(area(box));
+  };
+  const engine::Image desktop = shot("desktop.png");
+  const engine::Image touched = shot("touched.png");
+  ASSERT_GT(desktop.width, 0);
+  ASSERT_GT(touched.width, 0);
+  for (const char* name : {"Button_Throttle", "Button_Brake", "Button_Handbrake"}) {
+    SCOPED_TRACE(name);
+    EXPECT_LT(pedalShare(desktop, 0, name), 0.05f);
+    EXPECT_GT(pedalShare(touched, 1, name), 0.6f);
+  }
 }
 
 TEST_F(OffscreenScreens, TheGarageWithCarOnePaintedFromThePickerAndTheRace) {

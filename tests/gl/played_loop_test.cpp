@@ -314,6 +314,12 @@ TEST(PlayedLoop, WithTheMouseOnly) {
     game.frames(2);
     GameManager* race = game.race();
     ASSERT_TRUE(race && game.car());
+    EXPECT_FALSE(WindowGame::active("Button_Throttle")) << "no touch yet: a desktop player drives by keys";
+    // A laptop with a touch screen: one finger seen brings in the pedals, which the mouse then holds.
+    game.finger(SDL_FINGERDOWN, 9, {640.0f, 500.0f});
+    game.finger(SDL_FINGERUP, 9, {640.0f, 500.0f});
+    game.frames(2);
+    ASSERT_TRUE(WindowGame::active("Button_Throttle"));
 
     const Vector3 start = game.car()->gameObject().position();
     const Vector2 pedal = WindowGame::pointsOf("Button_Throttle");
@@ -407,6 +413,11 @@ TEST(PlayedLoop, WithAGameControllerOnly) {
     GameManager* race = game.race();
     ASSERT_TRUE(race && game.car());
     EXPECT_EQ(bodyPaint("Car"), painted) << "the race's car wears the paint";
+    // The opening label names the controller's buttons, and no pedals stand on the screen.
+    const Label* tutorial = GameObject::find("Label_Tutorial").getComponent<Label>().get();
+    ASSERT_TRUE(tutorial);
+    EXPECT_EQ(tutorial->text.rfind("LEFT STICK TO STEER", 0), 0u) << tutorial->text;
+    EXPECT_FALSE(WindowGame::active("Button_Throttle"));
 
     const Vector3 start = game.car()->gameObject().position();
     pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MAX);

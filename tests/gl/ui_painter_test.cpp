@@ -289,9 +289,10 @@ TEST_F(MenuPicture, TheOptionsDialogCoversTheMenuWithItsControls) {
   EXPECT_GT(whitePixelsIn(image, p, rectOf("Label_SensitivityCaption")), 20);
   const UiRect back = rectOf("Button_OptionsBack");
   EXPECT_TRUE(near(image.pixel(p.x(back.min.x + 12.0f), p.y(back.centre().y)), rgbaOf(engine::uiLook::button)));
-  // Over the menu's own play button the dialog's panel shows, not the button.
+  // Over the menu's own play button the dialog's panel shows, not the button (its right end
+  // lies between the dialog's two columns).
   const UiRect play = rectOf("Button_Play");
-  const std::uint32_t covered = image.pixel(p.x(play.min.x + 12.0f), p.y(play.centre().y));
+  const std::uint32_t covered = image.pixel(p.x(play.max.x - 12.0f), p.y(play.centre().y));
   EXPECT_FALSE(near(covered, rgbaOf(engine::uiLook::button), 40)) << std::hex << covered;
   const UiRect knobRow = rectOf("Slider_Sensitivity");
   const float knobX =

@@ -10,6 +10,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
+#include "engine/input/state.h"
 #include "engine/physics/system.h"
 #include "engine/render/system.h"
 #include "platform/engine.h"
@@ -60,6 +61,7 @@ struct CityRun {
 
   std::vector<std::string> logs;
   engine::Runtime runtime;
+  engine::InputState input;
   engine::RenderSystem render;
   engine::PhysicsSystem physics;
   GameManager* race = nullptr;
@@ -377,6 +379,7 @@ TEST(CityDrivingOptions, TheOptionsSetTheCarsSteeringAndWhichButtonsShow) {
   for (const Case& c : cases) {
     SCOPED_TRACE((c.mode == ControlMode::TILT ? "TILT " : "TOUCH ") + std::to_string(c.sensitivity));
     CityRun city(c.mode, c.sensitivity);
+    city.input.reportTouchScreen();
     city.frames(1);
     const VehicleController& car = city.car();
     EXPECT_EQ(car.steeringSource, c.source);
@@ -396,6 +399,50 @@ TEST(CityDrivingOptions, TheOptionsSetTheCarsSteeringAndWhichButtonsShow) {
       EXPECT_EQ(b.held.gameObject().name(), b.name);
       EXPECT_EQ(b.held.gameObject().activeSelf(), b.shown) << b.name;
     }
+  }
+}
+
+TEST(CityDrivingOptions, TheButtonsShowWhereATouchIsKnownAndTheOpeningLabelNamesTheControls) {
+  enum class Touch { None, Screen, Finger };
+  struct Case {
+    const char* what;
+    ControlMode mode;
+    Touch touch;
+    bool controller;
+    bool steering, pedals;
+    const char* prompt;
+  };
+  const char* keys = "ARROWS OR WASD TO DRIVE, SPACE FOR THE HANDBRAKE, C FOR THE CAMERA";
+  const char* pad = "LEFT STICK TO STEER, TRIGGERS TO DRIVE, X FOR THE HANDBRAKE, Y FOR THE CAMERA";
+  const char* own = "DRIFT FOR POINTS, GRAB COINS AND CLOCKS!";
+  const Case cases[] = {
+      {"desktop", ControlMode::TOUCH, Touch::None, false, false, false, keys},
+      {"touch screen reported", ControlMode::TOUCH, Touch::Screen, false, true, true, own},
+      {"first finger mid-race", ControlMode::TOUCH, Touch::Finger, false, true, true, own},
+      {"tilting with a finger seen", ControlMode::TILT, Touch::Finger, false, false, true, own},
+      {"controller on a desktop", ControlMode::TOUCH, Touch::None, true, false, false, pad},
+      {"controller on a touch screen", ControlMode::TOUCH, Touch::Screen, true, true, true, pad},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CityRun city(c.mode);
+    if (c.touch == Touch::Screen) city.input.reportTouchScreen();
+    if (c.controller) city.input.controllerSeen();
+    city.frames(3);
+    if (c.touch == Touch::Finger) {
+      // Away from every button: only that a finger came counts.
+      city.input.touch(0, TouchPhase::Began, {640.0f, 500.0f});
+      city.frames(2);
+    }
+    for (const char* name : {"Button_SteerLeft", "Button_SteerRight"}) {
+      EXPECT_EQ(GameObject::find(name) ? true : false, c.steering) << name;
+    }
+    for (const char* name : {"Button_Throttle", "Button_Brake", "Button_Handbrake"}) {
+      EXPECT_EQ(GameObject::find(name) ? true : false, c.pedals) << name;
+    }
+    const Label* tutorial = GameObject::find("Label_Tutorial").getComponent<Label>().get();
+    ASSERT_TRUE(tutorial);
+    EXPECT_EQ(tutorial->text, c.prompt);
   }
 }
 

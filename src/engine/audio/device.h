@@ -16,9 +16,12 @@ struct AudioListener {
   Vector3 position;
   Vector3 forward = Vector3::forward();
   Vector3 up = Vector3::up();
+  /// The player's master volume, over every voice.
+  float gain = 1.0f;
 };
 
-/// A source on an active object, as it stands this frame.
+/// A source on an active object, as it stands this frame; its volume already carries its
+/// group's (music or effects).
 struct AudioSourceState {
   Id source;
   std::string_view clip;

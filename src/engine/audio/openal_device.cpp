@@ -79,6 +79,7 @@ class OpenAlSoftDevice final : public OpenAlDevice {
     const ALfloat orientation[] = {listener.forward.x, listener.forward.y, -listener.forward.z,
                                    listener.up.x,      listener.up.y,      -listener.up.z};
     alListenerfv(AL_ORIENTATION, orientation);
+    alListenerf(AL_GAIN, std::clamp(listener.gain, 0.0f, 1.0f));
 
     for (Voice& v : voices_) v.seen = false;
     for (const AudioSourceState& s : sources) follow(s);
@@ -128,6 +129,12 @@ class OpenAlSoftDevice final : public OpenAlDevice {
       return report;
     }
     return std::nullopt;
+  }
+
+  float listenerGain() const override {
+    ALfloat gain = 0.0f;
+    alGetListenerf(AL_GAIN, &gain);
+    return gain;
   }
 
   int oneShotsSounding() const override {

@@ -32,6 +32,8 @@ class OpenAlDevice : public AudioDevice {
 
   /// The voice playing a source, if it has one (for tests and tools).
   virtual std::optional<VoiceReport> voiceOf(Id source) const = 0;
+  /// The listener's gain: the player's master volume as OpenAL holds it.
+  virtual float listenerGain() const = 0;
   /// One-shots still sounding.
   virtual int oneShotsSounding() const = 0;
 };

@@ -1,5 +1,8 @@
 #include "engine/audio/system.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/openal_device.h"
 #include "engine/core/world.h"
 #include "platform/render.h"
@@ -12,6 +15,11 @@ AudioSystem* currentAudio = nullptr;
 // Enough for a frame's sources and one-shots without growing in the steady state.
 constexpr std::size_t expectedSources = 64;
 constexpr std::size_t expectedOneShots = 16;
+AudioVolumes volumes;
+
+float volumeIn(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
+
+float groupVolume(AudioGroup group) { return group == AudioGroup::Music ? volumes.music : volumes.effects; }
 }  // namespace
 
 AudioSystem::AudioSystem() : AudioSystem(nullptr) {}
@@ -44,20 +52,24 @@ void AudioSystem::setPaused(bool paused) {
 
 void AudioSystem::queueOneShot(const AudioSource& source) {
   if (!device_) return;
-  oneShots_.push_back({source.clip, source.volume, source.pitch, source.spatial,
+  oneShots_.push_back({source.clip, source.volume * groupVolume(source.group), source.pitch, source.spatial,
                        source.spatial ? source.gameObject().position() : Vector3{}});
 }
 
 void AudioSystem::playInterfaceSound(std::string_view clip, float volume) {
   if (!device_) return;
-  oneShots_.push_back({std::string(clip), volume, 1.0f, false, {}});
+  oneShots_.push_back({std::string(clip), volume * volumes.effects, 1.0f, false, {}});
 }
 
 AudioListener AudioSystem::listener() const {
   Ref<Camera> camera = Camera::main();
-  if (!camera) return {};
+  if (!camera) {
+    AudioListener still;
+    still.gain = volumes.master;
+    return still;
+  }
   GameObject eye = camera->gameObject();
-  return {eye.position(), eye.forward(), eye.up()};
+  return {eye.position(), eye.forward(), eye.up(), volumes.master};
 }
 
 void AudioSystem::present() {
@@ -67,8 +79,8 @@ void AudioSystem::present() {
   sources_.forEach([this, dt](AudioSource& source) {
     source.advance(dt);
     if (!device_) return;
-    states_.push_back({source.id(), source.clip, source.volume, source.pitch, source.loop, source.spatial,
-                       source.isPlaying(), source.plays(), source.time(),
+    states_.push_back({source.id(), source.clip, source.volume * groupVolume(source.group), source.pitch, source.loop,
+                       source.spatial, source.isPlaying(), source.plays(), source.time(),
                        source.spatial ? source.gameObject().position() : Vector3{}});
   });
   if (!device_) return;
@@ -77,3 +89,13 @@ void AudioSystem::present() {
 }
 
 }  // namespace cd::engine
+
+namespace cd {
+
+void setAudioVolumes(AudioVolumes v) {
+  engine::volumes = {engine::volumeIn(v.master), engine::volumeIn(v.music), engine::volumeIn(v.effects)};
+}
+
+AudioVolumes audioVolumes() { return engine::volumes; }
+
+}  // namespace cd

@@ -49,6 +49,7 @@ void GameWindow::openDevices() {
 
 void GameWindow::attachInput(InputState& input) {
   input_ = std::make_unique<SdlInput>(input);
+  if (SDL_GetNumTouchDevices() > 0) input.reportTouchScreen();
   updateInputSize();
 }
 
@@ -70,6 +71,7 @@ WindowEvents GameWindow::pumpEvents() {
       case SDL_CONTROLLERDEVICEADDED:
         if (SDL_IsGameController(e.cdevice.which)) {
           if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) controllers_.push_back(c);
+          if (input_) input_->controllerAdded();
         }
         continue;
       case SDL_CONTROLLERDEVICEREMOVED: {

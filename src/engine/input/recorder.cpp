@@ -105,6 +105,12 @@ void InputRecorder::acceleration(Vector3 g) {
 
 void InputRecorder::menu(MenuMove move) { give(command(ScriptOp::Menu) + std::string(menuMoveName(move))); }
 
+void InputRecorder::touchScreen() { give(std::string(scriptCommand(ScriptOp::TouchScreen).name)); }
+
+void InputRecorder::bind(DrivingAction action, Key key) {
+  give(command(ScriptOp::Bind) + std::string(drivingActionName(action)) + " " + std::string(keyName(key)));
+}
+
 void InputRecorder::click(std::string_view objectName) { give(command(ScriptOp::Click) + nameText(objectName, true)); }
 
 void InputRecorder::slider(std::string_view objectName, float value) {

@@ -30,6 +30,8 @@ class InputRecorder {
   void axis(std::string_view name, float value);
   void acceleration(Vector3 g);
   void menu(MenuMove move);
+  void bind(DrivingAction action, Key key);
+  void touchScreen();
   /// Clicks and slider moves queued by object name, delivered in the frame they were queued for.
   void click(std::string_view objectName);
   void slider(std::string_view objectName, float value);

@@ -149,6 +149,7 @@ void SdlInput::fingerEvent(const SDL_TouchFingerEvent& e) {
 }
 
 void SdlInput::controllerAxis(const SDL_ControllerAxisEvent& e) {
+  input_.controllerSeen();
   switch (e.axis) {
     case SDL_CONTROLLER_AXIS_LEFTX: input_.setAxis("Horizontal", stick(e.value)); return;
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: throttle_ = stick(e.value); break;
@@ -159,6 +160,7 @@ void SdlInput::controllerAxis(const SDL_ControllerAxisEvent& e) {
 }
 
 void SdlInput::controllerButton(const SDL_ControllerButtonEvent& e, bool pressed) {
+  input_.controllerSeen();
   const auto key = [this, pressed](Key k) {
     if (pressed)
       input_.keyDown(k);
@@ -169,7 +171,8 @@ void SdlInput::controllerButton(const SDL_ControllerButtonEvent& e, bool pressed
     if (pressed) input_.menuMove(m);
   };
   switch (e.button) {
-    case SDL_CONTROLLER_BUTTON_X: return key(Key::Space);
+    case SDL_CONTROLLER_BUTTON_X: return key(input_.boundKey(DrivingAction::Handbrake));
+    case SDL_CONTROLLER_BUTTON_Y: return key(input_.boundKey(DrivingAction::Camera));
     case SDL_CONTROLLER_BUTTON_B: return key(Key::Escape);
     case SDL_CONTROLLER_BUTTON_START: return key(Key::P);
     case SDL_CONTROLLER_BUTTON_A: return menu(MenuMove::Press);

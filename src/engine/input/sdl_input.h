@@ -1,7 +1,7 @@
 #pragma once
 // Turns the window's SDL events into the engine's input: keys, the mouse as the primary
 // pointer, fingers as touches (and not again as the mouse SDL makes of the first), game
-// controllers (left stick steers, the triggers drive and brake, X the handbrake, the d-pad
+// controllers (left stick steers, the triggers drive and brake, X the handbrake, Y the camera, the d-pad
 // and A the focused menu button, B back, Start pause), Tab, Shift+Tab and Return for the
 // focused menu button too (the arrows drive) and the accelerometer. The input state
 // latches it all once a frame, as it does a script's.
@@ -35,6 +35,8 @@ class SdlInput {
 
   /// Passes an input event on to the input state; false for an event that is not input.
   bool handle(const SDL_Event& event);
+  /// A controller plugged in is known before it gives any input.
+  void controllerAdded() { input_.controllerSeen(); }
 
  private:
   Vector2 pixelsFromPoints(float x, float y) const;

@@ -49,6 +49,23 @@ std::optional<Key> keyFromName(std::string_view name) {
   return std::nullopt;
 }
 
+std::string_view nameOfKey(Key key) { return engine::keyName(key); }
+
+std::string keyCaption(Key key) {
+  switch (key) {
+    case Key::UpArrow: return "UP";
+    case Key::DownArrow: return "DOWN";
+    case Key::LeftArrow: return "LEFT";
+    case Key::RightArrow: return "RIGHT";
+    case Key::LeftAlt: return "ALT";
+    case Key::LeftControl: return "CTRL";
+    default: break;
+  }
+  std::string caption(engine::keyName(key));
+  for (char& c : caption) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return caption;
+}
+
 namespace engine {
 
 std::string_view keyName(Key key) {
@@ -79,6 +96,22 @@ std::optional<MenuMove> menuMoveFromName(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+constexpr std::array<std::string_view, drivingActionCount> actionNames{"throttle",  "brake",  "left", "right",
+                                                                       "handbrake", "camera", "pause"};
+constexpr std::array<Key, drivingActionCount> defaultBindings{Key::W,     Key::S, Key::A, Key::D,
+                                                              Key::Space, Key::C, Key::P};
+}  // namespace
+
+std::string_view drivingActionName(DrivingAction action) { return actionNames[static_cast<std::size_t>(action)]; }
+
+std::optional<DrivingAction> drivingActionFromName(std::string_view name) {
+  for (std::size_t i = 0; i < actionNames.size(); ++i) {
+    if (actionNames[i] == name) return static_cast<DrivingAction>(i);
+  }
+  return std::nullopt;
+}
+
 InputState::InputState() {
   currentInput = this;
   if (auto* runtime = Runtime::current()) runtime->addSubsystem(this);
@@ -90,6 +123,21 @@ InputState::~InputState() {
 }
 
 InputState* InputState::current() { return currentInput; }
+
+void InputState::reportTouchScreen() {
+  if (touchScreen_) return;
+  touchScreen_ = true;
+  if (recorder_) recorder_->touchScreen();
+}
+
+void InputState::setRecorder(InputRecorder* recorder) {
+  recorder_ = recorder;
+  if (!recorder_) return;
+  if (touchScreen_) recorder_->touchScreen();
+  for (std::size_t i = 0; i < bindings_.size(); ++i) {
+    if (bindings_[i] != defaultBindings[i]) recorder_->bind(static_cast<DrivingAction>(i), bindings_[i]);
+  }
+}
 
 void InputState::keyDown(Key key) {
   pendingKeys_.emplace_back(key, true);
@@ -179,24 +227,41 @@ float InputState::drivenAxis(std::string_view name) const {
   return keyAxis(name);
 }
 
-// The arrows and W/A/S/D drive the driving axes whenever nothing holds them off centre.
+// The arrows and the bound driving keys drive the driving axes whenever nothing holds them off centre.
 float InputState::keyAxis(std::string_view name) const {
   struct KeyAxis {
     std::string_view name;
-    Key negative[2];
-    Key positive[2];
+    Key negativeArrow;
+    DrivingAction negative;
+    Key positiveArrow;
+    DrivingAction positive;
   };
   static constexpr KeyAxis keyAxes[] = {
-      {"Horizontal", {Key::LeftArrow, Key::A}, {Key::RightArrow, Key::D}},
-      {"Vertical", {Key::DownArrow, Key::S}, {Key::UpArrow, Key::W}},
+      {"Horizontal", Key::LeftArrow, DrivingAction::Left, Key::RightArrow, DrivingAction::Right},
+      {"Vertical", Key::DownArrow, DrivingAction::Brake, Key::UpArrow, DrivingAction::Throttle},
   };
   for (const KeyAxis& a : keyAxes) {
     if (a.name != name) continue;
-    const bool negative = key(a.negative[0]) || key(a.negative[1]);
-    const bool positive = key(a.positive[0]) || key(a.positive[1]);
+    const bool negative = key(a.negativeArrow) || key(boundKey(a.negative));
+    const bool positive = key(a.positiveArrow) || key(boundKey(a.positive));
     return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
   }
   return 0.0f;
+}
+
+bool InputState::bindKey(DrivingAction action, Key key) {
+  // The game reads these itself: bound to driving they would also go back, shoot or pause; the
+  // arrows always drive, so bound elsewhere they would do two things at once.
+  if (key == Key::None || key == Key::Escape || key == Key::F9) return false;
+  if (key == Key::UpArrow || key == Key::DownArrow || key == Key::LeftArrow || key == Key::RightArrow) return false;
+  if (key == Key::P && action != DrivingAction::Pause) return false;
+  const auto it = std::find(bindings_.begin(), bindings_.end(), key);
+  Key& own = bindings_[static_cast<std::size_t>(action)];
+  if (own == key) return true;
+  if (it != bindings_.end()) *it = own;
+  own = key;
+  if (recorder_) recorder_->bind(action, key);
+  return true;
 }
 
 void InputState::latchInput() {
@@ -213,6 +278,8 @@ void InputState::latchInput() {
     }
   }
   pendingKeys_.clear();
+  // The race pauses on P; a pause key of the player's choosing goes down as P does.
+  if (const Key pause = boundKey(DrivingAction::Pause); pause != Key::P && down_.contains(pause)) down_.insert(Key::P);
 
   for (ButtonState& b : buttons_) b.down = b.up = false;
   pointerMoved_ = false;
@@ -242,6 +309,7 @@ void InputState::latchInput() {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {};
   }
+  if (!pendingTouches_.empty()) touched_ = true;
   for (const TouchChange& c : pendingTouches_) {
     auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == c.fingerId; });
     if (it == touches_.end()) {
@@ -279,5 +347,18 @@ Touch Input::getTouch(int index) {
 }
 float Input::getAxis(std::string_view name) { return input() ? input()->axis(name) : 0.0f; }
 Vector3 Input::acceleration() { return input() ? input()->acceleration() : Vector3{0.0f, -1.0f, 0.0f}; }
+bool Input::touchKnown() { return input() && input()->touchKnown(); }
+bool Input::controllerKnown() { return input() && input()->controllerKnown(); }
+
+Key Input::boundKey(DrivingAction action) {
+  // Without an input state nothing is held: the defaults stand.
+  return input() ? input()->boundKey(action) : engine::defaultBindings[static_cast<std::size_t>(action)];
+}
+bool Input::getAction(DrivingAction action) { return getKey(boundKey(action)); }
+bool Input::getActionDown(DrivingAction action) { return getKeyDown(boundKey(action)); }
+bool Input::bindKey(DrivingAction action, Key key) {
+  engine::InputState* state = engine::InputState::current();
+  return state && state->bindKey(action, key);
+}
 
 }  // namespace cd

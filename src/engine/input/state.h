@@ -32,6 +32,10 @@ enum class MenuMove { Up, Down, Left, Right, Press };
 std::string_view menuMoveName(MenuMove move);
 std::optional<MenuMove> menuMoveFromName(std::string_view name);
 
+/// The action's name as scripts spell it ("throttle", "handbrake").
+std::string_view drivingActionName(DrivingAction action);
+std::optional<DrivingAction> drivingActionFromName(std::string_view name);
+
 class InputState final : public Subsystem {
  public:
   /// Registers as the current input and as a subsystem of the current runtime.
@@ -56,9 +60,15 @@ class InputState final : public Subsystem {
   void setAxis(const std::string& name, float value);
   void setAcceleration(Vector3 g);
   void menuMove(MenuMove move);
+  /// The system says the screen takes touches; the player need not have touched it yet.
+  void reportTouchScreen();
+  /// A controller was plugged in or gave input; it stays known for the launch.
+  void controllerSeen() { controller_ = true; }
 
-  /// From now on every input given, and each frame that latches it, goes to recorder too.
-  void setRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+  /// From now on every input given, and each frame that latches it, goes to recorder too; a
+  /// reported touch screen and keys bound otherwise than by default go first, so the recording
+  /// shows the same buttons and drives the same elsewhere.
+  void setRecorder(InputRecorder* recorder);
   InputRecorder* recorder() const { return recorder_; }
 
   void latchInput() override;
@@ -80,6 +90,11 @@ class InputState final : public Subsystem {
   Vector3 acceleration() const { return acceleration_; }
   /// This frame's menu moves, in the order they came.
   const std::vector<MenuMove>& menuMoves() const { return menuMoves_; }
+  bool touchKnown() const { return touchScreen_ || touched_; }
+  Key boundKey(DrivingAction action) const { return bindings_[static_cast<std::size_t>(action)]; }
+  /// See Input::bindKey.
+  bool bindKey(DrivingAction action, Key key);
+  bool controllerKnown() const { return controller_; }
 
  private:
   struct PointerChange {
@@ -118,6 +133,10 @@ class InputState final : public Subsystem {
   Vector3 acceleration_{0.0f, -1.0f, 0.0f};
   InputRecorder* recorder_ = nullptr;
   std::vector<MenuMove> menuMoves_;
+  std::array<Key, drivingActionCount> bindings_{Key::W, Key::S, Key::A, Key::D, Key::Space, Key::C, Key::P};
+  bool touchScreen_ = false;
+  bool touched_ = false;
+  bool controller_ = false;
 };
 
 }  // namespace cd::engine

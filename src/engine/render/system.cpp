@@ -5,7 +5,9 @@
 #include "engine/core/world.h"
 #include "engine/render/access.h"
 #include "engine/render/draw_timing.h"
+#include "engine/render/quality.h"
 #include "engine/render/visibility.h"
+#include "platform/time.h"
 
 namespace cd::engine {
 
@@ -50,6 +52,7 @@ Ref<Camera> RenderSystem::mainCamera() {
 }
 
 void RenderSystem::present() {
+  noteFrameTime(Time::unscaledDeltaTime());
   const std::uint64_t previous = lastPass_;
   const std::uint64_t pass = nextPass();
   lastPass_ = pass;

@@ -17,7 +17,7 @@ DrivingCommand VehicleController::readDriver() const {
   controls.verticalAxis = Input::getAxis("Vertical");
   controls.throttle = held(throttleButton);
   controls.brake = held(brakeButton);
-  controls.handbrake = Input::getKey(Key::Space) || held(handbrakeButton);
+  controls.handbrake = Input::getAction(DrivingAction::Handbrake) || held(handbrakeButton);
   // The keys steer in either mode: a tilting player can still correct with them.
   controls.horizontalAxis = Input::getAxis("Horizontal");
   if (steeringSource == SteeringSource::Controls) {

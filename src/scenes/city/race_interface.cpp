@@ -2,6 +2,7 @@
 #include <string>
 
 #include "controls/driving_options.h"
+#include "controls/driving_prompt.h"
 #include "controls/race_camera_switch.h"
 #include "platform/audio.h"
 #include "race/game_manager.h"
@@ -63,7 +64,9 @@ void buildRaceInterface(GameManager& race, DrivingOptions& options, RaceCameraSw
   buildMinimap(hud, race);
 
   // Above the screen's top; the race slides it down and back up once at the start.
-  label("Label_Tutorial", {}, {0.0f, 720.0f}, "DRIFT FOR POINTS, GRAB COINS AND CLOCKS!", 36.0f);
+  Label& tutorial = label("Label_Tutorial", {}, {0.0f, 720.0f}, "DRIFT FOR POINTS, GRAB COINS AND CLOCKS!", 36.0f);
+  // What it says follows the player's controls; where it goes is the race manager's.
+  GameObject::create("DrivingPrompt").addComponent<DrivingPrompt>().tutorial = tutorial;
   // The race parks the notices off screen and raises them from the middle on a payout.
   label("Label_Added_Coins", {}, {0.0f, 70.0f}, "+25", 40.0f);
   label("Label_Added_Time", {}, {0.0f, 70.0f}, "+5 SEC", 40.0f);

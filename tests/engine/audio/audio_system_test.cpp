@@ -128,6 +128,30 @@ TEST_F(AudioDeviceFeedTest, OneShotsAreToldOnceAndOutliveTheirSource) {
   EXPECT_TRUE(told[1].oneShots.empty());
 }
 
+TEST_F(AudioDeviceFeedTest, OneShotsAndTheInterfaceFollowTheirGroupsVolume) {
+  struct Restore {
+    ~Restore() { setAudioVolumes({}); }
+  } restore;
+  setAudioVolumes({0.8f, 0.25f, 0.5f});
+  AudioSource& sting = GameObject::create("Sting").addComponent<AudioSource>();
+  sting.clip = "menu_music";
+  sting.group = AudioGroup::Music;
+  sting.playOneShot();
+  AudioSource& chime = GameObject::create("Chime").addComponent<AudioSource>();
+  chime.clip = "coin";
+  chime.volume = 0.5f;
+  chime.playOneShot();
+  audio.playInterfaceSound("ui_click", 0.6f);
+  frames(1);
+  ASSERT_EQ(told.size(), 1u);
+  ASSERT_EQ(told[0].oneShots.size(), 3u);
+  EXPECT_FLOAT_EQ(told[0].oneShots[0].volume, 0.25f);
+  EXPECT_FLOAT_EQ(told[0].oneShots[1].volume, 0.25f);
+  EXPECT_FLOAT_EQ(told[0].oneShots[2].volume, 0.3f);
+  // The master volume is the listener's, over all of them.
+  EXPECT_FLOAT_EQ(told[0].listener.gain, 0.8f);
+}
+
 TEST_F(AudioDeviceFeedTest, PausingReachesTheDevice) {
   audio.setPaused(true);
   audio.setPaused(false);

@@ -74,6 +74,40 @@ TEST_F(OpenAlDeviceTest, PlaysPitchesPausesAndStopsASource) {
   EXPECT_FALSE(device->voiceOf(engine.id()));
 }
 
+TEST_F(OpenAlDeviceTest, ThePlayersVolumesAreTheListenersAndTheVoicesGains) {
+  struct Restore {
+    ~Restore() { setAudioVolumes({}); }
+  } restore;
+  AudioSource& music = source("menu_music");
+  music.group = AudioGroup::Music;
+  music.loop = true;
+  music.volume = 0.6f;
+  music.play();
+  AudioSource& engine = source("engine_on_throttle");
+  engine.loop = true;
+  engine.volume = 0.5f;
+  engine.play();
+  struct Case {
+    AudioVolumes set;
+    float listener, musicGain, engineGain;
+  };
+  const Case cases[] = {
+      {{1.0f, 1.0f, 1.0f}, 1.0f, 0.6f, 0.5f},
+      {{0.5f, 0.5f, 0.2f}, 0.5f, 0.3f, 0.1f},
+      {{1.0f, 0.0f, 1.0f}, 1.0f, 0.0f, 0.5f},
+      {{2.0f, -1.0f, NAN}, 1.0f, 0.0f, 0.5f},  // held to 0..1; not a number counts as full
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set.master);
+    setAudioVolumes(c.set);
+    frames(1);
+    EXPECT_FLOAT_EQ(device->listenerGain(), c.listener);
+    ASSERT_TRUE(device->voiceOf(music.id()));
+    EXPECT_FLOAT_EQ(device->voiceOf(music.id())->volume, c.musicGain);
+    EXPECT_FLOAT_EQ(device->voiceOf(engine.id())->volume, c.engineGain);
+  }
+}
+
 TEST_F(OpenAlDeviceTest, SourcesOnInactiveObjectsFallSilentAndOneShotsPlayOut) {
   AudioSource& music = source("menu_music");
   music.loop = true;

@@ -276,8 +276,8 @@ TEST_F(SdlInputTest, ControllerButtonsAreKeysAndMenuMoves) {
     Uint8 button;
     Key key;
   };
-  for (const Case c : {Case{SDL_CONTROLLER_BUTTON_X, Key::Space}, Case{SDL_CONTROLLER_BUTTON_B, Key::Escape},
-                       Case{SDL_CONTROLLER_BUTTON_START, Key::P}}) {
+  for (const Case c : {Case{SDL_CONTROLLER_BUTTON_X, Key::Space}, Case{SDL_CONTROLLER_BUTTON_Y, Key::C},
+                       Case{SDL_CONTROLLER_BUTTON_B, Key::Escape}, Case{SDL_CONTROLLER_BUTTON_START, Key::P}}) {
     sdl.handle(pad(SDL_CONTROLLERBUTTONDOWN, c.button));
     frame();
     EXPECT_TRUE(Input::getKeyDown(c.key)) << int{c.button};
@@ -297,6 +297,25 @@ TEST_F(SdlInputTest, ControllerButtonsAreKeysAndMenuMoves) {
             (std::vector<MenuMove>{MenuMove::Down, MenuMove::Right, MenuMove::Up, MenuMove::Left, MenuMove::Press}));
   frame();
   EXPECT_TRUE(input.menuMoves().empty());
+}
+
+TEST_F(SdlInputTest, TheControllersHandbrakeAndCameraFollowTheBoundKeysAndAnyUseMakesItKnown) {
+  EXPECT_FALSE(Input::controllerKnown());
+  ASSERT_TRUE(Input::bindKey(DrivingAction::Handbrake, Key::H));
+  ASSERT_TRUE(Input::bindKey(DrivingAction::Camera, Key::V));
+  sdl.handle(pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_X));
+  sdl.handle(pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_Y));
+  frame();
+  EXPECT_TRUE(Input::getAction(DrivingAction::Handbrake));
+  EXPECT_TRUE(Input::getActionDown(DrivingAction::Camera));
+  EXPECT_FALSE(Input::getKey(Key::Space));
+  EXPECT_TRUE(Input::controllerKnown());
+
+  engine::InputState other;
+  engine::SdlInput stick(other);
+  EXPECT_FALSE(Input::controllerKnown());
+  stick.handle(axis(SDL_CONTROLLER_AXIS_LEFTX, 0));  // a stick at rest is a controller all the same
+  EXPECT_TRUE(Input::controllerKnown());
 }
 
 TEST_F(SdlInputTest, AccelerometerReadsInGTowardsTheGround) {

@@ -76,8 +76,6 @@ GlRenderer::GlRenderer(GlContext& context)
 
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -90,6 +88,7 @@ GlRenderer::GlRenderer(GlContext& context)
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  sizeShadowMap(Graphics::settings().shadowMapSize);
 
   glGenVertexArrays(1, &skidArray_);
   glBindVertexArray(skidArray_);
@@ -142,6 +141,9 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &instanceBuffer_);
   glDeleteTextures(1, &shadowMap_);
   glDeleteFramebuffers(1, &shadowFramebuffer_);
+  glDeleteFramebuffers(1, &sceneFramebuffer_);
+  glDeleteTextures(1, &sceneColour_);
+  glDeleteRenderbuffers(1, &sceneDepth_);
   glDeleteVertexArrays(1, &skidArray_);
   glDeleteBuffers(1, &skidBuffer_);
   glDeleteVertexArrays(1, &particleArray_);
@@ -149,13 +151,78 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &particleSprite_);
 }
 
+void GlRenderer::sizeShadowMap(int size) {
+  shadowsCast_ = size > 0;
+  const int texels = shadowsCast_ ? size : 1;
+  if (texels == shadowSize_) return;
+  shadowSize_ = texels;
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, texels, texels, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  // Cleared once to the far plane, the map then shades nothing.
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glViewport(0, 0, texels, texels);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+GLuint GlRenderer::sceneTarget(int width, int height) {
+  const float scale = std::clamp(Graphics::settings().renderScale, 0.25f, 1.0f);
+  sceneWidth_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  sceneHeight_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  if (sceneWidth_ >= width && sceneHeight_ >= height) {
+    sceneWidth_ = width;
+    sceneHeight_ = height;
+    return 0;
+  }
+  if (!sceneFramebuffer_) {
+    glGenFramebuffers(1, &sceneFramebuffer_);
+    glGenTextures(1, &sceneColour_);
+    glGenRenderbuffers(1, &sceneDepth_);
+  }
+  if (sceneWidth_ != targetWidth_ || sceneHeight_ != targetHeight_) {
+    targetWidth_ = sceneWidth_;
+    targetHeight_ = sceneHeight_;
+    glBindTexture(GL_TEXTURE_2D, sceneColour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneWidth_, sceneHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sceneWidth_, sceneHeight_);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColour_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  }
+  return sceneFramebuffer_;
+}
+
 void GlRenderer::render(RenderScene& scene) {
   stats_ = {};
-  const int width = context_.drawableWidth();
-  const int height = context_.drawableHeight();
+  sizeShadowMap(Graphics::settings().shadowMapSize);
+  const int fullWidth = context_.drawableWidth();
+  const int fullHeight = context_.drawableHeight();
+  const GLuint target = sceneTarget(fullWidth, fullHeight);
+  const int width = sceneWidth_;
+  const int height = sceneHeight_;
+  // The smaller picture is stretched over the whole drawable, under the interface.
+  struct Present {
+    GLuint from;
+    int w, h, fullW, fullH;
+    ~Present() {
+      if (!from) return;
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, w, h, 0, 0, fullW, fullH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, fullW, fullH);
+    }
+  } present{target, width, height, fullWidth, fullHeight};
   const Camera* camera = scene.camera;
   const Color sky = camera ? camera->backgroundColor : Color::black();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
   glClearColor(sky.r, sky.g, sky.b, 1.0f);
   glDepthMask(GL_TRUE);
@@ -172,7 +239,7 @@ void GlRenderer::render(RenderScene& scene) {
   const glm::mat4 lightView = glm::transpose(rotationOf(sunRotation));
   const Vector3 focus = view.position + view.rotation * Vector3::forward() * (shadowHalfWidth * 0.6f);
   glm::vec3 centre = glm::vec3(lightView * glm::vec4(vec(focus), 1.0f));
-  const float texel = 2.0f * shadowHalfWidth / shadowMapSize;
+  const float texel = 2.0f * shadowHalfWidth / static_cast<float>(shadowSize_);
   centre.x = std::floor(centre.x / texel) * texel;
   centre.y = std::floor(centre.y / texel) * texel;
   const glm::mat4 lightProjection =
@@ -190,9 +257,9 @@ void GlRenderer::render(RenderScene& scene) {
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  if (sun) {
+  if (sun && shadowsCast_) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glViewport(0, 0, shadowSize_, shadowSize_);
     glClear(GL_DEPTH_BUFFER_BIT);
     // Back faces in the map keep the lit faces clear of their own shadow.
     glCullFace(GL_FRONT);
@@ -200,7 +267,7 @@ void GlRenderer::render(RenderScene& scene) {
     glUniformMatrix4fv(shadow_.uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     drawBatches(casterBatches_);
     glCullFace(GL_BACK);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
   }
 

@@ -45,7 +45,11 @@ class GlRenderer final : public Renderer {
   const RenderStats& lastFrame() const { return stats_; }
   std::size_t meshesOnGpu() const { return resources_->meshCount(); }
 
-  static constexpr int shadowMapSize = 2048;
+  /// Texels a side of the shadow map in use; 1 when the quality casts no shadows.
+  int shadowMapSize() const { return shadowSize_; }
+  /// Pixels of the target the 3D view was drawn into last frame (the drawable at full scale).
+  int sceneWidth() const { return sceneWidth_; }
+  int sceneHeight() const { return sceneHeight_; }
 
  private:
   struct Item {
@@ -98,6 +102,10 @@ class GlRenderer final : public Renderer {
   void uploadParticles(const glm::mat4& viewProjection);
   /// Quads from..to of particleVertices_.
   void drawParticles(std::size_t from, std::size_t to);
+  /// The shadow map at the size the quality asks for; with no shadows, one texel at the far plane.
+  void sizeShadowMap(int size);
+  /// The framebuffer the 3D view goes into: the default one at full scale, else one of its own.
+  GLuint sceneTarget(int width, int height);
 
   GlContext& context_;
   GlProgram lit_;
@@ -109,6 +117,13 @@ class GlRenderer final : public Renderer {
   std::unique_ptr<GlResources> resources_;
   GLuint shadowMap_ = 0;
   GLuint shadowFramebuffer_ = 0;
+  int shadowSize_ = 0;
+  bool shadowsCast_ = true;
+  GLuint sceneFramebuffer_ = 0;
+  GLuint sceneColour_ = 0;
+  GLuint sceneDepth_ = 0;
+  int sceneWidth_ = 0, sceneHeight_ = 0;
+  int targetWidth_ = 0, targetHeight_ = 0;
   GLuint skidArray_ = 0;
   GLuint skidBuffer_ = 0;
   std::size_t skidCapacity_ = 0;

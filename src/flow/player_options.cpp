@@ -1,0 +1,107 @@
+#include "flow/player_options.h"
+
+#include "platform/audio.h"
+#include "platform/render.h"
+#include "state/player_settings.h"
+
+namespace cd {
+
+namespace {
+
+void storeInEffect() { PlayerSettings::inEffect().save(); }
+
+float valueOf(const Ref<Slider>& slider, float otherwise) {
+  const Slider* s = slider.get();
+  return s ? s->value() : otherwise;
+}
+
+void setText(const Ref<Label>& label, const std::string& text) {
+  if (Label* l = label.get()) l->text = text;
+}
+
+// Every key the game knows, for the one that goes down while a binding waits.
+constexpr Key firstKey = Key::P;
+constexpr Key lastKey = Key::Z;
+
+}  // namespace
+
+void PlayerOptions::onEnable() {
+  const AudioVolumes v = audioVolumes();
+  if (Slider* s = masterVolumeSlider.get()) s->setValueWithoutNotify(v.master);
+  if (Slider* s = musicVolumeSlider.get()) s->setValueWithoutNotify(v.music);
+  if (Slider* s = effectsVolumeSlider.get()) s->setValueWithoutNotify(v.effects);
+  setText(qualityLabel, PlayerSettings::qualityName(Graphics::quality()));
+  showKeys();
+}
+
+void PlayerOptions::onDisable() { awaited_.reset(); }
+
+void PlayerOptions::volumeSliderChanged() {
+  const AudioVolumes was = audioVolumes();
+  setAudioVolumes({valueOf(masterVolumeSlider, was.master), valueOf(musicVolumeSlider, was.music),
+                   valueOf(effectsVolumeSlider, was.effects)});
+  storeInEffect();
+}
+
+void PlayerOptions::qualityPressed() {
+  const GraphicsQuality next = [] {
+    switch (Graphics::quality()) {
+      case GraphicsQuality::Auto: return GraphicsQuality::Low;
+      case GraphicsQuality::Low: return GraphicsQuality::Medium;
+      case GraphicsQuality::Medium: return GraphicsQuality::High;
+      case GraphicsQuality::High: break;
+    }
+    return GraphicsQuality::Auto;
+  }();
+  Graphics::setQuality(next);
+  setText(qualityLabel, PlayerSettings::qualityName(next));
+  storeInEffect();
+}
+
+void PlayerOptions::keyPressed(DrivingAction action) {
+  showKeys();
+  awaited_ = action;
+  setText(keyLabels[static_cast<std::size_t>(action)], "PRESS A KEY");
+}
+
+void PlayerOptions::update() {
+  if (!awaited_) return;
+  if (Input::getKeyDown(Key::Escape)) {
+    awaited_.reset();
+    showKeys();
+    return;
+  }
+  for (int k = static_cast<int>(firstKey); k <= static_cast<int>(lastKey); ++k) {
+    const auto key = static_cast<Key>(k);
+    if (key == Key::Escape || !Input::getKeyDown(key)) continue;
+    const Ref<Label>& label = keyLabels[static_cast<std::size_t>(*awaited_)];
+    if (!Input::bindKey(*awaited_, key)) {
+      setText(label, "NOT " + keyCaption(key) + ": TRY ANOTHER");
+      return;
+    }
+    awaited_.reset();
+    showKeys();
+    storeInEffect();
+    return;
+  }
+}
+
+void PlayerOptions::showKeys() {
+  for (int i = 0; i < drivingActionCount; ++i) {
+    setText(keyLabels[static_cast<std::size_t>(i)], keyCaption(Input::boundKey(static_cast<DrivingAction>(i))));
+  }
+}
+
+void PlayerOptions::describe(FieldWriter& out) const {
+  const AudioVolumes v = audioVolumes();
+  out.number("masterVolume", v.master);
+  out.number("musicVolume", v.music);
+  out.number("effectsVolume", v.effects);
+  out.text("quality", PlayerSettings::qualityName(Graphics::quality()));
+  for (int i = 0; i < drivingActionCount; ++i) {
+    const auto action = static_cast<DrivingAction>(i);
+    out.text(PlayerSettings::keyEntry(action), nameOfKey(Input::boundKey(action)));
+  }
+}
+
+}  // namespace cd

@@ -1,0 +1,46 @@
+#pragma once
+// The options a desktop player expects, beside the control method and the sensitivity: the
+// volumes, the graphics quality and the driving keys. Every change is in effect at once and
+// stored at once, so it holds at the next launch whether or not the dialog is left by BACK.
+
+#include <array>
+#include <optional>
+
+#include "platform/behaviour.h"
+#include "platform/input.h"
+#include "platform/ui.h"
+
+namespace cd {
+
+class PlayerOptions : public Behaviour {
+ public:
+  // Set by the scene.
+  Ref<Slider> masterVolumeSlider;
+  Ref<Slider> musicVolumeSlider;
+  Ref<Slider> effectsVolumeSlider;
+  Ref<Label> qualityLabel;
+  /// The caption of each action's key button, in DrivingAction's order.
+  std::array<Ref<Label>, drivingActionCount> keyLabels;
+
+  /// The sliders and captions show what is in effect each time the dialog opens.
+  void onEnable() override;
+  /// Leaving the dialog gives up a wait: a key pressed later belongs to the menu.
+  void onDisable() override;
+  /// While a key is awaited, the first key that goes down is bound (Escape gives up).
+  void update() override;
+  void describe(FieldWriter& out) const override;
+
+  void volumeSliderChanged();
+  /// Auto, Low, Medium, High, round again.
+  void qualityPressed();
+  /// The next key that goes down drives the action.
+  void keyPressed(DrivingAction action);
+
+  std::optional<DrivingAction> awaited() const { return awaited_; }
+
+ private:
+  void showKeys();
+  std::optional<DrivingAction> awaited_;
+};
+
+}  // namespace cd

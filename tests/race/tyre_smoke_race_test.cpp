@@ -5,6 +5,7 @@
 
 #include "platform/particles.h"
 #include "platform/random.h"
+#include "platform/render.h"
 #include "platform/tyre_smoke.h"
 #include "race_fixture.h"
 #include "support/allocation_count.h"
@@ -97,6 +98,32 @@ TEST_F(TyreSmokeRaceTest, ASteadySlidePuffsWithoutAllocating) {
   }
   EXPECT_EQ(allocations, 0);
   EXPECT_GT(smoke->emitter()->liveCount(), 50u);
+}
+
+TEST_F(TyreSmokeRaceTest, TheGraphicsQualityThinsTheSmokeByItsDensity) {
+  withSmoke = true;
+  const auto puffsOfASlide = [this](GraphicsQuality quality) {
+    Graphics::setQuality(quality);
+    if (manager) {
+      restartRace();
+    } else {
+      startRace();
+    }
+    run(76);
+    for (int i = 0; i < 40; ++i) {
+      car().setRotation(Quaternion::identity());
+      controller().rigidbody()->setAngularVelocity({});
+      controller().rigidbody()->setVelocity({10.0f, 0.0f, 0.0f});
+      run(1);
+    }
+    return static_cast<float>(smoke->emitter()->liveCount());
+  };
+  const float high = puffsOfASlide(GraphicsQuality::High);
+  const float low = puffsOfASlide(GraphicsQuality::Low);
+  Graphics::setQuality(GraphicsQuality::High);
+  ASSERT_GT(high, 20.0f);
+  const float lowShare = Graphics::settingsFor(GraphicsQuality::Low).smokeDensity;
+  EXPECT_NEAR(low / high, lowShare, 0.1f);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render.h"
+
 namespace cd {
 
 namespace {
@@ -37,7 +39,8 @@ void TyreSmoke::feed(const Wheel& wheel, Vector3 carVelocity, float dt, float& o
     owed = 0.0f;
     return;
   }
-  owed += rate * dt;
+  // The graphics quality thins the smoke; the puffs then drawn are the same kind.
+  owed += rate * math::clamp01(Graphics::settings().smokeDensity) * dt;
   const int count = std::min(static_cast<int>(owed), mostInAStep);
   owed = std::min(owed - static_cast<float>(count), 1.0f);
   const RaycastHit& hit = wheel.groundHit();

@@ -8,6 +8,7 @@ std::string CoinsDialogReason::reasonFor(bool fromShop, bool fromLevel, const st
                                          std::int32_t cityPrice, std::int32_t purse) {
   const std::string have = "YOU HAVE " + std::to_string(purse) + " COINS";
   if (fromShop) return "NOT ENOUGH COINS FOR THAT. " + have;
+  if (fromLevel && purse >= cityPrice) return cityName + " IS NOT OPEN YET. " + have;
   if (fromLevel) return cityName + " COSTS " + std::to_string(cityPrice) + " COINS. " + have;
   return have;
 }

@@ -23,7 +23,7 @@ class CoinsDialogReason : public Behaviour {
   Ref<Button> rateButton;
 
   /// The words for the menu's return flags and the purse; the shop wins when both are set, as
-  /// it does on the way back.
+  /// it does on the way back. The city is never sold: a purse that would pay hears it is not open.
   static std::string reasonFor(bool fromShop, bool fromLevel, const std::string& cityName, std::int32_t cityPrice,
                                std::int32_t purse);
 

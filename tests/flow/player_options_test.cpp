@@ -75,16 +75,19 @@ TEST_F(PlayerOptionsTest, QualityGoesRoundAndVolumesFollowTheirSlidersBothStored
 TEST(CoinsDialogReason, SaysWhyTheDialogOpened) {
   struct Case {
     bool fromShop, fromLevel;
+    std::int32_t purse;
     const char* says;
   };
   const Case cases[] = {
-      {false, false, "YOU HAVE 120 COINS"},
-      {false, true, "CITY 2 COSTS 5000 COINS. YOU HAVE 120 COINS"},
-      {true, false, "NOT ENOUGH COINS FOR THAT. YOU HAVE 120 COINS"},
-      {true, true, "NOT ENOUGH COINS FOR THAT. YOU HAVE 120 COINS"},  // the way back leads to the shop
+      {false, false, 120, "YOU HAVE 120 COINS"},
+      {false, true, 120, "CITY 2 COSTS 5000 COINS. YOU HAVE 120 COINS"},
+      {true, false, 120, "NOT ENOUGH COINS FOR THAT. YOU HAVE 120 COINS"},
+      {true, true, 120, "NOT ENOUGH COINS FOR THAT. YOU HAVE 120 COINS"},  // the way back leads to the shop
+      // A purse that would pay is not told to earn more: the city cannot be bought yet.
+      {false, true, 5000, "CITY 2 IS NOT OPEN YET. YOU HAVE 5000 COINS"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CoinsDialogReason::reasonFor(c.fromShop, c.fromLevel, "CITY 2", 5000, 120), c.says);
+    EXPECT_EQ(CoinsDialogReason::reasonFor(c.fromShop, c.fromLevel, "CITY 2", 5000, c.purse), c.says);
   }
 }
 

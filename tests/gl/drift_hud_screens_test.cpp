@@ -17,6 +17,7 @@
 #include "engine/render/system.h"
 #include "engine/ui/layer.h"
 #include "engine/ui/system.h"
+#include "gl/gl_fixture.h"
 #include "gl/gl_scene_fixture.h"
 #include "platform/ui.h"
 #include "race/game_manager.h"
@@ -38,22 +39,11 @@ class DriftHudScreensTest : public ::testing::Test {
  protected:
   DriftHudScreensTest() : runtime(config()), folder(freshFolder("drift_hud_screens")) {}
 
-  static engine::RuntimeConfig config() {
-    engine::RuntimeConfig c;
-    c.headless = false;
-    c.screenWidth = screenWidth;
-    c.screenHeight = screenHeight;
-    return c;
-  }
+  static engine::RuntimeConfig config() { return drawnConfig(screenWidth, screenHeight); }
 
   void SetUp() override {
-    engine::GlContextOptions options;
-    options.width = screenWidth;
-    options.height = screenHeight;
-    options.offscreen = true;
-    options.vsync = false;
     std::string error;
-    display = engine::GlDisplay::open(render, options, error);
+    display = openOffscreenDisplay(render, screenWidth, screenHeight, error);
     if (!display) GTEST_SKIP() << "no OpenGL 3.3 context on this machine: " << error;
     uiLayer = engine::UiLayer::open(ui, display->context(), error);
     ASSERT_TRUE(uiLayer) << error;

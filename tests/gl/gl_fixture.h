@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/runtime.h"
 #include "engine/render/gl/context.h"
+#include "engine/render/gl/display.h"
+#include "engine/render/system.h"
 
 namespace cd::test {
 
@@ -17,6 +20,26 @@ inline std::unique_ptr<engine::GlContext> openOffscreen(int width, int height, s
   options.offscreen = true;
   options.vsync = false;
   return engine::GlContext::create(options, error);
+}
+
+/// A display that draws what render keeps into a hidden offscreen window of that size.
+inline std::unique_ptr<engine::GlDisplay> openOffscreenDisplay(engine::RenderSystem& render, int width, int height,
+                                                               std::string& error) {
+  engine::GlContextOptions options;
+  options.width = width;
+  options.height = height;
+  options.offscreen = true;
+  options.vsync = false;
+  return engine::GlDisplay::open(render, options, error);
+}
+
+/// A runtime that draws its frames on a screen of that size.
+inline engine::RuntimeConfig drawnConfig(int width, int height) {
+  engine::RuntimeConfig c;
+  c.headless = false;
+  c.screenWidth = width;
+  c.screenHeight = height;
+  return c;
 }
 
 class GlFixture : public ::testing::Test {

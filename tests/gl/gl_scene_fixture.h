@@ -11,6 +11,7 @@
 #include "engine/render/gl/display.h"
 #include "engine/render/png_image.h"
 #include "engine/render/system.h"
+#include "gl/gl_fixture.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 
@@ -36,23 +37,12 @@ class GlSceneTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    engine::GlContextOptions options;
-    options.width = width;
-    options.height = height;
-    options.offscreen = true;
-    options.vsync = false;
     std::string error;
-    display = engine::GlDisplay::open(render, options, error);
+    display = openOffscreenDisplay(render, width, height, error);
     if (!display) GTEST_SKIP() << "no OpenGL 3.3 context on this machine: " << error;
   }
 
-  static engine::RuntimeConfig config() {
-    engine::RuntimeConfig c;
-    c.headless = false;
-    c.screenWidth = width;
-    c.screenHeight = height;
-    return c;
-  }
+  static engine::RuntimeConfig config() { return drawnConfig(width, height); }
 
   /// A main camera at eye looking at target.
   static Camera& cameraAt(Vector3 eye, Vector3 target) {

@@ -46,23 +46,12 @@ class BeaconView : public ::testing::Test {
   }
 
   void SetUp() override {
-    engine::GlContextOptions options;
-    options.width = viewWidth;
-    options.height = viewHeight;
-    options.offscreen = true;
-    options.vsync = false;
     std::string error;
-    display = engine::GlDisplay::open(render, options, error);
+    display = openOffscreenDisplay(render, viewWidth, viewHeight, error);
     if (!display) GTEST_SKIP() << "no OpenGL 3.3 context on this machine: " << error;
   }
 
-  static engine::RuntimeConfig config() {
-    engine::RuntimeConfig c;
-    c.headless = false;
-    c.screenWidth = viewWidth;
-    c.screenHeight = viewHeight;
-    return c;
-  }
+  static engine::RuntimeConfig config() { return drawnConfig(viewWidth, viewHeight); }
 
   engine::Image frame() {
     runtime.step(1.0f / 60.0f);

@@ -13,24 +13,23 @@
 
 namespace cd::test {
 
-inline std::unique_ptr<engine::GlContext> openOffscreen(int width, int height, std::string& error) {
+inline engine::GlContextOptions offscreenOptions(int width, int height) {
   engine::GlContextOptions options;
   options.width = width;
   options.height = height;
   options.offscreen = true;
   options.vsync = false;
-  return engine::GlContext::create(options, error);
+  return options;
+}
+
+inline std::unique_ptr<engine::GlContext> openOffscreen(int width, int height, std::string& error) {
+  return engine::GlContext::create(offscreenOptions(width, height), error);
 }
 
 /// A display that draws what render keeps into a hidden offscreen window of that size.
 inline std::unique_ptr<engine::GlDisplay> openOffscreenDisplay(engine::RenderSystem& render, int width, int height,
                                                                std::string& error) {
-  engine::GlContextOptions options;
-  options.width = width;
-  options.height = height;
-  options.offscreen = true;
-  options.vsync = false;
-  return engine::GlDisplay::open(render, options, error);
+  return engine::GlDisplay::open(render, offscreenOptions(width, height), error);
 }
 
 /// A runtime that draws its frames on a screen of that size.

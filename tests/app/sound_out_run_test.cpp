@@ -175,26 +175,41 @@ TEST_F(ProvingGroundSoundTest, TheEngineNoteIsPitchedByTheRevs) {
 // A one-shot asked for in a frame starts at that frame's first sample.
 double onsetOf(const HeardRun& h, int line) { return h.lineTime(line) - frameSeconds; }
 
+// The bank chime's four notes, 60 ms apart.
+constexpr double chimeNotes[] = {1046.50, 1318.51, 1567.98, 2093.00};
+constexpr double chimeStep = 0.06;
+
+/// Each note's level in the 50 ms from its entry, of a chime that starts at onset.
+std::vector<double> chimeLevels(const SoundSamples& s, double onset) {
+  std::vector<double> levels;
+  for (int n = 0; n < 4; ++n) levels.push_back(toneLevel(window(s, onset + chimeStep * n, 0.05), chimeNotes[n]));
+  return levels;
+}
+
+constexpr const char* bankScript = "until-active Label_Banked true 30\nwait 0.5\n";
+constexpr const char* bankArguments = "--scene city --seed 1 --autopilot --ads nofill";
+
 TEST(SoundOutRunTest, ABankRingsItsRisingArpeggio) {
-  const auto dir = freshTestFolder("sound_out_run");
-  const HeardRun h =
-      hear(dir, "until-active Label_Banked true 30\nwait 0.5\n", "--scene city --seed 1 --autopilot --ads nofill");
+  const HeardRun h = hear(freshTestFolder("sound_out_run"), bankScript, bankArguments);
   ASSERT_EQ(h.run.exitCode, 0) << h.run.err;
   ASSERT_EQ(h.sound.problem, "");
   const double onset = onsetOf(h, 1);
-  // The chime's four notes, 60 ms apart.
-  const double notes[] = {1046.50, 1318.51, 1567.98, 2093.00};
+  const std::vector<double> levels = chimeLevels(h.sound, onset);
   for (int n = 0; n < 4; ++n) {
-    SCOPED_TRACE(notes[n]);
-    const double before = toneLevel(window(h.sound, onset - 0.05, 0.05), notes[n]);
-    const double own = toneLevel(window(h.sound, onset + 0.06 * n, 0.05), notes[n]);
-    EXPECT_GT(own, 0.05);
-    EXPECT_GT(own, 5.0 * before);
+    SCOPED_TRACE(chimeNotes[n]);
+    const double before = toneLevel(window(h.sound, onset - 0.05, 0.05), chimeNotes[n]);
+    EXPECT_GT(levels[n], 0.05);
+    EXPECT_GT(levels[n], 5.0 * before);
     if (n > 0) {
-      const double early = toneLevel(window(h.sound, onset + 0.06 * (n - 1) - 0.02, 0.05), notes[n]);
-      EXPECT_GT(own, 3.0 * early) << "a note sounds before its turn";
+      const double early = toneLevel(window(h.sound, onset + chimeStep * (n - 1) - 0.02, 0.05), chimeNotes[n]);
+      EXPECT_GT(levels[n], 3.0 * early) << "a note sounds before its turn";
     }
   }
+
+  // Mixed at the run's pace, not the wall clock's: the same run gives the same file and stream.
+  const HeardRun again = hear(freshTestFolder("sound_out_again"), bankScript, bankArguments);
+  EXPECT_TRUE(again.sound.mono == h.sound.mono);
+  EXPECT_EQ(again.events, h.events);
 }
 
 TEST(SoundOutRunTest, ALostComboBuzzesDownward) {

@@ -264,8 +264,13 @@ std::unique_ptr<OpenAlDevice> startOn(ALCdevice* device, const ALCint* attribute
   const auto began = std::chrono::steady_clock::now();
   const std::vector<AudioClip> clips = synthesiseClips();
   const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began);
-  Log::info("audio: " + std::to_string(clips.size()) + " clips synthesised in " +
-            std::to_string(std::lround(took.count())) + " ms; playing on \"" + openedName + "\"");
+  // A run mixed into memory is replayed to compare: its log, in the event stream, holds no timing.
+  if (renderSamples) {
+    Log::info("audio: " + std::to_string(clips.size()) + " clips synthesised; mixing into memory");
+  } else {
+    Log::info("audio: " + std::to_string(clips.size()) + " clips synthesised in " +
+              std::to_string(std::lround(took.count())) + " ms; playing on \"" + openedName + "\"");
+  }
   return std::make_unique<OpenAlSoftDevice>(device, context, clips, renderSamples);
 }
 

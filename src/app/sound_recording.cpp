@@ -15,7 +15,7 @@ SoundRecording::~SoundRecording() { runtime_.removeSubsystem(this); }
 
 void SoundRecording::endFrame() {
   // From the clock's total rather than each frame's step: rounding never drifts the timeline.
-  const auto due = std::llround(runtime_.clock().unscaledTime() * file_.sampleRate());
+  const std::int64_t due = std::llround(runtime_.clock().unscaledTime() * file_.sampleRate());
   if (due <= framesWritten_) return;
   buffer_.assign(static_cast<std::size_t>(due - framesWritten_) * SoundFile::channels, 0);
   device_.render(buffer_);

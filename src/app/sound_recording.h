@@ -3,6 +3,7 @@
 // took and appended to the file, so the file's timeline is the run's clock, sample for sample,
 // however fast the run steps.
 
+#include <cstdint>
 #include <vector>
 
 #include "app/sound_file.h"
@@ -25,7 +26,7 @@ class SoundRecording final : public engine::Subsystem {
   engine::Runtime& runtime_;
   engine::OpenAlDevice& device_;
   SoundFile& file_;
-  long long framesWritten_ = 0;
+  std::int64_t framesWritten_ = 0;
   std::vector<std::int16_t> buffer_;
 };
 

@@ -17,8 +17,11 @@
 #include "app/save_command.h"
 #include "app/script_file.h"
 #include "app/script_runner.h"
+#include "app/sound_file.h"
+#include "app/sound_recording.h"
 #include "app/window_loop.h"
 #include "engine/audio/library_logs.h"
+#include "engine/audio/openal_device.h"
 #include "engine/audio/system.h"
 #include "engine/core/control_escape.h"
 #include "engine/core/runtime.h"
@@ -41,6 +44,9 @@ namespace cd::app {
 using engine::escapeControls;
 
 namespace {
+
+// CD quality: a player's file plays anywhere, and a squeal's partials stay far below its limit.
+constexpr int soundSampleRate = 44100;
 
 int badCommandLine(const std::string& message) {
   std::fprintf(stderr, "citydrift: %s\n", message.c_str());
@@ -71,11 +77,11 @@ std::unique_ptr<engine::GameWindow> openWindow(const Options& o, bool scripted) 
 }
 
 /// The engine's part of a run, over once the runtime is gone; returns the exit code.
-int runGame(const Options& o, const std::optional<ParsedScript>& script, EventStream* events,
-            RecordingFile* recording) {
-  // Only a run that may play in a window opens a sound device. Its libraries read their log
-  // settings once, so these are set before anything else runs, threads included.
-  if (!o.headless && !o.offscreen && !script) engine::quietSoundLibraries();
+int runGame(const Options& o, const std::optional<ParsedScript>& script, EventStream* events, RecordingFile* recording,
+            SoundFile* soundFile) {
+  // Only a run that may play in a window, or one mixed into a file, opens a sound device. Its
+  // libraries read their log settings once, so these are set before anything else runs, threads included.
+  if ((!o.headless && !o.offscreen && !script) || soundFile) engine::quietSoundLibraries();
   // Declared before the runtime, so the GL context outlives everything that draws with it.
   const auto window = openWindow(o, script.has_value());
   engine::RuntimeConfig config;
@@ -113,8 +119,23 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   });
   if (events) runtime.setEventSink([events](const engine::JsonEvent& e) { events->write(e); });
   runtime.emit({{"event", "run"}, {"seed", config.seed}});
-  // Only a run in a window is heard; headless runs keep time without a sound device.
-  engine::AudioSystem audio(window ? engine::AudioSystem::openDevice() : nullptr);
+  // Only a run in a window is heard, and one mixed into a file; others keep time without a sound device.
+  std::unique_ptr<engine::AudioDevice> device;
+  engine::OpenAlDevice* mixer = nullptr;
+  if (soundFile) {
+    auto loopback = engine::OpenAlDevice::openLoopback(soundFile->sampleRate());
+    if (!loopback) {
+      std::fprintf(stderr, "citydrift: --sound-out: the sound library cannot mix into memory\n");
+      return 1;
+    }
+    mixer = loopback.get();
+    device = std::move(loopback);
+  } else if (window) {
+    device = engine::AudioSystem::openDevice();
+  }
+  engine::AudioSystem audio(std::move(device));
+  std::optional<SoundRecording> soundRecording;
+  if (mixer) soundRecording.emplace(runtime, *mixer, *soundFile);
   if (window) window->attachInput(input);
   // The one display of a run that draws: over the window's context, or a hidden one of its own.
   std::unique_ptr<engine::GlDisplay> display;
@@ -204,7 +225,17 @@ int play(const Options& o) {
     recording = RecordingFile::open(*o.recordPath, error);
     if (!recording) return badCommandLine(error);
   }
-  int code = runGame(o, script, events.get(), recording.get());
+  std::unique_ptr<SoundFile> soundFile;
+  if (o.soundOutPath) {
+    std::string error;
+    soundFile = SoundFile::open(*o.soundOutPath, soundSampleRate, error);
+    if (!soundFile) return badCommandLine(error);
+  }
+  int code = runGame(o, script, events.get(), recording.get(), soundFile.get());
+  if (std::string error; soundFile && !soundFile->finish(error)) {
+    std::fprintf(stderr, "citydrift: %s\n", error.c_str());
+    code = 1;
+  }
   if (std::string error; events && !events->finish(error)) {
     std::fprintf(stderr, "citydrift: %s\n", error.c_str());
     code = 1;

@@ -45,6 +45,7 @@ struct Raw {
   bool autopilot = false;
   std::string dt, frames, seconds, screen, dpi, events, script, scene, seed, ads, services;
   std::string record;
+  std::string soundOut;
   std::string dataDir, subDataDir;
   bool yes = false;
   bool fullscreen = false, stats = false;
@@ -81,6 +82,8 @@ class Parser {
                      "write the event stream, one JSON object a line (- for standard output)");
     script_ = option("--script", raw_.script, "FILE", "drive a headless run from a script, one command a line");
     record_ = option("--record", raw_.record, "FILE", "write the run's input as a script that replays it headless");
+    soundOut_ = option("--sound-out", raw_.soundOut, "FILE",
+                       "mix the run's sound into a WAV file at the game's own pace, instead of the speakers");
     scene_ = option("--scene", raw_.scene, "NAME", "start in this scene instead of the start-up (a test track, say)");
     seed_ = option("--seed", raw_.seed, "N",
                    "seed of the shared random generator, to replay a run (default: from the clock)");
@@ -281,6 +284,13 @@ class Parser {
       }
       o.recordPath = raw_.record;
     }
+    if (given(soundOut_)) {
+      if (raw_.soundOut.empty()) {
+        fail("--sound-out needs a file name");
+        return;
+      }
+      o.soundOutPath = raw_.soundOut;
+    }
     if (given(scene_)) {
       if (raw_.scene.empty()) {
         fail("--scene needs a scene name");
@@ -350,6 +360,7 @@ class Parser {
   CLI::Option* events_ = nullptr;
   CLI::Option* script_ = nullptr;
   CLI::Option* record_ = nullptr;
+  CLI::Option* soundOut_ = nullptr;
   CLI::Option* scene_ = nullptr;
   CLI::Option* seed_ = nullptr;
   CLI::Option* ads_ = nullptr;

@@ -36,6 +36,7 @@ struct Options {
   bool fullscreen = false;  // a window run starts on the whole screen
   std::optional<int> fps;   // a window run's frame-rate cap
   bool stats = false;       // frame-time percentiles at exit
+  std::optional<std::string> soundOutPath;  // the run's mix as a WAV, instead of the speakers
 };
 
 struct ParseResult {

@@ -163,6 +163,8 @@ TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
       {{"--events", ""}, "--events needs a file name or -"},
       {{"--record", ""}, "--record needs a file name"},
       {{"--record", "r", "save", "show"}, "--record is an option of a run, not of the save command"},
+      {{"--sound-out", ""}, "--sound-out needs a file name"},
+      {{"--sound-out", "s.wav", "leaderboard"}, "--sound-out is an option of a run, not of the leaderboard command"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--scene", ""}, "--scene needs a scene name"},
       {{"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615, not \"-1\""},

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,8 +40,9 @@ ALint stateOf(ALuint source) {
 
 class OpenAlSoftDevice final : public OpenAlDevice {
  public:
-  OpenAlSoftDevice(ALCdevice* device, ALCcontext* context, const std::vector<AudioClip>& clips)
-      : device_(device), context_(context) {
+  OpenAlSoftDevice(ALCdevice* device, ALCcontext* context, const std::vector<AudioClip>& clips,
+                   LPALCRENDERSAMPLESSOFT renderSamples)
+      : device_(device), context_(context), renderSamples_(renderSamples) {
     for (int i = 0; i < voiceCount; ++i) {
       ALuint source = 0;
       alGenSources(1, &source);
@@ -135,6 +137,12 @@ class OpenAlSoftDevice final : public OpenAlDevice {
     ALfloat gain = 0.0f;
     alGetListenerf(AL_GAIN, &gain);
     return gain;
+  }
+
+  bool render(std::span<std::int16_t> frames) override {
+    if (!renderSamples_) return false;
+    renderSamples_(device_, frames.data(), static_cast<ALCsizei>(frames.size() / 2));
+    return true;
   }
 
   int oneShotsSounding() const override {
@@ -235,6 +243,7 @@ class OpenAlSoftDevice final : public OpenAlDevice {
 
   ALCdevice* device_;
   ALCcontext* context_;
+  LPALCRENDERSAMPLESSOFT renderSamples_;
   std::vector<Clip> clips_;
   std::vector<ALuint> free_;
   std::vector<Voice> voices_;
@@ -242,6 +251,35 @@ class OpenAlSoftDevice final : public OpenAlDevice {
   std::vector<std::string> unknown_;
   bool paused_ = false;
 };
+
+// The context on an open device, the clips synthesised and uploaded; nullptr and a warning
+// (the device closed) when it will not start.
+std::unique_ptr<OpenAlDevice> startOn(ALCdevice* device, const ALCint* attributes,
+                                      LPALCRENDERSAMPLESSOFT renderSamples) {
+  ALCcontext* context = alcCreateContext(device, attributes);
+  if (!context || !alcMakeContextCurrent(context)) {
+    Log::warning("audio: the sound device would not start; the game plays silent");
+    if (context) alcDestroyContext(context);
+    alcCloseDevice(device);
+    return nullptr;
+  }
+  const char* opened = alcGetString(device, ALC_DEVICE_SPECIFIER);
+  const std::string openedName = opened ? opened : "";
+  if (silentDriver() && !renderSamples) {
+    Log::warning("audio: no sound output (ALSOFT_DRIVERS=null); sounds are mixed but not heard");
+  }
+  const auto began = std::chrono::steady_clock::now();
+  const std::vector<AudioClip> clips = synthesiseClips();
+  const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began);
+  // A run mixed into memory is replayed to compare: its log, in the event stream, holds no timing.
+  if (renderSamples) {
+    Log::info("audio: " + std::to_string(clips.size()) + " clips synthesised; mixing into memory");
+  } else {
+    Log::info("audio: " + std::to_string(clips.size()) + " clips synthesised in " +
+              std::to_string(std::lround(took.count())) + " ms; playing on \"" + openedName + "\"");
+  }
+  return std::make_unique<OpenAlSoftDevice>(device, context, clips, renderSamples);
+}
 
 }  // namespace
 
@@ -253,24 +291,23 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open(std::string_view deviceName) {
                               : "audio: sound device \"" + name + "\" could not be opened; the game plays silent");
     return nullptr;
   }
-  ALCcontext* context = alcCreateContext(device, nullptr);
-  if (!context || !alcMakeContextCurrent(context)) {
-    Log::warning("audio: the sound device would not start; the game plays silent");
-    if (context) alcDestroyContext(context);
-    alcCloseDevice(device);
+  return startOn(device, nullptr, nullptr);
+}
+
+std::unique_ptr<OpenAlDevice> OpenAlDevice::openLoopback(int sampleRate) {
+  // The loopback functions are an extension's: looked up, not linked.
+  const auto openLoopbackDevice =
+      reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  const auto renderSamples =
+      reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  ALCdevice* device = openLoopbackDevice && renderSamples ? openLoopbackDevice(nullptr) : nullptr;
+  if (!device) {
+    Log::warning("audio: the sound library cannot mix into memory; nothing is recorded");
     return nullptr;
   }
-  const char* opened = alcGetString(device, ALC_DEVICE_SPECIFIER);
-  const std::string openedName = opened ? opened : "";
-  if (silentDriver()) {
-    Log::warning("audio: no sound output (ALSOFT_DRIVERS=null); sounds are mixed but not heard");
-  }
-  const auto began = std::chrono::steady_clock::now();
-  const std::vector<AudioClip> clips = synthesiseClips();
-  const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began);
-  Log::info("audio: " + std::to_string(clips.size()) + " clips synthesised in " +
-            std::to_string(std::lround(took.count())) + " ms; playing on \"" + openedName + "\"");
-  return std::make_unique<OpenAlSoftDevice>(device, context, clips);
+  const ALCint attributes[] = {
+      ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, sampleRate, 0};
+  return startOn(device, attributes, renderSamples);
 }
 
 }  // namespace cd::engine

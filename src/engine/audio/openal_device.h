@@ -3,8 +3,10 @@
 // opens, a fixed pool of voices shared by the sources and the one-shots, the listener on
 // the main camera.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,14 @@ class OpenAlDevice : public AudioDevice {
   /// The named output, or the system's default for an empty name; nullptr and one warning
   /// when none opens. A device with no real output opens with a warning saying so.
   static std::unique_ptr<OpenAlDevice> open(std::string_view deviceName = {});
+  /// A device that mixes into memory, in stereo at sampleRate, only as render() asks: a run
+  /// is heard at its own pace, however fast it steps. nullptr and one warning when the
+  /// library cannot.
+  static std::unique_ptr<OpenAlDevice> openLoopback(int sampleRate);
+
+  /// Mixes the next stereo frames, left and right interleaved, into `frames` (of even size);
+  /// false, leaving them as they were, on a device with an output of its own.
+  virtual bool render(std::span<std::int16_t> frames) = 0;
 
   /// The voice playing a source, if it has one (for tests and tools).
   virtual std::optional<VoiceReport> voiceOf(Id source) const = 0;

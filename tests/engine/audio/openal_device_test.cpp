@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -158,6 +159,56 @@ TEST_F(NoAudioDeviceTest, OneWarningAndTheGameRunsSilent) {
   EXPECT_FLOAT_EQ(s.time(), 0.2f);
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_EQ(logs[0], "warning: audio: sound device \"no such device\" could not be opened; the game plays silent");
+}
+
+}  // namespace
+}  // namespace cd
+
+namespace cd {
+namespace {
+
+// Mixing into memory: nothing sounds until render() asks, and then exactly that many frames.
+class LoopbackDeviceTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    std::unique_ptr<engine::OpenAlDevice> opened = engine::OpenAlDevice::openLoopback(rate);
+    if (!opened) GTEST_SKIP() << "OpenAL Soft cannot mix into memory here";
+    device = opened.get();
+    audio = std::make_unique<engine::AudioSystem>(std::move(opened));
+  }
+
+  /// The peak of the next `count` stereo frames.
+  int peakOfNext(std::size_t count) {
+    std::vector<std::int16_t> frames(2 * count, 0);
+    EXPECT_TRUE(device->render(frames));
+    int peak = 0;
+    for (std::int16_t v : frames) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    return peak;
+  }
+
+  static constexpr int rate = 44100;
+  engine::OpenAlDevice* device = nullptr;
+  std::unique_ptr<engine::AudioSystem> audio;
+};
+
+TEST_F(LoopbackDeviceTest, ASoundIsInTheFramesRenderedAfterItIsAskedFor) {
+  EXPECT_TRUE(std::none_of(logs.begin(), logs.end(), [](const std::string& l) { return l.rfind("warning", 0) == 0; }));
+  // Silence, but for the library's dither in the lowest bit.
+  EXPECT_LE(peakOfNext(rate / 10), 1);
+  AudioSource& chime = GameObject::create("Chime").addComponent<AudioSource>();
+  chime.clip = "drift_banked";
+  chime.playOneShot();
+  frames(1);
+  EXPECT_GT(peakOfNext(rate / 10), 1000);
+  // The clip lasts 0.8 s: rendered past its end, it has played out.
+  peakOfNext(rate);
+  EXPECT_EQ(device->oneShotsSounding(), 0);
+}
+
+TEST_F(OpenAlDeviceTest, ADeviceWithAnOutputOfItsOwnRendersNothingOnRequest) {
+  std::vector<std::int16_t> frames{7, 7};
+  EXPECT_FALSE(device->render(frames));
+  EXPECT_EQ(frames, (std::vector<std::int16_t>{7, 7}));
 }
 
 }  // namespace

@@ -212,6 +212,34 @@ TEST(SoundOutRunTest, ABankRingsItsRisingArpeggio) {
   EXPECT_EQ(again.events, h.events);
 }
 
+TEST(SoundOutRunTest, TheEffectsVolumeScalesWhatTheCarAndTheRaceSound) {
+  // The same race as at full volume, after the options set the effects to a half.
+  const auto dir = freshTestFolder("sound_out_half_effects");
+  const DumpedRun set = runScripted(dir / "options.txt",
+                                    "until-scene menu\nclick Button_Options\nslider Slider_EffectsVolume 0.5\n"
+                                    "click Button_OptionsBack\nframes 2\n",
+                                    "--data-dir " + (dir / "data").string());
+  ASSERT_EQ(set.exitCode, 0) << set.err;
+  const HeardRun half = hear(dir, bankScript, bankArguments);
+  const HeardRun full = hear(freshTestFolder("sound_out_full_effects"), bankScript, bankArguments);
+  ASSERT_EQ(half.sound.problem, "");
+  ASSERT_EQ(full.sound.problem, "");
+  // The volume is presentation: the race and its stream of events are the same.
+  ASSERT_EQ(onsetOf(half, 1), onsetOf(full, 1));
+  const std::vector<double> halfChime = chimeLevels(half.sound, onsetOf(half, 1));
+  const std::vector<double> fullChime = chimeLevels(full.sound, onsetOf(full, 1));
+  for (int n = 0; n < 4; ++n) {
+    SCOPED_TRACE(chimeNotes[n]);
+    EXPECT_NEAR(halfChime[n] / fullChime[n], 0.5, 0.05);
+  }
+  // The engine's note over the second before the bank, whatever it was doing.
+  const double at = onsetOf(full, 1) - 1.0;
+  const double halfEngine = std::sqrt(bandPower(window(half.sound, at, 0.5), 40.0, 400.0, 5.0));
+  const double fullEngine = std::sqrt(bandPower(window(full.sound, at, 0.5), 40.0, 400.0, 5.0));
+  ASSERT_GT(fullEngine, 0.0);
+  EXPECT_NEAR(halfEngine / fullEngine, 0.5, 0.05);
+}
+
 TEST(SoundOutRunTest, ALostComboBuzzesDownward) {
   const auto dir = freshTestFolder("sound_out_run");
   // From the start plaza north at full throttle, a handbrake flick into a slide, then on into

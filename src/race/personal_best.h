@@ -9,7 +9,7 @@ namespace cd {
 class PersonalBest {
  public:
   /// The logical name of its entry; only the scrambled form reaches the store.
-  static constexpr const char* bestScore = "pbdrift7731";
+  static constexpr const char* bestScore = "bestScore";
 
   /// 0 when none is stored or the entry is damaged.
   static std::int32_t Load();

@@ -196,9 +196,18 @@ TEST_F(OffscreenScreens, TheMenuWithItsOptionsDialogOpen) {
   const Vector2 shop = pixelOf(centreOf(r, 0, "Button_Shop") + Vector2{-100.0f, 0.0f});
   const Rgb underDialog = rgbOf(image.pixel(static_cast<int>(shop.x), static_cast<int>(shop.y)));
   EXPECT_FALSE(near(underDialog, rgbOfColour(engine::uiLook::button), 30)) << show(underDialog);
-  const int knob = countIn(image, boxOf(centreOf(r, 0, "Slider_Sensitivity"), {360.0f, 40.0f}),
-                           [](Rgb c) { return near(c, rgbOfColour(engine::uiLook::sliderKnob), 10); });
-  EXPECT_GT(knob, 300) << "the slider's knob";
+  for (const char* slider :
+       {"Slider_Sensitivity", "Slider_MasterVolume", "Slider_MusicVolume", "Slider_EffectsVolume"}) {
+    const int knob = countIn(image, boxOf(centreOf(r, 0, slider), {360.0f, 40.0f}),
+                             [](Rgb c) { return near(c, rgbOfColour(engine::uiLook::sliderKnob), 10); });
+    EXPECT_GT(knob, 300) << slider << "'s knob";
+  }
+  // The quality and every driving key stand as buttons of their own, clear of each other.
+  expectFilled(image, centreOf(r, 0, "Button_Quality"), wide, engine::uiLook::button, "Button_Quality");
+  for (const char* key : {"Throttle", "Brake", "Left", "Right", "Handbrake", "Camera", "Pause"}) {
+    const std::string name = std::string("Button_Key") + key;
+    expectFilled(image, centreOf(r, 0, name), {220.0f, 52.0f}, engine::uiLook::button, name);
+  }
 }
 
 TEST_F(OffscreenScreens, TheRacesPedalsAppearOnlyOnceAFingerHasTouched) {

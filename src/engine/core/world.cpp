@@ -188,11 +188,16 @@ void World::setBehaviourEnabled(Behaviour& behaviour, bool enabled) {
 void World::refreshSubtree(Id id, bool active) {
   ObjectRecord* r = get(id);
   if (!r) return;
-  // Steps may add components or children: walk copies, re-checking each target.
-  std::vector<Id> components;
-  for (const auto& c : r->components) components.push_back(c->id());
-  const std::vector<Id> children = r->children;
-  for (Id c : components) {
+  // Steps may add components or children: walk copies, re-checking each target. The copies
+  // stand on one stack that nested walks extend and give back, so once it has grown an
+  // object shown or hidden in play allocates nothing.
+  const std::size_t first = walk_.size();
+  for (const auto& c : r->components) walk_.push_back(c->id());
+  const std::size_t firstChild = walk_.size();
+  walk_.insert(walk_.end(), r->children.begin(), r->children.end());
+  const std::size_t end = walk_.size();
+  for (std::size_t i = first; i < firstChild; ++i) {
+    const Id c = walk_[i];
     if (!resolve(c)) continue;
     if (Behaviour* b = memberships_[c.index].behaviour) {
       if (!active) {
@@ -204,10 +209,12 @@ void World::refreshSubtree(Id id, bool active) {
       setServed(c, active && activeInHierarchy(id));
     }
   }
-  for (Id child : children) {
+  for (std::size_t i = firstChild; i < end; ++i) {
+    const Id child = walk_[i];
     const ObjectRecord* c = get(child);
     if (c && c->activeSelf) refreshSubtree(child, active && activeInHierarchy(child));
   }
+  walk_.resize(first);
 }
 
 void World::setParent(Id child, Id parent, bool keepWorldPose) {

@@ -203,6 +203,7 @@ class World {
   std::vector<Id> behaviours_;  // behaviours in creation order
   std::vector<Id> marked_;
   std::vector<Id> batchPending_;
+  std::vector<Id> walk_;  // refreshSubtree's copies of the lists it walks, nested walks on top
   std::vector<std::uint32_t> batchScenes_;
   std::vector<std::unique_ptr<Component>> strays_;
   std::vector<ComponentListBase*> lists_;  // a list's index is its bit in Membership::lists

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine_fixture.h"
+#include "platform/ui.h"
+#include "support/allocation_count.h"
 
 namespace cd {
 namespace {
@@ -96,6 +98,52 @@ TEST_F(FrameOrder, InactiveObjectAwakesOnFirstActivation) {
   parent.setActive(false);
   parent.setActive(true);
   EXPECT_EQ(journal, (std::vector<std::string>{"c.awake", "c.enable", "c.disable", "c.enable"}));
+}
+
+/// Shows or hides another object as its own is shown or hidden, so one walk nests in another.
+class Follower : public Behaviour {
+ public:
+  GameObject other;
+  int enables = 0;
+  void onEnable() override {
+    ++enables;
+    if (other) other.setActive(true);
+  }
+  void onDisable() override {
+    if (other) other.setActive(false);
+  }
+};
+
+TEST_F(FrameOrder, ShowingAndHidingATreeAllocatesNothingOnceItHasBeenDoneAndNestsRight) {
+  GameObject panel = GameObject::create("panel");
+  Follower& outer = panel.addComponent<Follower>();
+  for (int i = 0; i < 4; ++i) {
+    GameObject label = GameObject::create("label");
+    label.setParent(panel);
+    label.addComponent<Sprite>();
+  }
+  GameObject notice = GameObject::create("notice");
+  notice.setActive(false);
+  Follower& inner = notice.addComponent<Follower>();
+  GameObject child = GameObject::create("child");
+  child.setParent(notice);
+  Follower& innermost = child.addComponent<Follower>();
+  outer.other = notice;
+  frames(1);
+  panel.setActive(false);
+  panel.setActive(true);
+  const int before = innermost.enables;
+  {
+    test::AllocationCount count;
+    for (int i = 0; i < 50; ++i) {
+      panel.setActive(false);
+      panel.setActive(true);
+    }
+    EXPECT_EQ(count.count(), 0);
+  }
+  EXPECT_EQ(innermost.enables - before, 50) << "the nested walk reached the notice's child every time";
+  EXPECT_TRUE(notice.activeSelf());
+  EXPECT_GT(inner.enables, 50);
 }
 
 TEST_F(FrameOrder, DisabledBehaviourGetsNoSteps) {

@@ -25,19 +25,6 @@ namespace {
 /// Seconds of race time at the largest step a frame takes: the clock runs out in few frames.
 constexpr float longStep = 0.333f;
 
-/// Plays in a process of its own (the ad wrapper lives as long as the process); skips
-/// where the machine has no OpenGL 3.3 context.
-void playApart(const std::string& name, const std::function<void(WindowGame&)>& play) {
-  const std::string skipped = outputOfFreshProcess([&] {
-    WindowGame game;
-    std::string error;
-    if (!game.open(name, error)) return "no OpenGL 3.3 context on this machine: " + error;
-    play(game);
-    return std::string();
-  });
-  if (!skipped.empty()) GTEST_SKIP() << skipped;
-}
-
 int garageCar() {
   const GameObject o = GameObject::find("GarageController");
   const auto garage = o ? o.getComponent<GarageController>() : Ref<GarageController>();

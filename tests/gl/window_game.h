@@ -35,6 +35,7 @@
 #include "platform/vehicle.h"
 #include "race/game_manager.h"
 #include "scenes/scenes.h"
+#include "support/fresh_process.h"
 
 namespace cd::test {
 
@@ -228,5 +229,18 @@ class WindowGame {
   std::unique_ptr<engine::SandboxAdNetwork> ads_;
   std::unique_ptr<engine::LocalGameServices> services_;
 };
+
+/// Plays in a process of its own (the ad wrapper lives as long as the process); skips
+/// where the machine has no OpenGL 3.3 context.
+inline void playApart(const std::string& name, const std::function<void(WindowGame&)>& play) {
+  const std::string skipped = outputOfFreshProcess([&] {
+    WindowGame game;
+    std::string error;
+    if (!game.open(name, error)) return "no OpenGL 3.3 context on this machine: " + error;
+    play(game);
+    return std::string();
+  });
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
 
 }  // namespace cd::test

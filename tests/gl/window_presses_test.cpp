@@ -16,19 +16,6 @@
 namespace cd::test {
 namespace {
 
-/// Plays in a process of its own (the ad wrapper lives as long as the process); skips
-/// where the machine has no OpenGL 3.3 context.
-void playApart(const std::string& name, const std::function<void(WindowGame&)>& play) {
-  const std::string skipped = outputOfFreshProcess([&] {
-    WindowGame game;
-    std::string error;
-    if (!game.open(name, error)) return "no OpenGL 3.3 context on this machine: " + error;
-    play(game);
-    return std::string();
-  });
-  if (!skipped.empty()) GTEST_SKIP() << skipped;
-}
-
 /// A press at `from`, a move a frame to each of `through`, and the release at the last.
 void drag(WindowGame& game, Vector2 from, std::initializer_list<Vector2> through) {
   WindowGame::mouse(SDL_MOUSEMOTION, from);

@@ -231,10 +231,14 @@ bool UiSystem::pointerTaken() {
   return pressed_.taken;
 }
 
+bool UiSystem::takesPressAt(Vector2 pixels) {
+  return sandboxScreenShown() || takesPresses(hitTest(screenToUi(pixels)));
+}
+
 bool UiSystem::pointerOver() {
   const InputState* input = InputState::current();
   if (!input) return false;
-  return sandboxScreenShown() || takesPresses(hitTest(screenToUi(input->pointerPosition())));
+  return takesPressAt(input->pointerPosition());
 }
 
 bool UiSystem::touchTaken(int fingerId) {
@@ -242,7 +246,7 @@ bool UiSystem::touchTaken(int fingerId) {
   if (!input) return false;
   for (const Touch& t : input->touches()) {
     if (t.fingerId != fingerId) continue;
-    if (t.phase == TouchPhase::Began) return sandboxScreenShown() || takesPresses(hitTest(screenToUi(t.position)));
+    if (t.phase == TouchPhase::Began) return takesPressAt(t.position);
     const auto held = fingers_.find(fingerId);
     return held != fingers_.end() && held->second.taken;
   }

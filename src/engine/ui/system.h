@@ -70,6 +70,8 @@ class UiSystem final : public Subsystem {
   void dragOn(const Press& press, const PointerEvent& event);
   /// Whether a press on the widget hit is the UI's: it is, or is on, a control or a panel.
   bool takesPresses(GameObject hit);
+  /// Whether a press starting at that screen point would be the UI's.
+  bool takesPressAt(Vector2 pixels);
   void releaseOn(GameObject released, const PointerEvent& event, bool clicks);
   void deliverPointer();
   void deliverTouches();

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/autopilot.h"
+#include "app/autopilot/autopilot.h"
 #include "engine/audio/system.h"
 #include "engine/core/runtime.h"
 #include "engine/input/state.h"

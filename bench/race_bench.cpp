@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "../tests/support/counting_new.h"
-#include "app/autopilot.h"
+#include "app/autopilot/autopilot.h"
 #include "engine/audio/system.h"
 #include "engine/core/runtime.h"
 #include "engine/input/state.h"

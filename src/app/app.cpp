@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/autopilot.h"
+#include "app/autopilot/autopilot.h"
 #include "app/command_line.h"
 #include "app/data_dir.h"
 #include "app/event_stream.h"
@@ -37,6 +37,7 @@
 #include "engine/ui/system.h"
 #include "platform/log.h"
 #include "scenes/scenes.h"
+#include "state/globals.h"
 #include "state/player_settings.h"
 
 namespace cd::app {
@@ -64,6 +65,7 @@ std::string recordingHeader(const Options& o, const engine::RuntimeConfig& confi
                      " --screen " + std::to_string(config.screenWidth) + "x" + std::to_string(config.screenHeight) +
                      " --dpi " + engine::InputRecorder::floatText(config.dpi);
   if (o.scene) line += " --scene " + escapeControls(*o.scene);
+  if (o.car) line += " --car " + std::to_string(*o.car);
   return line + " --script FILE";
 }
 
@@ -108,7 +110,7 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   engine::InputState input;
   if (recorder) input.setRecorder(&*recorder);
   std::optional<Autopilot> autopilot;
-  if (o.autopilot) autopilot.emplace(runtime, input);
+  if (o.autopilot) autopilot.emplace(runtime, input, o.cityDrive ? AutopilotDrive::City : AutopilotDrive::Plaza);
   engine::UiSystem ui;
   const auto budget = frameBudget(o);
   ScriptRunner runner(runtime, input, ui, o.dt, budget, stdout);
@@ -179,6 +181,7 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
 
   // Before any scene: the first frame already sounds, looks and drives as the player set it.
   PlayerSettings::load().apply();
+  if (o.car) Globals::selectedCar = *o.car;
   scenes::registerAll();
   runtime.start(o.scene.value_or(scenes::firstScene));
   int code = 0;

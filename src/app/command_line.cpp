@@ -6,6 +6,7 @@
 
 #include "app/number_text.h"
 #include "engine/core/control_escape.h"
+#include "scenes/car_models.h"
 
 namespace cd::app {
 
@@ -17,6 +18,7 @@ namespace {
 constexpr double maxDpi = 10000.0;
 constexpr int maxScreenSide = 65535;
 constexpr int maxFps = 1000;
+constexpr int carCount = scenes::playerCarCount;
 // Frame counts stay well inside 64 bits, so a budget and a frame number never overflow.
 constexpr double maxFrames = 9.0e18;
 
@@ -43,7 +45,7 @@ struct Raw {
   bool headless = false;
   bool offscreen = false;
   bool autopilot = false;
-  std::string dt, frames, seconds, screen, dpi, events, script, scene, seed, ads, services;
+  std::string dt, frames, seconds, screen, dpi, events, script, scene, car, drive, seed, ads, services;
   std::string record;
   std::string soundOut;
   std::string dataDir, subDataDir;
@@ -73,6 +75,8 @@ class Parser {
     play_.push_back(
         app_.add_flag("--autopilot", raw_.autopilot, "the player's car drives itself, drifting where there is room")
             ->disable_flag_override());
+    drive_ = option("--autopilot-drive", raw_.drive, "city|plaza",
+                    "how --autopilot drives: round the start plaza (the default) or through the city to the pickups");
     dt_ = option("--dt", raw_.dt, "S", "frame time of a headless run in seconds (default 1/60)");
     frames_ = option("--frames", raw_.frames, "N", "stop after N frames");
     seconds_ = option("--seconds", raw_.seconds, "S", "stop after S seconds of unscaled time");
@@ -85,6 +89,8 @@ class Parser {
     soundOut_ = option("--sound-out", raw_.soundOut, "FILE",
                        "mix the run's sound into a WAV file at the game's own pace, instead of the speakers");
     scene_ = option("--scene", raw_.scene, "NAME", "start in this scene instead of the start-up (a test track, say)");
+    car_ = option("--car", raw_.car, "N",
+                  "race car N (0 to 5) in a run started with --scene city, whatever the save holds");
     seed_ = option("--seed", raw_.seed, "N",
                    "seed of the shared random generator, to replay a run (default: from the clock)");
     ads_ =
@@ -218,6 +224,17 @@ class Parser {
       return;
     }
     o.autopilot = raw_.autopilot;
+    if (given(drive_)) {
+      if (raw_.drive != "city" && raw_.drive != "plaza") {
+        fail("--autopilot-drive needs city or plaza, not " + inQuotes(raw_.drive));
+        return;
+      }
+      if (!o.autopilot) {
+        fail("--autopilot-drive goes with --autopilot");
+        return;
+      }
+      o.cityDrive = raw_.drive == "city";
+    }
     o.stats = raw_.stats;
     if (!checkWindowOptions()) return;
     if (given(dt_)) {
@@ -298,6 +315,19 @@ class Parser {
       }
       o.scene = raw_.scene;
     }
+    if (given(car_)) {
+      std::int64_t car = 0;
+      if (!parseWhole(raw_.car, car) || car < 0 || car >= carCount) {
+        fail("--car needs a car number from 0 to " + std::to_string(carCount - 1) + ", not " + inQuotes(raw_.car));
+        return;
+      }
+      // Any other start loads the saved car over it.
+      if (o.scene != std::optional<std::string>("city")) {
+        fail("--car goes with --scene city: other scenes choose the car from the save");
+        return;
+      }
+      o.car = static_cast<int>(car);
+    }
     if (given(seed_)) {
       std::uint64_t seed = 0;
       if (!parseWhole(raw_.seed, seed)) {
@@ -363,6 +393,8 @@ class Parser {
   CLI::Option* soundOut_ = nullptr;
   CLI::Option* scene_ = nullptr;
   CLI::Option* seed_ = nullptr;
+  CLI::Option* car_ = nullptr;
+  CLI::Option* drive_ = nullptr;
   CLI::Option* ads_ = nullptr;
   CLI::Option* services_ = nullptr;
   CLI::Option* fullscreen_ = nullptr;

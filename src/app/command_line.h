@@ -18,6 +18,7 @@ struct Options {
   bool headless = false;
   bool offscreen = false;   // draw every frame with OpenGL, no display needed
   bool autopilot = false;   // the player's car drives itself
+  bool cityDrive = false;   // ... through the city to the pickups, not round the start plaza
   float dt = 1.0f / 60.0f;  // checked as the float the engine steps with
   std::optional<std::int64_t> frames;
   std::optional<double> seconds;
@@ -29,13 +30,14 @@ struct Options {
   std::optional<std::string> scriptPath;
   std::optional<std::string> recordPath;  // the run's input, written as a script that replays it
   std::optional<std::string> scene;       // the first scene, instead of the game's own
+  std::optional<int> car;                 // the player's car in a race started with --scene city
   std::optional<std::uint64_t> seed;      // of the shared random generator; none: from the clock
   engine::SandboxAdNetwork::Mode ads = engine::SandboxAdNetwork::Mode::Ok;
   engine::LocalGameServices::Mode services = engine::LocalGameServices::Mode::Ok;
-  bool yes = false;         // save reset without asking
-  bool fullscreen = false;  // a window run starts on the whole screen
-  std::optional<int> fps;   // a window run's frame-rate cap
-  bool stats = false;       // frame-time percentiles at exit
+  bool yes = false;                         // save reset without asking
+  bool fullscreen = false;                  // a window run starts on the whole screen
+  std::optional<int> fps;                   // a window run's frame-rate cap
+  bool stats = false;                       // frame-time percentiles at exit
   std::optional<std::string> soundOutPath;  // the run's mix as a WAV, instead of the speakers
 };
 

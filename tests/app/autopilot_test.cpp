@@ -1,4 +1,4 @@
-#include "app/autopilot.h"
+#include "app/autopilot/autopilot.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "program_runner.h"
 #include "race/game_manager.h"
 #include "scenes/car_models.h"
+#include "scenes/city/city_layout.h"
 #include "scenes/scenes.h"
 #include "state/globals.h"
 
@@ -27,7 +28,9 @@ constexpr float dt = 0.02f;
 /// player car `carNumber` (the race's own: its wheels pay for drifts and its body reports what
 /// it touches).
 struct AutopilotGame {
-  explicit AutopilotGame(const char* scene, int carNumber = 0, float frameTime = dt) : frame(frameTime) {
+  explicit AutopilotGame(const char* scene, int carNumber = 0, float frameTime = dt,
+                         app::AutopilotDrive drive = app::AutopilotDrive::Plaza)
+      : frame(frameTime), autopilot(runtime, input, drive) {
     Globals::selectedCar = carNumber;
     Globals::sceneToLoad.clear();
     scenes::registerAll();
@@ -45,7 +48,7 @@ struct AutopilotGame {
   engine::PhysicsSystem physics;
   engine::InputState input;
   engine::UiSystem ui;
-  app::Autopilot autopilot{runtime, input};
+  app::Autopilot autopilot;
 };
 
 /// A static wall `size` big at `centre`, added to the running scene.
@@ -142,6 +145,45 @@ TEST_P(AutopilotCityRace, ScoresAMinuteWithoutHittingAnything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlayerCar, AutopilotCityRace, testing::Range(0, scenes::playerCarCount));
+
+class AutopilotCityTour : public testing::TestWithParam<int> {};
+
+TEST_P(AutopilotCityTour, LeavesThePlazaSoonAndTakesAPickup) {
+  AutopilotGame game("city", GetParam(), 1.0f / 60.0f, app::AutopilotDrive::City);
+  const scenes::city::Area plaza = scenes::city::plazaArea();
+  float left = -1.0f;
+  float took = -1.0f;
+  for (int frame = 1; frame <= 30 * 60 && took < 0.0f; ++frame) {
+    game.run(game.frame);
+    const Vector3 at = game.car().gameObject().position();
+    if (left < 0.0f && !plaza.contains({at.x, at.z})) left = static_cast<float>(frame) / 60.0f;
+    if (game.autopilot.tally().pickups > 0) took = static_cast<float>(frame) / 60.0f;
+  }
+  EXPECT_GE(left, 0.0f) << "it never left the plaza";
+  EXPECT_LE(left, 10.0f);
+  EXPECT_GE(took, 0.0f) << "no pickup in 30 s";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPlayerCar, AutopilotCityTour, testing::Range(0, scenes::playerCarCount));
+
+TEST(Autopilot, TheSameCityTourTwiceIsTheSameRace) {
+  struct End {
+    Vector3 at;
+    std::int32_t score;
+    int pickups;
+  };
+  End ends[2];
+  for (End& end : ends) {
+    AutopilotGame game("city", 2, 1.0f / 60.0f, app::AutopilotDrive::City);
+    game.run(25.0f);
+    const GameManager& race = *GameObject::find("GameManager").getComponent<GameManager>();
+    end = {game.car().gameObject().position(), race.totalScore + race.lastScore, game.autopilot.tally().pickups};
+  }
+  EXPECT_EQ(ends[0].at, ends[1].at);
+  EXPECT_EQ(ends[0].score, ends[1].score);
+  EXPECT_EQ(ends[0].pickups, ends[1].pickups);
+  EXPECT_GT(ends[0].pickups, 0);
+}
 
 TEST(Autopilot, BrakesOnlyForTrafficAboutToCrossItsWay) {
   struct Case {

@@ -41,8 +41,16 @@ TEST(CommandLine, GoodLines) {
   EXPECT_EQ(o.options.scene, "menu");
   EXPECT_EQ(o.options.seed, 18446744073709551615ULL);
 
+  auto city = parseCommandLine(split("--headless --autopilot --autopilot-drive city --scene city --car 5"));
+  ASSERT_EQ(city.error, "");
+  EXPECT_TRUE(city.options.cityDrive);
+  EXPECT_EQ(city.options.car, 5);
+  EXPECT_FALSE(parseCommandLine(split("--autopilot --autopilot-drive plaza")).options.cityDrive);
+
   auto defaults = parseCommandLine({});
   EXPECT_EQ(defaults.error, "");
+  EXPECT_FALSE(defaults.options.cityDrive);
+  EXPECT_FALSE(defaults.options.car);
   EXPECT_FALSE(defaults.options.headless);
   EXPECT_FALSE(defaults.options.offscreen);
   EXPECT_TRUE(parseCommandLine({"--offscreen"}).options.offscreen);
@@ -168,6 +176,12 @@ TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
       {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--scene", ""}, "--scene needs a scene name"},
       {{"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615, not \"-1\""},
+      {{"--scene", "city", "--car", "6"}, "--car needs a car number from 0 to 5, not \"6\""},
+      {{"--scene", "city", "--car", "-1"}, "--car needs a car number from 0 to 5, not \"-1\""},
+      {{"--car", "2"}, "--car goes with --scene city: other scenes choose the car from the save"},
+      {{"--scene", "garage", "--car", "2"}, "--car goes with --scene city: other scenes choose the car from the save"},
+      {{"--autopilot", "--autopilot-drive", "sideways"}, "--autopilot-drive needs city or plaza, not \"sideways\""},
+      {{"--autopilot-drive", "city"}, "--autopilot-drive goes with --autopilot"},
       {{"--seed", "18446744073709551616"},
        "--seed needs a whole number from 0 to 18446744073709551615, not \"18446744073709551616\""},
       {{"--headless=yes"}, "--headless takes no value"},

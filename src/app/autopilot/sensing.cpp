@@ -1,4 +1,4 @@
-#include "app/autopilot_sensing.h"
+#include "app/autopilot/sensing.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "app/autopilot_sensing.h"
+#include "app/autopilot/sensing.h"
 
 namespace cd::app {
 
@@ -19,12 +19,21 @@ struct DrivingInput {
 /// Where a slide goes: round and round in the open, or a quarter turn round a corner.
 enum class Slide { Open, Corner };
 
+/// How a slide in the open is held.
+struct OpenSlide {
+  float speed = 9.5f;   ///< m/s the throttle holds: fast enough to pay, slow enough to stay in
+  float angle = 38.0f;  ///< degrees of slip: both rear tyres pay
+};
+
 class DriftPlanner {
  public:
   enum class Mode { Cruise, Kick, Hold, Straighten, Reverse };
 
+  explicit DriftPlanner(const OpenSlide& slide = {}) : open_(slide) {}
+
   /// The controls for a frame of `dt` seconds.
   DrivingInput decide(const CarState& car, const Clearance& around, float dt);
+  Mode mode() const { return mode_; }
 
  private:
   DrivingInput cruise(const CarState& car, const Clearance& around);
@@ -36,6 +45,7 @@ class DriftPlanner {
   /// Degrees off the travel toward home, within a right angle; 0 at home or with none.
   float homeward(const CarState& car) const;
 
+  OpenSlide open_;
   Mode mode_ = Mode::Cruise;
   float inMode_ = 0.0f;      // s in the current mode
   float sinceDrift_ = 0.0f;  // s since the last slide ended, so its points get banked

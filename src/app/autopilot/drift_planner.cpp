@@ -1,7 +1,9 @@
-#include "app/autopilot_decision.h"
+#include "app/autopilot/drift_planner.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "app/autopilot/driving_aids.h"
 
 namespace cd::app {
 
@@ -10,8 +12,6 @@ namespace {
 constexpr float cruiseSpeed = 14.5f;  // m/s aimed for between slides
 constexpr float kickSpeed = 13.5f;    // m/s from which a slide may start
 constexpr float bankTime = 2.0f;      // s between slides: the race banks points after 1.7 s quiet
-constexpr float slideAngle = 38.0f;   // degrees of slip a slide holds: both rear tyres pay
-constexpr float slideSpeed = 9.5f;    // m/s a slide holds: fast enough to pay, slow enough to stay in
 constexpr float longestSlide = 6.0f;  // s, so a mistake late in a slide costs only this much
 constexpr float slideRadius = 10.0f;  // m: a held slide circles about this tight
 constexpr float roomAhead = 25.0f;    // m clear ahead to start a slide
@@ -26,8 +26,6 @@ constexpr float holdMargin = 4.5f;       // m: a slide ends when a wall comes th
 constexpr float wallAhead = 11.0f;       // m: a slide round a corner ends when a wall is this close ahead
 constexpr float exitRoom = 20.0f;        // m clear ahead for a slide in the open to end
 constexpr float wallClose = 3.0f;        // m: ... and at once when its way comes this close to a wall
-constexpr float meetHorizon = 2.5f;      // s ahead the car looks for traffic crossing its way
-constexpr float meetReach = 3.0f;        // m from the car's centre to another's side that is a crash
 constexpr float brakeForTraffic = 2.0f;  // s: traffic this close in time brakes the car
 constexpr float homeReach = 25.0f;       // m from where the last slide in the open began: home
 constexpr float turnRoom = 4.5f;         // m ahead a slow car needs to turn away from a wall
@@ -92,62 +90,6 @@ bool wayClear(const Clearance& around, float side, Slide kind, float lag, float 
     }
   }
   return true;
-}
-
-/// Steer toward the most open way, the preferred one (degrees off the travel) unless it is
-/// blocked: the ray whose neighbourhood is clear the furthest (up to what is enough), less a
-/// little for each degree away from the preferred; gently at speed, where full lock would
-/// spin the car.
-float avoidance(const Clearance& around, float speed, float preferred) {
-  float best = -1.0e9f;
-  float toward = 0.0f;
-  const std::size_t n = clearanceFan.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const float width =
-        std::min({around.distance[i], around.distance[i == 0 ? 0 : i - 1], around.distance[i + 1 == n ? i : i + 1]});
-    const float score = std::min(width, roomAhead) - 0.08f * std::fabs(clearanceFan[i] - preferred);
-    if (score > best) {
-      best = score;
-      toward = clearanceFan[i];
-    }
-  }
-  // Between walls, the middle of the street: room on both sides for a slide round a corner,
-  // and off the kerbs, where the posts are too thin for the rays. Not where a side opens
-  // into a cross street, which would pull the car toward it.
-  const float right = around.nearest(35.0f, 90.0f);
-  const float left = around.nearest(-90.0f, -35.0f);
-  const bool between = right < roomAhead && left < roomAhead;
-  const float centring = between ? math::clamp(0.03f * (right - left), -0.3f, 0.3f) : 0.0f;
-  return math::clamp(toward / 25.0f + centring, -1.0f, 1.0f) * math::clamp(8.0f / std::max(speed, 0.1f), 0.4f, 1.0f);
-}
-
-/// m/s from which the car still stops before a wall `distance` metres ahead.
-float safeSpeed(float distance) { return std::sqrt(12.0f * std::max(distance - 4.0f, 0.0f)); }
-
-/// Steer along the car's travel, which catches a slide the car is not meant to be in; the
-/// yaw rate's part keeps the caught slide from snapping the other way.
-float alongTravel(const CarState& car) {
-  if (std::fabs(car.slipAngle) >= 90.0f) return 0.0f;
-  return math::clamp(car.slipAngle / 25.0f - 0.3f * car.yawRate, -1.0f, 1.0f);
-}
-
-/// Seconds until a moving body comes within reach of the car, both keeping their courses;
-/// past the horizon when none does.
-float timeToMeet(const Movers& movers) {
-  float soonest = meetHorizon + 1.0f;
-  for (std::size_t i = 0; i < movers.count; ++i) {
-    const Vector2 r = movers.items[i].position;
-    const Vector2 u = movers.items[i].velocity;
-    const float closing = u.x * u.x + u.y * u.y;
-    const float t = closing > 0.01f ? math::clamp(-(r.x * u.x + r.y * u.y) / closing, 0.0f, meetHorizon) : 0.0f;
-    if (std::hypot(r.x + u.x * t, r.y + u.y * t) < meetReach) soonest = std::min(soonest, t);
-  }
-  return soonest;
-}
-
-/// Sliding forward, not rolling backward nor nearly at rest.
-bool sliding(const CarState& car) {
-  return std::fabs(car.slipAngle) > 15.0f && std::fabs(car.slipAngle) < 90.0f && car.speed > 3.0f;
 }
 
 }  // namespace
@@ -235,7 +177,7 @@ DrivingInput DriftPlanner::cruise(const CarState& car, const Clearance& around) 
 }
 
 DrivingInput DriftPlanner::kick(const CarState& car, const Clearance& around) {
-  if (std::fabs(car.slipAngle) > 0.3f * slideAngle || inMode_ > 0.7f) {
+  if (std::fabs(car.slipAngle) > 0.3f * open_.angle || inMode_ > 0.7f) {
     if (slide_ == Slide::Open) home_ = car.position;
     enter(Mode::Hold);
     return hold(car, around);
@@ -244,7 +186,7 @@ DrivingInput DriftPlanner::kick(const CarState& car, const Clearance& around) {
 }
 
 DrivingInput DriftPlanner::hold(const CarState& car, const Clearance& around) {
-  const float target = -side_ * slideAngle;
+  const float target = -side_ * open_.angle;
   const float ahead = around.nearest(-12.0f, 12.0f);
   const bool lost =
       (inMode_ > 1.0f && std::fabs(car.slipAngle) < 8.0f) || car.speed < 6.0f || std::fabs(car.slipAngle) > 75.0f;
@@ -272,7 +214,7 @@ DrivingInput DriftPlanner::hold(const CarState& car, const Clearance& around) {
   in.horizontal = math::clamp(side_ * 0.15f + error * 0.04f - 0.3f * (car.yawRate - side_ * 1.2f), -1.0f, 1.0f);
   // Off the throttle the engine brakes the rear, whose grip goes and the car spins; so the
   // throttle holds the speed and the steering the angle.
-  in.vertical = math::clamp(0.85f + 0.15f * (slideSpeed - car.speed), 0.6f, 1.0f);
+  in.vertical = math::clamp(0.85f + 0.15f * (open_.speed - car.speed), 0.6f, 1.0f);
   return in;
 }
 

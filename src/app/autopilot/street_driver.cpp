@@ -1,0 +1,232 @@
+#include "app/autopilot/street_driver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/autopilot/driving_aids.h"
+
+namespace cd::app {
+
+namespace {
+
+constexpr float kickLag = 4.0f;       // m a kicked car goes on before its travel turns
+constexpr float braking = 6.0f;       // m/s² the car slows at on the way into a corner
+constexpr float cornerAngle = 45.0f;  // degrees of turn from which a corner is slid
+constexpr float exitAngle = 18.0f;    // degrees off the next street at which a slide straightens
+constexpr float wallInSlide = 7.0f;   // m: a wall this close ahead ends a slide
+constexpr float nearWall = 12.0f;     // m: a wall this close ahead is steered round
+constexpr float passedBy = 2.0f;      // m past a stretch's end before the next one is driven
+constexpr float pastEnd = 30.0f;      // m the way goes on past its last point
+constexpr float stuckTime = 1.0f;     // s pushing without moving before backing away
+constexpr float reverseTime = 1.4f;   // s backing away
+constexpr float roomBehind = 3.0f;    // m behind the centre to back up
+// s after backing up before the car counts as stuck again: the gearbox first goes back to
+// a forward gear at rest.
+constexpr float gearChange = 1.5f;
+constexpr float turnRoundAngle = 120.0f;  // degrees between the travel and a way behind it
+constexpr float releaseTime = 0.15f;      // s off the pedals before backing up
+constexpr float exitLead = 0.2f;          // s of the turn rate a slide straightens ahead of the street
+constexpr float brakeForTraffic = 2.0f;   // s: traffic this close in time brakes the car
+
+float dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+Vector2 unit(Vector2 v) {
+  const float m = v.magnitude();
+  return m > 1.0e-4f ? v * (1.0f / m) : Vector2{0.0f, 1.0f};
+}
+/// Degrees from `from` to `to`, positive to the right, as seen from above.
+float bearing(Vector2 from, Vector2 to) {
+  const Vector2 right{from.y, -from.x};
+  return std::atan2(dot(to, right), dot(to, from)) * math::rad2Deg;
+}
+
+}  // namespace
+
+void StreetDriver::follow(const StreetPath& path) {
+  path_ = path;
+  stretch_ = 0;
+  finished_ = path.count < 2;
+  gotStuck_ = false;
+}
+
+void StreetDriver::enter(Mode mode) {
+  mode_ = mode;
+  inMode_ = 0.0f;
+}
+
+StreetDriver::Stretch StreetDriver::stretch(std::size_t i, Vector2 position) const {
+  Stretch s;
+  s.from = path_.points[i];
+  s.to = path_.points[i + 1];
+  s.length = (s.to - s.from).magnitude();
+  s.direction = unit(s.to - s.from);
+  s.right = {s.direction.y, -s.direction.x};
+  s.lane = path_.lanes[i];
+  s.along = dot(position - s.from, s.direction);
+  s.off = dot(position - s.from, s.right);
+  return s;
+}
+
+DrivingInput StreetDriver::decide(const CarState& car, const Clearance& around, float dt) {
+  inMode_ += dt;
+  DrivingInput in;
+  switch (mode_) {
+    case Mode::Follow: in = drive(car, around); break;
+    case Mode::Kick: in = kick(car, around); break;
+    case Mode::Hold: in = hold(car, around); break;
+    case Mode::Exit: in = exit(car, around); break;
+    case Mode::Reverse: in = reverse(around); break;
+  }
+  sinceReverse_ += dt;
+  if (mode_ != Mode::Reverse && in.vertical > 0.2f && car.speed < 1.0f && sinceReverse_ > gearChange) {
+    stuck_ += dt;
+    if (stuck_ > stuckTime) {
+      stuck_ = 0.0f;
+      gotStuck_ = true;
+      backSide_ = around.nearest(12.0f, 90.0f) >= around.nearest(-90.0f, -12.0f) ? 1.0f : -1.0f;
+      enter(Mode::Reverse);
+    }
+  } else {
+    stuck_ = 0.0f;
+  }
+  return in;
+}
+
+float StreetDriver::pursue(const CarState& car, const Clearance& around, const Stretch& s, float lookahead) const {
+  const bool last = stretch_ + 2 >= path_.count;
+  const float reach = std::min(s.along + lookahead, s.length + (last ? pastEnd : 0.0f));
+  const Vector2 target = s.from + s.direction * std::max(reach, s.along + 2.0f) + s.right * s.lane;
+  const float toTarget = bearing(car.travel, target - car.position);
+  float steer = math::clamp(toTarget / 30.0f, -1.0f, 1.0f) * math::clamp(8.0f / std::max(car.speed, 0.1f), 0.4f, 1.0f);
+  if (around.nearest(-25.0f, 25.0f) < nearWall) steer = avoidance(around, car.speed, toTarget);
+  return math::clamp(steer + alongTravel(car), -1.0f, 1.0f);
+}
+
+DrivingInput StreetDriver::drive(const CarState& car, const Clearance& around) {
+  if (finished_ || path_.count < 2) {
+    // Nowhere to go: roll to a stop off the walls.
+    return {.vertical = car.forwardSpeed > 1.0f ? -0.5f : 0.0f, .horizontal = alongTravel(car)};
+  }
+  Stretch s = stretch(stretch_, car.position);
+  const bool hasNext = stretch_ + 2 < path_.count;
+  // A stretch behind the car is done with; on open ground the next point may come before
+  // the car is level with it.
+  while (s.along > s.length - (hasNext ? passedBy : -pastEnd) && stretch_ + 2 < path_.count) {
+    ++stretch_;
+    s = stretch(stretch_, car.position);
+  }
+  if (stretch_ + 2 >= path_.count && s.along > s.length) finished_ = true;
+
+  float target = handling_.cruiseSpeed;
+  const float remaining = s.length - s.along;
+  if (stretch_ + 2 < path_.count) {
+    const Stretch next = stretch(stretch_ + 1, car.position);
+    const float turnAngle = bearing(s.direction, next.direction);
+    const float side = turnAngle > 0.0f ? 1.0f : -1.0f;
+    if (std::fabs(turnAngle) >= cornerAngle) {
+      // Where the slide must start so that its turn ends on the next street's lane.
+      const float kickAt = kickLag + handling_.slideRadius + side * next.lane;
+      const float toKick = remaining - kickAt;
+      target = std::min(
+          target, std::sqrt(handling_.cornerSpeed * handling_.cornerSpeed + 2.0f * braking * std::max(toKick, 0.0f)));
+      const bool clearOfTraffic = timeToMeet(around.movers) > meetHorizon;
+      if (toKick <= 0.0f && toKick > -6.0f && car.forwardSpeed > 0.75f * handling_.cornerSpeed && clearOfTraffic) {
+        side_ = side;
+        exitDirection_ = next.direction;
+        exitPoint_ = next.from + next.right * next.lane;
+        // The exit line's normal toward it from where the car is.
+        toExitLine_ = next.right * (dot(exitPoint_ - car.position, next.right) >= 0.0f ? 1.0f : -1.0f);
+        ++stretch_;
+        enter(Mode::Kick);
+        return kick(car, around);
+      }
+      if (toKick <= -6.0f) {
+        // Too late to slide it: round on grip.
+        target = std::min(target, handling_.gripTurnSpeed);
+        if (remaining < 6.0f) ++stretch_;
+      }
+    } else if (remaining < 4.0f) {
+      ++stretch_;
+    }
+  }
+  // The way goes back behind the car: round on the handbrake, toward the roomier side.
+  if (std::fabs(bearing(car.travel, s.direction)) > turnRoundAngle && car.forwardSpeed > 5.0f &&
+      timeToMeet(around.movers) > meetHorizon) {
+    side_ = around.nearest(12.0f, 90.0f) >= around.nearest(-90.0f, -12.0f) ? 1.0f : -1.0f;
+    exitDirection_ = s.direction;
+    exitPoint_ = s.from + s.right * s.lane;
+    toExitLine_ = s.right * (dot(exitPoint_ - car.position, s.right) >= 0.0f ? 1.0f : -1.0f);
+    enter(Mode::Kick);
+    return kick(car, around);
+  }
+  DrivingInput in;
+  const float lookahead = math::clamp(0.7f * car.speed + 4.0f, 6.0f, 18.0f);
+  in.horizontal = pursue(car, around, s, lookahead);
+  target = std::min(target, safeSpeed(around.nearest(-12.0f, 12.0f)));
+  const float over = car.forwardSpeed - target;
+  in.vertical = math::clamp(0.5f - over * (over > 0.0f ? 0.8f : 0.3f), -1.0f, 1.0f);
+  if (timeToMeet(around.movers) < brakeForTraffic) in.vertical = car.forwardSpeed > 1.0f ? -1.0f : 0.0f;
+  if (car.forwardSpeed < 1.0f) in.vertical = std::max(in.vertical, 0.0f);
+  if (car.forwardSpeed < 3.0f && car.forwardSpeed > -0.5f && sinceReverse_ > gearChange &&
+      around.nearest(-25.0f, 25.0f) < 4.5f && around.behind >= roomBehind) {
+    gotStuck_ = true;
+    backSide_ = around.nearest(12.0f, 90.0f) >= around.nearest(-90.0f, -12.0f) ? 1.0f : -1.0f;
+    enter(Mode::Reverse);
+    return reverse(around);
+  }
+  return in;
+}
+
+DrivingInput StreetDriver::kick(const CarState& car, const Clearance& around) {
+  if (std::fabs(car.slipAngle) > 0.3f * handling_.slideAngle || inMode_ > handling_.kickTime) {
+    enter(Mode::Hold);
+    return hold(car, around);
+  }
+  return {.vertical = handling_.kickThrottle, .horizontal = side_, .handbrake = true};
+}
+
+DrivingInput StreetDriver::hold(const CarState& car, const Clearance& around) {
+  const float left = side_ * bearing(car.travel, exitDirection_);  // degrees still to turn
+  const bool lost =
+      (inMode_ > 0.8f && std::fabs(car.slipAngle) < 8.0f) || car.speed < 5.0f || std::fabs(car.slipAngle) > 75.0f;
+  const bool wall = around.nearest(-12.0f, 12.0f) < wallInSlide;
+  const float lead = std::fabs(car.yawRate) * math::rad2Deg * exitLead;
+  if (left < exitAngle + lead || lost || wall || inMode_ > 4.0f || timeToMeet(around.movers) < brakeForTraffic) {
+    if (!lost) ++cornersSlid_;
+    enter(Mode::Exit);
+    return exit(car, around);
+  }
+  // The circle that turns the travel onto the exit line: its radius sets the turn rate.
+  // Past the line already, the tightest turn.
+  const float distance = std::max(dot(exitPoint_ - car.position, toExitLine_), 0.0f);
+  const float radius = distance / std::max(1.0f - std::cos(left * math::deg2Rad), 0.05f);
+  const float yawTarget = side_ * math::clamp(car.speed / std::max(radius, 1.0f), 0.8f, 1.5f);
+  const float error = car.slipAngle + side_ * handling_.slideAngle;
+  DrivingInput in;
+  in.horizontal = math::clamp(side_ * 0.15f + error * 0.04f - 0.3f * (car.yawRate - yawTarget), -1.0f, 1.0f);
+  in.vertical = math::clamp(0.85f + 0.15f * (handling_.slideSpeed - car.speed), 0.6f, 1.0f);
+  return in;
+}
+
+DrivingInput StreetDriver::exit(const CarState& car, const Clearance& around) {
+  if (std::fabs(car.slipAngle) < 10.0f || !sliding(car) || inMode_ > 1.5f) {
+    // The way on is driven from the next frame: a slide that ends at once must not start again in this one.
+    enter(Mode::Follow);
+    return {.vertical = 0.5f, .horizontal = alongTravel(car)};
+  }
+  const bool wall = car.speed > safeSpeed(around.nearest(-12.0f, 12.0f));
+  return {.vertical = wall ? -1.0f : 0.7f, .horizontal = alongTravel(car)};
+}
+
+DrivingInput StreetDriver::reverse(const Clearance& around) {
+  if (inMode_ > reverseTime || around.behind < roomBehind) {
+    sinceReverse_ = 0.0f;
+    enter(Mode::Follow);
+    return {.vertical = 0.0f, .horizontal = 0.0f};
+  }
+  // The gearbox goes into reverse only for a brake pressed at rest: one held since the car was
+  // moving is let go first.
+  if (inMode_ < releaseTime) return {.vertical = 0.0f, .horizontal = -backSide_};
+  return {.vertical = -1.0f, .horizontal = -backSide_};
+}
+
+}  // namespace cd::app

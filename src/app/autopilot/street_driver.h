@@ -1,0 +1,89 @@
+#pragma once
+// The autopilot's drive along a planned way through the streets: on a street it keeps to
+// its lane (the centre where a pickup lies ahead) at a speed it can turn from; into a corner
+// it kicks the rear out and holds the slide round, steering the travel onto the next
+// street's lane, then straightens; it brakes for traffic, steers off walls, and backs away
+// when stuck.
+
+#include <array>
+#include <cstddef>
+
+#include "app/autopilot/car_handling.h"
+#include "app/autopilot/drift_planner.h"
+#include "app/autopilot/sensing.h"
+#include "app/autopilot/street_graph.h"
+
+namespace cd::app {
+
+/// The way to drive: points on the ground, each stretch between two with the lane to keep
+/// (m right of the line between them). Through the last point it drives on.
+struct StreetPath {
+  static constexpr std::size_t capacity = StreetGraph::maxCrossings + 2;
+  std::array<Vector2, capacity> points{};
+  std::array<float, capacity> lanes{};  ///< of the stretch that starts at each point
+  std::size_t count = 0;
+
+  void add(Vector2 p, float lane) {
+    if (count == capacity) return;
+    points[count] = p;
+    lanes[count++] = lane;
+  }
+};
+
+class StreetDriver {
+ public:
+  enum class Mode { Follow, Kick, Hold, Exit, Reverse };
+
+  explicit StreetDriver(const CarHandling& handling = {}) : handling_(handling) {}
+
+  /// Drives this way from now on, from its first stretch; a slide under way ends first.
+  void follow(const StreetPath& path);
+  /// The controls for a frame of `dt` seconds.
+  DrivingInput decide(const CarState& car, const Clearance& around, float dt);
+
+  /// Past the end of the way's last stretch.
+  bool finished() const { return finished_; }
+  /// Backed away from something since the way was given.
+  bool gotStuck() const { return gotStuck_; }
+  Mode mode() const { return mode_; }
+  /// Slides held round corners so far.
+  int cornersSlid() const { return cornersSlid_; }
+
+ private:
+  struct Stretch {
+    Vector2 from, to, direction, right;
+    float length = 0.0f;
+    float lane = 0.0f;
+    float along = 0.0f;  // m of the car along it
+    float off = 0.0f;    // m of the car right of its line
+  };
+
+  Stretch stretch(std::size_t i, Vector2 position) const;
+  DrivingInput drive(const CarState& car, const Clearance& around);
+  DrivingInput kick(const CarState& car, const Clearance& around);
+  DrivingInput hold(const CarState& car, const Clearance& around);
+  DrivingInput exit(const CarState& car, const Clearance& around);
+  DrivingInput reverse(const Clearance& around);
+  /// Steering toward the lane `lookahead` metres on.
+  float pursue(const CarState& car, const Clearance& around, const Stretch& s, float lookahead) const;
+  void enter(Mode mode);
+
+  CarHandling handling_;
+  StreetPath path_;
+  std::size_t stretch_ = 0;
+  bool finished_ = false;
+  bool gotStuck_ = false;
+  Mode mode_ = Mode::Follow;
+  float inMode_ = 0.0f;
+  float stuck_ = 0.0f;
+  float backSide_ = 1.0f;
+  float sinceReverse_ = 10.0f;
+  int cornersSlid_ = 0;
+  // The corner being slid: which way, and the lane on the street after it.
+  float side_ = 1.0f;
+  Vector2 exitPoint_;
+  Vector2 exitDirection_;
+  Vector2 toExitLine_;
+};
+
+}  // namespace cd::app

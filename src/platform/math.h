@@ -17,7 +17,13 @@ struct Vector2 {
   friend constexpr Vector2 operator*(float s, Vector2 a) { return a * s; }
   friend constexpr bool operator==(Vector2, Vector2) = default;
 
+  static constexpr float dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
   float magnitude() const { return std::sqrt(x * x + y * y); }
+  /// Unit vector of the same direction; the zero vector for vectors shorter than 1e-5.
+  Vector2 normalized() const {
+    const float length = magnitude();
+    return length < 1e-5f ? Vector2{} : *this * (1.0f / length);
+  }
   /// Componentwise a + (b - a) * t with t clamped to [0, 1].
   static Vector2 lerp(Vector2 a, Vector2 b, float t);
 };

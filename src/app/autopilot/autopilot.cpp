@@ -27,15 +27,13 @@ constexpr float openReplan = 1.0f;     // s between looks for a pickup worth lea
 constexpr float streetReplan = 4.0f;   // s between plans on the way, for what changed meanwhile
 constexpr float jumped = 6.0f;         // m moved in a frame: the car was put somewhere else
 
-float dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
-
 /// Whether `p` lies on the stretch from `a` to `b`, within `reach` of its line.
 bool onStretch(Vector2 p, Vector2 a, Vector2 b, float reach) {
   const Vector2 ab = b - a;
   const float length = ab.magnitude();
   if (length < 1.0e-3f) return false;
   const Vector2 d = ab * (1.0f / length);
-  const float along = dot(p - a, d);
+  const float along = Vector2::dot(p - a, d);
   const Vector2 foot = a + d * along;
   return along >= 0.0f && along <= length && (p - foot).magnitude() < reach;
 }

@@ -13,17 +13,10 @@ constexpr float clusterReach = 15.0f;   // m: pickups this near each other are t
 constexpr float clusterBonus = 8.0f;    // m of route each such neighbour is worth
 constexpr float planningSpeed = 12.0f;  // m/s: to tell whether a clock can be reached in time
 
-float dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
-
-Vector2 unit(Vector2 v) {
-  const float m = v.magnitude();
-  return m > 1.0e-4f ? v * (1.0f / m) : Vector2{};
-}
-
 }  // namespace
 
 float RoutePlanner::turn(Vector2 in, Vector2 out) const {
-  const float c = math::clamp(dot(in, out), -1.0f, 1.0f);
+  const float c = math::clamp(Vector2::dot(in, out), -1.0f, 1.0f);
   const float degrees = std::acos(c) * math::rad2Deg;
   // Up to a square corner a turn is a slide; beyond it the car has to come round, which costs
   // more the further, up to turning back.
@@ -68,11 +61,11 @@ void RoutePlanner::search(const Situation& now, Search& s) const {
       const StreetGraph::Crossing& x = g.crossings()[c];
       if (!x.open) continue;
       const Vector2 to = x.at - now.position;
-      startAt(stateOf(static_cast<int>(c), -1), to.magnitude() + turn(now.travel, unit(to)));
+      startAt(stateOf(static_cast<int>(c), -1), to.magnitude() + turn(now.travel, to.normalized()));
     }
   } else if (const StreetGraph::Place here = g.locate(now.position, onStreet, now.travel); here.street >= 0) {
     const StreetGraph::Street& st = g.street(here.street);
-    const bool forward = dot(now.travel, g.direction(here.street)) >= 0.0f;
+    const bool forward = Vector2::dot(now.travel, g.direction(here.street)) >= 0.0f;
     const int ahead = forward ? st.to : st.from;
     const int behind = forward ? st.from : st.to;
     const float toAhead = forward ? st.length - here.along : here.along;
@@ -105,13 +98,13 @@ void RoutePlanner::search(const Situation& now, Search& s) const {
     const int in = best % static_cast<int>(StreetGraph::maxLinks + 1) - 1;
     const StreetGraph::Crossing& x = g.crossing(c);
     const Vector2 inDir =
-        in < 0 ? now.travel : unit(x.at - g.crossing(g.across(x.streets[static_cast<std::size_t>(in)], c)).at);
+        in < 0 ? now.travel : (x.at - g.crossing(g.across(x.streets[static_cast<std::size_t>(in)], c)).at).normalized();
     for (int k = 0; k < x.linkCount; ++k) {
       if (k == in) continue;
       const int street = x.streets[static_cast<std::size_t>(k)];
       if (blocked(street)) continue;
       const int next = g.across(street, c);
-      const Vector2 out = unit(g.crossing(next).at - x.at);
+      const Vector2 out = (g.crossing(next).at - x.at).normalized();
       const int state = stateOf(next, linkAt(next, street));
       const float cost = s.cost[static_cast<std::size_t>(best)] + turn(inDir, out) + g.street(street).length;
       if (cost < s.cost[static_cast<std::size_t>(state)]) {
@@ -130,10 +123,11 @@ float RoutePlanner::reachCost(const Situation& now, const Search& s, Vector2 p, 
   float best = unreached;
   // Straight on along the street the car is on, or across open ground.
   if (g.onOpenGround(now.position) && g.onOpenGround(p)) {
-    best = (p - now.position).magnitude() + turn(now.travel, unit(p - now.position));
+    best = (p - now.position).magnitude() + turn(now.travel, (p - now.position).normalized());
   } else if (const StreetGraph::Place here = g.locate(now.position, onStreet, now.travel);
              here.street == place.street) {
-    const float ahead = (place.along - here.along) * (dot(now.travel, g.direction(here.street)) >= 0.0f ? 1.0f : -1.0f);
+    const float ahead =
+        (place.along - here.along) * (Vector2::dot(now.travel, g.direction(here.street)) >= 0.0f ? 1.0f : -1.0f);
     if (ahead >= 0.0f) best = ahead;
   }
   if (blocked(place.street)) return best;
@@ -150,7 +144,7 @@ float RoutePlanner::reachCost(const Situation& now, const Search& s, Vector2 p, 
       if (cost >= unreached) continue;
       if (k >= 0 && x.streets[static_cast<std::size_t>(k)] == place.street) continue;  // that is turning back
       const Vector2 in =
-          k < 0 ? now.travel : unit(x.at - g.crossing(g.across(x.streets[static_cast<std::size_t>(k)], c)).at);
+          k < 0 ? now.travel : (x.at - g.crossing(g.across(x.streets[static_cast<std::size_t>(k)], c)).at).normalized();
       const float total = cost + turn(in, out) + along;
       if (total < best) {
         best = total;

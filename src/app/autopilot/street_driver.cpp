@@ -28,15 +28,15 @@ constexpr float releaseTime = 0.15f;      // s off the pedals before backing up
 constexpr float exitLead = 0.2f;          // s of the turn rate a slide straightens ahead of the street
 constexpr float brakeForTraffic = 2.0f;   // s: traffic this close in time brakes the car
 
-float dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+/// Unit direction of `v`; ahead along z when it has none.
 Vector2 unit(Vector2 v) {
-  const float m = v.magnitude();
-  return m > 1.0e-4f ? v * (1.0f / m) : Vector2{0.0f, 1.0f};
+  const Vector2 n = v.normalized();
+  return n == Vector2{} ? Vector2{0.0f, 1.0f} : n;
 }
 /// Degrees from `from` to `to`, positive to the right, as seen from above.
 float bearing(Vector2 from, Vector2 to) {
   const Vector2 right{from.y, -from.x};
-  return std::atan2(dot(to, right), dot(to, from)) * math::rad2Deg;
+  return std::atan2(Vector2::dot(to, right), Vector2::dot(to, from)) * math::rad2Deg;
 }
 
 }  // namespace
@@ -61,8 +61,8 @@ StreetDriver::Stretch StreetDriver::stretch(std::size_t i, Vector2 position) con
   s.direction = unit(s.to - s.from);
   s.right = {s.direction.y, -s.direction.x};
   s.lane = path_.lanes[i];
-  s.along = dot(position - s.from, s.direction);
-  s.off = dot(position - s.from, s.right);
+  s.along = Vector2::dot(position - s.from, s.direction);
+  s.off = Vector2::dot(position - s.from, s.right);
   return s;
 }
 
@@ -134,7 +134,7 @@ DrivingInput StreetDriver::drive(const CarState& car, const Clearance& around) {
         exitDirection_ = next.direction;
         exitPoint_ = next.from + next.right * next.lane;
         // The exit line's normal toward it from where the car is.
-        toExitLine_ = next.right * (dot(exitPoint_ - car.position, next.right) >= 0.0f ? 1.0f : -1.0f);
+        toExitLine_ = next.right * (Vector2::dot(exitPoint_ - car.position, next.right) >= 0.0f ? 1.0f : -1.0f);
         ++stretch_;
         enter(Mode::Kick);
         return kick(car, around);
@@ -154,7 +154,7 @@ DrivingInput StreetDriver::drive(const CarState& car, const Clearance& around) {
     side_ = around.nearest(12.0f, 90.0f) >= around.nearest(-90.0f, -12.0f) ? 1.0f : -1.0f;
     exitDirection_ = s.direction;
     exitPoint_ = s.from + s.right * s.lane;
-    toExitLine_ = s.right * (dot(exitPoint_ - car.position, s.right) >= 0.0f ? 1.0f : -1.0f);
+    toExitLine_ = s.right * (Vector2::dot(exitPoint_ - car.position, s.right) >= 0.0f ? 1.0f : -1.0f);
     enter(Mode::Kick);
     return kick(car, around);
   }
@@ -197,7 +197,7 @@ DrivingInput StreetDriver::hold(const CarState& car, const Clearance& around) {
   }
   // The circle that turns the travel onto the exit line: its radius sets the turn rate.
   // Past the line already, the tightest turn.
-  const float distance = std::max(dot(exitPoint_ - car.position, toExitLine_), 0.0f);
+  const float distance = std::max(Vector2::dot(exitPoint_ - car.position, toExitLine_), 0.0f);
   const float radius = distance / std::max(1.0f - std::cos(left * math::deg2Rad), 0.05f);
   const float yawTarget = side_ * math::clamp(car.speed / std::max(radius, 1.0f), 0.8f, 1.5f);
   const float error = car.slipAngle + side_ * handling_.slideAngle;

@@ -181,14 +181,14 @@ bool Autopilot::watchPickups() {
   if (pickups_.empty()) {
     // Made in the race manager's start: looked for until they are there.
     for (GameObject o : GameObject::findGameObjectsWithTag("pickup")) {
-      pickups_.push_back({o});
+      pickups_.push_back(o);
       spots_.push_back({{o.position().x, o.position().z}, o.getComponent<ClockController>().alive(), false});
     }
     return !pickups_.empty();
   }
   bool taken = false;
   for (std::size_t i = 0; i < pickups_.size(); ++i) {
-    if (spots_[i].taken || pickups_[i].object.alive()) continue;
+    if (spots_[i].taken || pickups_[i].alive()) continue;
     spots_[i].taken = true;
     taken = true;
     ++tally_.pickups;

@@ -45,10 +45,6 @@ class Autopilot final : public engine::Subsystem {
   const DriveTally& tally() const { return tally_; }
 
  private:
-  struct TrackedPickup {
-    GameObject object;
-  };
-
   /// Hands the controls back as it found them, once the car is gone.
   void letGo();
   /// The way around the car, looked for again after physics steps (every step near a wall,
@@ -89,7 +85,7 @@ class Autopilot final : public engine::Subsystem {
   float sincePlan_ = 0.0f;
   bool clocksFirst_ = false;
   Vector2 lastPosition_;
-  std::vector<TrackedPickup> pickups_;
+  std::vector<GameObject> pickups_;  // spots_ says where each was and whether it is taken
   std::vector<PickupSpot> spots_;
   Ref<WallContacts> contacts_;
   DriveTally tally_;

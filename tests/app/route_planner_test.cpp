@@ -148,6 +148,18 @@ TEST(RoutePlanner, ChoosesAmongThePickupsNotTaken) {
        anywhere,
        Route::Goal::Pickup,
        0},
+      {"one driven past left for a while",
+       northOn60,
+       {{{60.0f, 50.0f}, false, false, true}, {{60.0f, 100.0f}}},
+       anywhere,
+       Route::Goal::Pickup,
+       1},
+      {"a clock further than the time it adds is worth: the coin",
+       {{60.0f, 30.0f}, {0.0f, 1.0f}, 10.0f},
+       {{{60.0f, 40.0f}}, {{120.0f, 100.0f}, true}},
+       anywhere,
+       Route::Goal::Pickup,
+       0},
       {"a clock out of the tour's reach when short",
        {{60.0f, 30.0f}, {0.0f, 1.0f}, 10.0f},
        {{{100.0f, 60.0f}, true}},
@@ -160,6 +172,16 @@ TEST(RoutePlanner, ChoosesAmongThePickupsNotTaken) {
     EXPECT_EQ(r.goal, c.goal) << c.what;
     EXPECT_EQ(r.pickup, c.pickup) << c.what;
   }
+}
+
+TEST(RoutePlanner, OfTwoAsFarTheOneNearerOpenGroundWhenAskedTo) {
+  const StreetGraph g = smallGrid();
+  RoutePlanner planner(g);
+  // Both 54 m of route away, one on each side of the crossing ahead.
+  const std::vector<PickupSpot> pickups{{{90.0f, 60.0f}}, {{30.0f, 60.0f}}};
+  EXPECT_EQ(planner.plan(northOn60, pickups, anywhere, anywhere).pickup, 0);
+  planner.preferNearOpen(1.0f);
+  EXPECT_EQ(planner.plan(northOn60, pickups, anywhere, anywhere).pickup, 1);
 }
 
 TEST(RoutePlanner, OpenGroundIsTheWayToItsMiddleOrNowhereOnceThere) {
@@ -176,6 +198,12 @@ TEST(RoutePlanner, OpenGroundIsTheWayToItsMiddleOrNowhereOnceThere) {
   const Route home = cityPlanner.plan({{-115.0f, -95.0f}, {0.0f, 1.0f}, 50.0f}, {}, anywhere, anywhere);
   EXPECT_EQ(home.goal, Route::Goal::OpenGround);
   EXPECT_EQ(home.count, 0u) << "already there";
+  EXPECT_EQ(home.end, (Vector2{-115.0f, -95.0f}));
+  // On the plaza's edge: straight across the open ground to its middle, by no crossing.
+  const Route across = cityPlanner.plan({{-60.0f, -95.0f}, {1.0f, 0.0f}, 50.0f}, {}, anywhere, anywhere);
+  EXPECT_EQ(across.goal, Route::Goal::OpenGround);
+  EXPECT_EQ(across.count, 0u);
+  EXPECT_EQ(across.end, (Vector2{-115.0f, -95.0f}));
 }
 
 }  // namespace

@@ -19,13 +19,19 @@ constexpr int stepsPerLook = 2;
 constexpr float nearWall = 10.0f;  // m
 
 constexpr float keepRight = 3.5f;      // m right of the centre line on a street
+constexpr float approach = 25.0f;      // m of a pickup's street the car drives before it
+constexpr float linedUp = 0.95f;       // cosine: a way this near the street's own is lined up with it
+constexpr float passedReach = 8.0f;    // m: a pickup behind the car and this near was driven past
+constexpr float leftFor = 20.0f;       // s a pickup driven past is left out of the plans
 constexpr float onTheWay = 3.0f;       // m from a stretch's line: a pickup there is driven over
 constexpr float tourReach = 160.0f;    // m of route a pickup is worth leaving open ground for
-constexpr float tourFromOpen = 70.0f;  // m from open ground a pickup may lie to be worth it
-constexpr float tourSeconds = 22.0f;   // s of the race spent on the pickups near the open
+constexpr float tourFromOpen = 60.0f;  // m from open ground a pickup may lie to be worth it
+constexpr float nearOpen = 1.0f;       // m of route each metre from open ground costs a pickup on the tour
+constexpr float tourSeconds = 18.0f;   // s of the race spent on the pickups near the open
 constexpr float openReplan = 1.0f;     // s between looks for a pickup worth leaving the open for
 constexpr float streetReplan = 4.0f;   // s between plans on the way, for what changed meanwhile
-constexpr float jumped = 6.0f;         // m moved in a frame: the car was put somewhere else
+constexpr float lastSlideEnds = GameManager::bankDelay + 0.8f;  // s left: the wheels grip again before it
+constexpr float jumped = 6.0f;                                  // m moved in a frame: the car was put somewhere else
 
 /// Whether `p` lies on the stretch from `a` to `b`, within `reach` of its line.
 bool onStretch(Vector2 p, Vector2 a, Vector2 b, float reach) {
@@ -124,14 +130,17 @@ const GameManager* Autopilot::watchRace(VehicleController& car, const CarState& 
       race_ = race;
       pickups_.clear();
       spots_.clear();
+      missedAt_.clear();
       tally_ = {};
       stated_ = false;
       raceClock_ = 0.0f;
       routes_.unblockAll();
+      routes_.preferNearOpen(nearOpen);
     }
     const CarHandling handling = CarHandling::of(Globals::selectedCar, car.tuning);
     driver_ = StreetDriver(handling);
     openPlanner_ = DriftPlanner(handling.open);
+    openPlanner_.keepNear(routes_.graph().crossing(routes_.graph().openMiddle()).at);
     if (race_.alive()) contacts_ = car.gameObject().addComponent<WallContacts>();
     route_ = {};
     inOpen_ = false;
@@ -167,14 +176,30 @@ std::optional<DrivingInput> Autopilot::tour(const GameManager& race, const CarSt
     const StreetGraph::Place here = routes_.graph().locate(state.position, StreetGraph::openMargin, state.travel);
     if (here.street >= 0 && !routes_.graph().onOpenGround(state.position)) routes_.block(here.street);
   }
+  // A pickup driven past is not chased round and round: it is left for a while.
+  bool missed = false;
+  if (route_.goal == Route::Goal::Pickup && route_.pickup >= 0) {
+    PickupSpot& aim = spots_[static_cast<std::size_t>(route_.pickup)];
+    const Vector2 to = aim.at - state.position;
+    if (!aim.taken && to.magnitude() < passedReach && Vector2::dot(to, state.travel) < 0.0f) {
+      aim.missed = true;
+      missedAt_[static_cast<std::size_t>(route_.pickup)] = raceClock_;
+      missed = true;
+    }
+  }
+  for (std::size_t i = 0; i < spots_.size(); ++i) {
+    if (spots_[i].missed && raceClock_ - missedAt_[i] > leftFor) spots_[i].missed = false;
+  }
   const bool inSlide = driver_.mode() == StreetDriver::Mode::Kick || driver_.mode() == StreetDriver::Mode::Hold;
-  if (route_.goal == Route::Goal::None || pickupTaken_ || moved || driver_.finished() || driver_.gotStuck() ||
+  if (route_.goal == Route::Goal::None || pickupTaken_ || missed || moved || driver_.finished() || driver_.gotStuck() ||
       shortOfTime != clocksFirst_ || (due && !inSlide)) {
     clocksFirst_ = shortOfTime;
     plan(state, race);
   }
-  if (inOpen_) return openPlanner_.decide(state, around, dt);
-  return driver_.decide(state, around, dt);
+  const DrivingInput in = inOpen_ ? openPlanner_.decide(state, around, dt) : driver_.decide(state, around, dt);
+  // Points still pending when the clock runs out are never banked: the last slide ends in time.
+  if (race.timeLeft < lastSlideEnds) return DrivingInput{.vertical = 0.3f, .horizontal = alongTravel(state)};
+  return in;
 }
 
 bool Autopilot::watchPickups() {
@@ -183,6 +208,7 @@ bool Autopilot::watchPickups() {
     for (GameObject o : GameObject::findGameObjectsWithTag("pickup")) {
       pickups_.push_back(o);
       spots_.push_back({{o.position().x, o.position().z}, o.getComponent<ClockController>().alive(), false});
+      missedAt_.push_back(0.0f);
     }
     return !pickups_.empty();
   }
@@ -205,25 +231,42 @@ void Autopilot::plan(const CarState& state, const GameManager& race) {
   route_ = routes_.plan(now, spots_, touring ? tourReach : 0.0f, tourFromOpen);
   const StreetGraph& g = routes_.graph();
   const bool open = g.onOpenGround(state.position);
-  // On open ground, and nothing worth leaving it for: round and round. A slide of the open
-  // drive under way ends before the car sets off.
-  if (route_.goal == Route::Goal::OpenGround && route_.count == 0) {
+  // On open ground, and nothing worth leaving it for: round and round, from well inside it, and
+  // on while a slide swings toward its edges. A slide of the open drive under way ends before
+  // the car sets off.
+  const bool home = route_.goal == Route::Goal::OpenGround && route_.count == 0;
+  if (home && (inOpen_ ? open : g.amidOpenGround(state.position, RoutePlanner::amidOpen))) {
     inOpen_ = true;
     return;
   }
   if (inOpen_ && openPlanner_.mode() != DriftPlanner::Mode::Cruise) return;
   inOpen_ = false;
   StreetPath path;
-  // From the car's street's centre line: the lanes are kept from it.
+  // From the car's street's centre line: the lanes are kept from it. On open ground straight
+  // from where the car is, unless the pickup is on the street it drives along.
   const StreetGraph::Place here = g.locate(state.position, 16.0f, state.travel);
-  if (open || here.street < 0) {
+  const bool pickupAhead =
+      route_.goal == Route::Goal::Pickup && route_.count == 0 && g.locate(route_.end, onTheWay).street == here.street;
+  if (here.street < 0 || (open && !pickupAhead)) {
     path.add(state.position, 0.0f);
   } else {
     StreetGraph::Place foot = here;
     foot.off = 0.0f;
     path.add(g.point(foot), keepRight);
   }
-  for (std::size_t i = 0; i < route_.count; ++i) path.add(g.crossing(route_.crossings[i]).at, keepRight);
+  for (std::size_t i = 0; i < route_.count; ++i) path.add(g.crossing(route_.crossings[i]).at, keepRight, true);
+  // A pickup is come to along its street, which lines the car up with the run it stands in.
+  if (route_.goal == Route::Goal::Pickup) {
+    if (const StreetGraph::Place at = g.locate(route_.end, onTheWay); at.street >= 0) {
+      const Vector2 from = path.points[path.count - 1];
+      const Vector2 along = g.direction(at.street);
+      const Vector2 way = route_.end - from;
+      const float lined = Vector2::dot(way.normalized(), along);
+      if (std::fabs(lined) < linedUp && way.magnitude() > approach) {
+        path.add(route_.end - along * (lined >= 0.0f ? approach : -approach), 0.0f);
+      }
+    }
+  }
   path.add(route_.end, 0.0f);
   // Over open ground, and where a pickup lies on the way, the middle.
   for (std::size_t i = 0; i + 1 < path.count; ++i) {

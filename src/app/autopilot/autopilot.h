@@ -87,6 +87,7 @@ class Autopilot final : public engine::Subsystem {
   Vector2 lastPosition_;
   std::vector<GameObject> pickups_;  // spots_ says where each was and whether it is taken
   std::vector<PickupSpot> spots_;
+  std::vector<float> missedAt_;  // race time each was driven past
   Ref<WallContacts> contacts_;
   DriveTally tally_;
   bool stated_ = false;

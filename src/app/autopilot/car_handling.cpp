@@ -8,8 +8,8 @@ namespace cd::app {
 namespace {
 // Measured round the start plaza, car by car: the speed and slip that pay most without the
 // slide running wide. Grippy cars hold a wider angle slower; the heavy pickup a narrow one fast.
-constexpr OpenSlide openSlides[] = {{12.5f, 38.0f}, {12.5f, 38.0f}, {13.0f, 34.0f},
-                                    {12.0f, 38.0f}, {10.5f, 42.0f}, {11.0f, 36.0f}};
+constexpr OpenSlide openSlides[] = {{12.5f, 38.0f, 15.0f}, {13.0f, 42.0f, 15.0f}, {13.0f, 34.0f, 15.0f},
+                                    {12.5f, 42.0f, 15.0f}, {10.5f, 42.0f, 15.0f}, {12.0f, 42.0f, 15.0f}};
 }  // namespace
 
 CarHandling CarHandling::of(int carNumber, const VehicleTuning& tuning) {

@@ -9,16 +9,17 @@ namespace cd::app {
 
 namespace {
 
-constexpr float cruiseSpeed = 14.5f;  // m/s aimed for between slides
-constexpr float kickSpeed = 13.5f;    // m/s from which a slide may start
-constexpr float bankTime = 2.0f;      // s between slides: the race banks points after 1.7 s quiet
-constexpr float longestSlide = 6.0f;  // s, so a mistake late in a slide costs only this much
-constexpr float slideRadius = 10.0f;  // m: a held slide circles about this tight
-constexpr float roomAhead = 25.0f;    // m clear ahead to start a slide
-constexpr float kickLag = 5.0f;       // m a kicked car goes on before it circles
-constexpr float cornerExit = 10.0f;   // m of the cross street a slide round a corner needs
-constexpr float cornerTurn = 1.4f;    // rad the travel turns in a slide round a corner
-constexpr float kickMargin = 4.5f;    // m clear of a slide's way to start it: the swinging tail
+constexpr float cruiseSpeed = 14.5f;   // m/s aimed for between slides
+constexpr float kickSpeed = 13.5f;     // m/s from which a slide may start
+constexpr float bankTime = 2.0f;       // s between slides: the race banks points after 1.7 s quiet
+constexpr float longestSlide = 6.0f;   // s round a corner, so a mistake late in a slide costs only this much
+constexpr float slideRadius = 10.0f;   // m: a held slide round a corner circles about this tight
+constexpr float cornerYawRate = 1.2f;  // rad/s a slide round a corner turns at
+constexpr float roomAhead = 25.0f;     // m clear ahead to start a slide
+constexpr float kickLag = 5.0f;        // m a kicked car goes on before it circles
+constexpr float cornerExit = 10.0f;    // m of the cross street a slide round a corner needs
+constexpr float cornerTurn = 1.4f;     // rad the travel turns in a slide round a corner
+constexpr float kickMargin = 4.5f;     // m clear of a slide's way to start it: the swinging tail
 // m clear of the way round a corner, where a building's corner may stand behind a pavement
 // whose posts the rays may not have met yet.
 constexpr float cornerMargin = 6.5f;
@@ -31,6 +32,7 @@ constexpr float homeReach = 25.0f;       // m from where the last slide in the o
 constexpr float turnRoom = 4.5f;         // m ahead a slow car needs to turn away from a wall
 constexpr float stuckTime = 1.0f;        // s pushing without moving before backing away
 constexpr float reverseTime = 1.6f;      // s backing away
+constexpr float releaseTime = 0.15f;     // s off the pedals before backing up
 constexpr float roomBehind = 3.0f;       // m behind the centre to back up: the tail is 2 m back
 
 /// The side with more room: 1 right, -1 left.
@@ -47,11 +49,10 @@ float toSegment(Vector2 p, Vector2 a, Vector2 b) {
 }
 
 /// Metres from `p` to the way a slide goes, in the frame of the travel (x toward the slide's
-/// side, y ahead): straight on for `lag` metres, then round a circle of slideRadius: all of
+/// side, y ahead): straight on for `lag` metres, then round a circle of radius `r`: all of
 /// it and everything inside for a slide in the open, a quarter and on out into the cross
 /// street for one round a corner.
-float toSlideWay(Vector2 p, Slide kind, float lag) {
-  const float r = slideRadius;
+float toSlideWay(Vector2 p, Slide kind, float lag, float r) {
   const float straight = toSegment(p, {0.0f, 0.0f}, {0.0f, lag});
   const float fromCentre = std::hypot(p.x - r, p.y - lag);
   if (kind == Slide::Open) return std::min(straight, std::max(fromCentre - r, 0.0f));
@@ -65,7 +66,7 @@ float toSlideWay(Vector2 p, Slide kind, float lag) {
 /// Whether every wall the rays met stays `margin` clear of a slide's way toward `side`. A wall
 /// may go on from where a ray met it to where the next ray passed by: the stretch between
 /// counts too, so a corner between two rays is not missed.
-bool wayClear(const Clearance& around, float side, Slide kind, float lag, float margin) {
+bool wayClear(const Clearance& around, float side, Slide kind, float lag, float margin, float radius) {
   const auto ray = [side](std::size_t i) {
     const float a = clearanceFan[i] * side * math::deg2Rad;
     return Vector2{std::sin(a), std::cos(a)};
@@ -75,7 +76,7 @@ bool wayClear(const Clearance& around, float side, Slide kind, float lag, float 
     const float d = around.distance[i];
     if (d >= clearanceRange) continue;
     const Vector2 hit = ray(i) * d;
-    if (toSlideWay(hit, kind, lag) < margin) return false;
+    if (toSlideWay(hit, kind, lag, radius) < margin) return false;
     const Vector2 facing{around.normal[i].x * side, around.normal[i].y};
     for (std::size_t j : {i - 1, i + 1}) {
       if (j >= n) continue;
@@ -86,7 +87,8 @@ bool wayClear(const Clearance& around, float side, Slide kind, float lag, float 
       const float reach = (facing.x * hit.x + facing.y * hit.y) / across;
       if (reach <= 0.0f || reach >= around.distance[j]) continue;
       const Vector2 end = r * reach;
-      if (toSlideWay(end, kind, lag) < margin || toSlideWay((hit + end) * 0.5f, kind, lag) < margin) return false;
+      if (toSlideWay(end, kind, lag, radius) < margin || toSlideWay((hit + end) * 0.5f, kind, lag, radius) < margin)
+        return false;
     }
   }
   return true;
@@ -146,7 +148,10 @@ DrivingInput DriftPlanner::cruise(const CarState& car, const Clearance& around) 
       // Round a corner the way itself says how much room ahead it needs: a T junction will do.
       if (kind == Slide::Open && around.nearest(-12.0f, 12.0f) < roomAhead) continue;
       for (float side : {roomier, -roomier}) {
-        if (!wayClear(around, side, kind, kickLag, kind == Slide::Open ? kickMargin : cornerMargin)) continue;
+        if (!wayClear(around, side, kind, kickLag, kind == Slide::Open ? kickMargin : cornerMargin,
+                      kind == Slide::Open ? open_.radius : slideRadius)) {
+          continue;
+        }
         side_ = side;
         slide_ = kind;
         turned_ = car.slipAngle * math::deg2Rad;
@@ -178,7 +183,7 @@ DrivingInput DriftPlanner::cruise(const CarState& car, const Clearance& around) 
 
 DrivingInput DriftPlanner::kick(const CarState& car, const Clearance& around) {
   if (std::fabs(car.slipAngle) > 0.3f * open_.angle || inMode_ > 0.7f) {
-    if (slide_ == Slide::Open) home_ = car.position;
+    if (slide_ == Slide::Open && !fixedHome_) home_ = car.position;
     enter(Mode::Hold);
     return hold(car, around);
   }
@@ -199,9 +204,10 @@ DrivingInput DriftPlanner::hold(const CarState& car, const Clearance& around) {
   } else {
     // Leaving the circle sends the car along its tangent: it waits for one that is clear, going
     // round meanwhile, unless a wall is at the door.
-    const bool leaving = inMode_ > longestSlide || !wayClear(around, side_, Slide::Open, 0.0f, holdMargin);
-    const bool cornered = !wayClear(around, side_, Slide::Open, 0.0f, wallClose);
-    over = (leaving && ahead >= exitRoom) || cornered || inMode_ > 2.0f * longestSlide;
+    const bool leaving =
+        inMode_ > open_.longest || !wayClear(around, side_, Slide::Open, 0.0f, holdMargin, open_.radius);
+    const bool cornered = !wayClear(around, side_, Slide::Open, 0.0f, wallClose, open_.radius);
+    over = (leaving && ahead >= exitRoom) || cornered || inMode_ > 2.0f * open_.longest;
   }
   if (lost || over || timeToMeet(around.movers) < brakeForTraffic) {
     enter(Mode::Straighten);
@@ -211,7 +217,8 @@ DrivingInput DriftPlanner::hold(const CarState& car, const Clearance& around) {
   DrivingInput in;
   // A little into the slide at the aim: what the input leaves free trails along the slide,
   // which is counter-steer enough.
-  in.horizontal = math::clamp(side_ * 0.15f + error * 0.04f - 0.3f * (car.yawRate - side_ * 1.2f), -1.0f, 1.0f);
+  const float yawRate = slide_ == Slide::Open ? open_.yawRate : cornerYawRate;
+  in.horizontal = math::clamp(side_ * 0.15f + error * 0.04f - 0.3f * (car.yawRate - side_ * yawRate), -1.0f, 1.0f);
   // Off the throttle the engine brakes the rear, whose grip goes and the car spins; so the
   // throttle holds the speed and the steering the angle.
   in.vertical = math::clamp(0.85f + 0.15f * (open_.speed - car.speed), 0.6f, 1.0f);
@@ -239,8 +246,10 @@ DrivingInput DriftPlanner::reverse(const CarState& car, const Clearance& around)
     enter(Mode::Cruise);
     return cruise(car, around);
   }
-  // Backing up with the wheels turned away from the room swings the nose toward it.
-  return {.vertical = -1.0f, .horizontal = -side_, .handbrake = false};
+  // The gearbox goes into reverse only for a brake pressed at rest: one held since the car was
+  // moving is let go first. Backing up with the wheels turned away from the room swings the
+  // nose toward it.
+  return {.vertical = inMode_ < releaseTime ? 0.0f : -1.0f, .horizontal = -side_, .handbrake = false};
 }
 
 }  // namespace cd::app

@@ -23,6 +23,11 @@ enum class Slide { Open, Corner };
 struct OpenSlide {
   float speed = 9.5f;   ///< m/s the throttle holds: fast enough to pay, slow enough to stay in
   float angle = 38.0f;  ///< degrees of slip: both rear tyres pay
+  /// s after which a slide ends where the way out is clear (at twice this in any case): a
+  /// mistake late in a slide costs only this much.
+  float longest = 6.0f;
+  float yawRate = 1.2f;  ///< rad/s the slide turns at
+  float radius = 10.0f;  ///< m the slide is reckoned to circle round, for the room it needs
 };
 
 class DriftPlanner {
@@ -34,6 +39,12 @@ class DriftPlanner {
   /// The controls for a frame of `dt` seconds.
   DrivingInput decide(const CarState& car, const Clearance& around, float dt);
   Mode mode() const { return mode_; }
+  /// Goes back toward `at` between slides from now on, rather than to where the last one began:
+  /// the middle of open ground the car is to keep to.
+  void keepNear(Vector2 at) {
+    home_ = at;
+    fixedHome_ = true;
+  }
 
  private:
   DrivingInput cruise(const CarState& car, const Clearance& around);
@@ -53,7 +64,8 @@ class DriftPlanner {
   float side_ = 1.0f;        // which way the slide turns: 1 right, -1 left
   Slide slide_ = Slide::Open;
   std::optional<Vector2> home_;  // where the last slide in the open began: room to go back to
-  float turned_ = 0.0f;          // rad the nose has turned since the slide began, less its slip then
+  bool fixedHome_ = false;
+  float turned_ = 0.0f;  // rad the nose has turned since the slide began, less its slip then
 };
 
 }  // namespace cd::app

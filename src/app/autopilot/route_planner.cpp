@@ -12,6 +12,10 @@ constexpr float pickupOnStreet = 4.0f;  // m: a pickup further off every centre 
 constexpr float clusterReach = 15.0f;   // m: pickups this near each other are taken in one go
 constexpr float clusterBonus = 8.0f;    // m of route each such neighbour is worth
 constexpr float planningSpeed = 12.0f;  // m/s: to tell whether a clock can be reached in time
+// A clock further off than it adds seconds of driving (at cruising speed) costs more race than
+// it gives.
+constexpr float clockSeconds = 5.0f;
+constexpr float cruisingSpeed = 17.0f;  // m/s
 
 }  // namespace
 
@@ -172,7 +176,8 @@ Route RoutePlanner::plan(const Situation& now, std::span<const PickupSpot> picku
   const auto worth = [&](std::size_t i) {
     float bonus = pickups[i].clock ? clockBonus : 0.0f;
     for (std::size_t j = 0; j < pickups.size(); ++j) {
-      if (j != i && !pickups[j].taken && (pickups[j].at - pickups[i].at).magnitude() < clusterReach) {
+      if (j != i && !pickups[j].taken && !pickups[j].missed &&
+          (pickups[j].at - pickups[i].at).magnitude() < clusterReach) {
         bonus += clusterBonus;
       }
     }
@@ -184,12 +189,12 @@ Route RoutePlanner::plan(const Situation& now, std::span<const PickupSpot> picku
     float bestCost = unreached;
     float bestValue = unreached;
     for (std::size_t i = 0; i < pickups.size(); ++i) {
-      if (pickups[i].taken || (clocksOnly && !pickups[i].clock)) continue;
+      if (pickups[i].taken || pickups[i].missed || (clocksOnly && !pickups[i].clock)) continue;
       if (graph_.fromOpenGround(pickups[i].at) > openWithin) continue;
       int through = -1;
       const float cost = reachCost(now, s, pickups[i].at, through);
       if (cost > within) continue;
-      const float value = cost - worth(i);
+      const float value = cost - worth(i) + nearOpen_ * graph_.fromOpenGround(pickups[i].at);
       if (value < bestValue) {
         best = static_cast<int>(i);
         bestThrough = through;
@@ -207,7 +212,8 @@ Route RoutePlanner::plan(const Situation& now, std::span<const PickupSpot> picku
     return r;
   };
   if (now.timeLeft < clocksFirstBelow) {
-    if (Route r = pick(true, planningSpeed * now.timeLeft, unreached); r.goal != Route::Goal::None) return r;
+    const float worthIt = std::min(planningSpeed * now.timeLeft, cruisingSpeed * clockSeconds);
+    if (Route r = pick(true, worthIt, unreached); r.goal != Route::Goal::None) return r;
   }
   if (Route r = pick(false, reach, fromOpen); r.goal != Route::Goal::None) return r;
 
@@ -218,6 +224,11 @@ Route RoutePlanner::plan(const Situation& now, std::span<const PickupSpot> picku
   const int middle = graph_.openMiddle();
   if (middle < 0) return {};
   if (graph_.amidOpenGround(now.position, amidOpen)) return home;
+  // Nothing stands between two points of the open ground: straight there.
+  if (graph_.onOpenGround(now.position)) {
+    home.end = graph_.crossing(middle).at;
+    return home;
+  }
   int best = -1;
   for (int k = -1; k < static_cast<int>(StreetGraph::maxLinks); ++k) {
     const int state = stateOf(middle, k);

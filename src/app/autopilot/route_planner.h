@@ -17,6 +17,7 @@ struct PickupSpot {
   Vector2 at;
   bool clock = false;  ///< a clock (more time) rather than a coin
   bool taken = false;
+  bool missed = false;  ///< driven past without being taken: left out for a while
 };
 
 /// Where the car is and what the race says.
@@ -58,9 +59,10 @@ class RoutePlanner {
 
   /// The best route from `now`: to the pickup cheapest to reach (less what it is worth), of
   /// those within `reach` metres of route and `fromOpen` metres of open ground; clocks only,
-  /// and at any distance they can be reached in time, when the clock is short; else to the
-  /// open crossing in the middle of the open ground, or nowhere (Goal::OpenGround, no
-  /// crossings) once well inside it.
+  /// at any distance from open ground, when the clock is short and one can be reached in time
+  /// and nearer than the seconds it adds are worth of driving; else to the
+  /// open crossing in the middle of the open ground: by the streets, or straight from open
+  /// ground (no crossings); once well inside it, nowhere (no crossings, the end where the car is).
   Route plan(const Situation& now, std::span<const PickupSpot> pickups, float reach, float fromOpen) const;
 
   /// Leaves street `s` out of routes for blockedFor seconds.
@@ -68,6 +70,9 @@ class RoutePlanner {
   bool blocked(int street) const;
   /// Lets the blocked streets' time run.
   void tick(float dt);
+  /// Makes each metre a pickup lies from open ground cost this many metres of route: a tour
+  /// that should keep near the open ground picks what is on the way back to it. 0 by default.
+  void preferNearOpen(float metresPerMetre) { nearOpen_ = metresPerMetre; }
   /// Opens every blocked street again.
   void unblockAll() { blockedLeft_.fill(0.0f); }
 
@@ -96,6 +101,7 @@ class RoutePlanner {
 
   const StreetGraph& graph_;
   std::array<float, StreetGraph::maxStreets> blockedLeft_{};
+  float nearOpen_ = 0.0f;
 };
 
 }  // namespace cd::app

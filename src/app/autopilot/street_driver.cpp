@@ -9,21 +9,29 @@ namespace cd::app {
 
 namespace {
 
-constexpr float kickLag = 4.0f;       // m a kicked car goes on before its travel turns
-constexpr float braking = 6.0f;       // m/s² the car slows at on the way into a corner
-constexpr float cornerAngle = 45.0f;  // degrees of turn from which a corner is slid
-constexpr float exitAngle = 18.0f;    // degrees off the next street at which a slide straightens
-constexpr float wallInSlide = 7.0f;   // m: a wall this close ahead ends a slide
-constexpr float nearWall = 12.0f;     // m: a wall this close ahead is steered round
-constexpr float passedBy = 2.0f;      // m past a stretch's end before the next one is driven
-constexpr float pastEnd = 30.0f;      // m the way goes on past its last point
-constexpr float stuckTime = 1.0f;     // s pushing without moving before backing away
-constexpr float reverseTime = 1.4f;   // s backing away
-constexpr float roomBehind = 3.0f;    // m behind the centre to back up
+constexpr float kickLag = 4.0f;      // m a kicked car goes on before its travel turns
+constexpr float braking = 6.0f;      // m/s² the car slows at on the way into a corner
+constexpr float pickupLine = 40.0f;  // m before the way's end the car lines up with it
+constexpr float offLine = 1.5f;      // m off that line at which the car slows to close in
+constexpr float gentleBend = 15.0f;  // degrees of turn taken at full speed
+constexpr float cornerAngle = 45.0f;
+constexpr float sharpBend =
+    90.0f;  // degrees of turn taken on grip at the car's slowest  // degrees of turn from which a corner is slid
+constexpr float overSwing = 12.0f;          // degrees of slip past the slide's angle that are too many
+constexpr float overSwingThrottle = 0.45f;  // throttle then
+constexpr float exitAngle = 18.0f;          // degrees off the next street at which a slide straightens
+constexpr float wallInSlide = 7.0f;         // m: a wall this close ahead ends a slide
+constexpr float nearWall = 12.0f;           // m: a wall this close ahead is steered round
+constexpr float passedBy = 2.0f;            // m past a stretch's end before the next one is driven
+constexpr float pastEnd = 30.0f;            // m the way goes on past its last point
+constexpr float stuckTime = 1.0f;           // s pushing without moving before backing away
+constexpr float reverseTime = 2.5f;         // s backing away, a second of it to go into reverse
+constexpr float roomBehind = 3.0f;          // m behind the centre to back up
 // s after backing up before the car counts as stuck again: the gearbox first goes back to
 // a forward gear at rest.
 constexpr float gearChange = 1.5f;
 constexpr float turnRoundAngle = 120.0f;  // degrees between the travel and a way behind it
+constexpr float turnRoundSpeed = 9.0f;    // m/s of a turn round on the handbrake
 constexpr float releaseTime = 0.15f;      // s off the pedals before backing up
 constexpr float exitLead = 0.2f;          // s of the turn rate a slide straightens ahead of the street
 constexpr float brakeForTraffic = 2.0f;   // s: traffic this close in time brakes the car
@@ -46,6 +54,15 @@ void StreetDriver::follow(const StreetPath& path) {
   stretch_ = 0;
   finished_ = path.count < 2;
   gotStuck_ = false;
+}
+
+void StreetDriver::backAway(const Clearance& around) {
+  gotStuck_ = true;
+  // Backing up with the wheels turned away swings the nose toward the way on, when it is well
+  // off to a side; else toward the room.
+  const float roomier = around.nearest(12.0f, 90.0f) >= around.nearest(-90.0f, -12.0f) ? 1.0f : -1.0f;
+  backSide_ = std::fabs(wayBearing_) > 30.0f ? (wayBearing_ > 0.0f ? 1.0f : -1.0f) : roomier;
+  enter(Mode::Reverse);
 }
 
 void StreetDriver::enter(Mode mode) {
@@ -81,9 +98,7 @@ DrivingInput StreetDriver::decide(const CarState& car, const Clearance& around, 
     stuck_ += dt;
     if (stuck_ > stuckTime) {
       stuck_ = 0.0f;
-      gotStuck_ = true;
-      backSide_ = around.nearest(12.0f, 90.0f) >= around.nearest(-90.0f, -12.0f) ? 1.0f : -1.0f;
-      enter(Mode::Reverse);
+      backAway(around);
     }
   } else {
     stuck_ = 0.0f;
@@ -91,11 +106,12 @@ DrivingInput StreetDriver::decide(const CarState& car, const Clearance& around, 
   return in;
 }
 
-float StreetDriver::pursue(const CarState& car, const Clearance& around, const Stretch& s, float lookahead) const {
+float StreetDriver::pursue(const CarState& car, const Clearance& around, const Stretch& s, float lookahead) {
   const bool last = stretch_ + 2 >= path_.count;
   const float reach = std::min(s.along + lookahead, s.length + (last ? pastEnd : 0.0f));
   const Vector2 target = s.from + s.direction * std::max(reach, s.along + 2.0f) + s.right * s.lane;
   const float toTarget = bearing(car.travel, target - car.position);
+  wayBearing_ = toTarget;
   float steer = math::clamp(toTarget / 30.0f, -1.0f, 1.0f) * math::clamp(8.0f / std::max(car.speed, 0.1f), 0.4f, 1.0f);
   if (around.nearest(-25.0f, 25.0f) < nearWall) steer = avoidance(around, car.speed, toTarget);
   return math::clamp(steer + alongTravel(car), -1.0f, 1.0f);
@@ -122,7 +138,7 @@ DrivingInput StreetDriver::drive(const CarState& car, const Clearance& around) {
     const Stretch next = stretch(stretch_ + 1, car.position);
     const float turnAngle = bearing(s.direction, next.direction);
     const float side = turnAngle > 0.0f ? 1.0f : -1.0f;
-    if (std::fabs(turnAngle) >= cornerAngle) {
+    if (std::fabs(turnAngle) >= cornerAngle && path_.corners[stretch_ + 1]) {
       // Where the slide must start so that its turn ends on the next street's lane.
       const float kickAt = kickLag + handling_.slideRadius + side * next.lane;
       const float toKick = remaining - kickAt;
@@ -144,13 +160,20 @@ DrivingInput StreetDriver::drive(const CarState& car, const Clearance& around) {
         target = std::min(target, handling_.gripTurnSpeed);
         if (remaining < 6.0f) ++stretch_;
       }
-    } else if (remaining < 4.0f) {
-      ++stretch_;
+    } else {
+      // A bend on grip, slower the sharper.
+      const float sharp = math::clamp01((std::fabs(turnAngle) - gentleBend) / (sharpBend - gentleBend));
+      const float bend = handling_.cruiseSpeed + (handling_.gripTurnSpeed - handling_.cruiseSpeed) * sharp;
+      target = std::min(target, std::sqrt(bend * bend + 2.0f * braking * std::max(remaining - 5.0f, 0.0f)));
+      if (remaining < 4.0f) ++stretch_;
     }
   }
-  // The way goes back behind the car: round on the handbrake, toward the roomier side.
-  if (std::fabs(bearing(car.travel, s.direction)) > turnRoundAngle && car.forwardSpeed > 5.0f &&
-      timeToMeet(around.movers) > meetHorizon) {
+  // The way goes back behind the car: slowed down, round on the handbrake toward the roomier side.
+  const bool behind = std::fabs(bearing(car.travel, s.direction)) > turnRoundAngle;
+  if (behind && car.forwardSpeed > turnRoundSpeed + 1.0f) {
+    return {.vertical = -1.0f, .horizontal = alongTravel(car)};
+  }
+  if (behind && car.forwardSpeed > 4.0f && timeToMeet(around.movers) > meetHorizon) {
     side_ = around.nearest(12.0f, 90.0f) >= around.nearest(-90.0f, -12.0f) ? 1.0f : -1.0f;
     exitDirection_ = s.direction;
     exitPoint_ = s.from + s.right * s.lane;
@@ -159,7 +182,11 @@ DrivingInput StreetDriver::drive(const CarState& car, const Clearance& around) {
     return kick(car, around);
   }
   DrivingInput in;
-  const float lookahead = math::clamp(0.7f * car.speed + 4.0f, 6.0f, 18.0f);
+  // Onto a pickup's line the car closes in sooner: the pickups are narrow.
+  const bool onto = stretch_ + 2 >= path_.count && s.lane == 0.0f && s.length - s.along < pickupLine;
+  const float lookahead =
+      onto ? math::clamp(0.4f * car.speed + 3.0f, 5.0f, 10.0f) : math::clamp(0.7f * car.speed + 4.0f, 6.0f, 18.0f);
+  if (onto && std::fabs(s.off) > offLine) target = std::min(target, handling_.cornerSpeed);
   in.horizontal = pursue(car, around, s, lookahead);
   target = std::min(target, safeSpeed(around.nearest(-12.0f, 12.0f)));
   const float over = car.forwardSpeed - target;
@@ -168,9 +195,7 @@ DrivingInput StreetDriver::drive(const CarState& car, const Clearance& around) {
   if (car.forwardSpeed < 1.0f) in.vertical = std::max(in.vertical, 0.0f);
   if (car.forwardSpeed < 3.0f && car.forwardSpeed > -0.5f && sinceReverse_ > gearChange &&
       around.nearest(-25.0f, 25.0f) < 4.5f && around.behind >= roomBehind) {
-    gotStuck_ = true;
-    backSide_ = around.nearest(12.0f, 90.0f) >= around.nearest(-90.0f, -12.0f) ? 1.0f : -1.0f;
-    enter(Mode::Reverse);
+    backAway(around);
     return reverse(around);
   }
   return in;
@@ -204,6 +229,8 @@ DrivingInput StreetDriver::hold(const CarState& car, const Clearance& around) {
   DrivingInput in;
   in.horizontal = math::clamp(side_ * 0.15f + error * 0.04f - 0.3f * (car.yawRate - yawTarget), -1.0f, 1.0f);
   in.vertical = math::clamp(0.85f + 0.15f * (handling_.slideSpeed - car.speed), 0.6f, 1.0f);
+  // Swinging round past the angle: less drive at the rear lets it grip again.
+  if (std::fabs(car.slipAngle) > handling_.slideAngle + overSwing) in.vertical = overSwingThrottle;
   return in;
 }
 

@@ -18,15 +18,17 @@ namespace cd::app {
 /// The way to drive: points on the ground, each stretch between two with the lane to keep
 /// (m right of the line between them). Through the last point it drives on.
 struct StreetPath {
-  static constexpr std::size_t capacity = StreetGraph::maxCrossings + 2;
+  static constexpr std::size_t capacity = StreetGraph::maxCrossings + 3;
   std::array<Vector2, capacity> points{};
-  std::array<float, capacity> lanes{};  ///< of the stretch that starts at each point
+  std::array<float, capacity> lanes{};   ///< of the stretch that starts at each point
+  std::array<bool, capacity> corners{};  ///< a turn at the point may be slid: a crossing of streets
   std::size_t count = 0;
 
-  void add(Vector2 p, float lane) {
+  void add(Vector2 p, float lane, bool corner = false) {
     if (count == capacity) return;
     points[count] = p;
-    lanes[count++] = lane;
+    lanes[count] = lane;
+    corners[count++] = corner;
   }
 };
 
@@ -65,7 +67,9 @@ class StreetDriver {
   DrivingInput exit(const CarState& car, const Clearance& around);
   DrivingInput reverse(const Clearance& around);
   /// Steering toward the lane `lookahead` metres on.
-  float pursue(const CarState& car, const Clearance& around, const Stretch& s, float lookahead) const;
+  float pursue(const CarState& car, const Clearance& around, const Stretch& s, float lookahead);
+  /// Backs up, to come free of what the car ran into.
+  void backAway(const Clearance& around);
   void enter(Mode mode);
 
   CarHandling handling_;
@@ -77,6 +81,7 @@ class StreetDriver {
   float inMode_ = 0.0f;
   float stuck_ = 0.0f;
   float backSide_ = 1.0f;
+  float wayBearing_ = 0.0f;  // degrees off the travel of the point pursued last
   float sinceReverse_ = 10.0f;
   int cornersSlid_ = 0;
   // The corner being slid: which way, and the lane on the street after it.

@@ -1,5 +1,7 @@
 // A race as the game runs it headless: the city with its traffic, the autopilot driving the
 // player's car through its controls, the runtime and every system as the app builds them.
+// Each runs with the autopilot's two drives: /0 round the start plaza, /1 through the city to
+// the pickups.
 // - BM_Race: whole races of 60 s at the game's frame time, as simulated seconds per wall
 //   second (goal: 300x at least), and heap allocations per frame once the race is under way.
 // - BM_RaceStepThroughTheEngine / BM_RaceStepInBulletAlone: one physics step of the race's
@@ -59,17 +61,21 @@ engine::RuntimeConfig headless() {
   return config;
 }
 
+app::AutopilotDrive driveOf(const benchmark::State& state) {
+  return state.range(0) == 0 ? app::AutopilotDrive::Plaza : app::AutopilotDrive::City;
+}
+
 /// The runtime and the systems in the order the app adds them, in the race scene.
 struct Game {
   engine::Runtime runtime{headless()};
   engine::RenderSystem render;
   engine::PhysicsSystem physics;
   engine::InputState input;
-  app::Autopilot autopilot{runtime, input};
+  app::Autopilot autopilot;
   engine::UiSystem ui;
   engine::AudioSystem audio;
 
-  Game() {
+  explicit Game(app::AutopilotDrive drive) : autopilot(runtime, input, drive) {
     scenes::registerAll();
     runtime.start(raceScene);
   }
@@ -86,7 +92,7 @@ void BM_Race(benchmark::State& state) {
   double allocationsPerFrame = 0.0;
   double over = 0.0;
   for (auto _ : state) {
-    Game game;
+    Game game(driveOf(state));
     std::optional<test::AllocationCount> count;
     int frame = 0;
     // The race's state is the last race's until the race manager starts, in the first frame.
@@ -105,7 +111,7 @@ void BM_Race(benchmark::State& state) {
   state.counters["allocs_per_frame"] = allocationsPerFrame;
   state.counters["races_over"] = benchmark::Counter(over, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_Race)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Race)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 /// One car's command in one step as the engine's car was given it, with the angle its front
 /// wheels were turned to.
@@ -130,10 +136,10 @@ struct EngineRace {
   engine::Runtime runtime{headless()};
   engine::PhysicsSystem physics;
   engine::InputState input;
-  app::Autopilot autopilot{runtime, input};
+  app::Autopilot autopilot;
   std::vector<VehicleController*> cars;  // in the order of their bodies in the Bullet world
 
-  EngineRace() {
+  explicit EngineRace(app::AutopilotDrive drive) : autopilot(runtime, input, drive) {
     scenes::registerAll();
     runtime.start(raceScene);
     for (int i = 0; i < settleSteps; ++i) stepOnce();
@@ -160,8 +166,9 @@ struct EngineRace {
   }
 };
 
-/// The commands of the timed steps through the engine, cars.size() a step, for Bullet to replay.
-std::vector<Command> recorded;
+/// The commands of the timed steps through the engine, cars.size() a step, for Bullet to replay;
+/// one list for each drive.
+std::array<std::vector<Command>, 2> recorded;
 
 /// A settled engine world in plain Bullet; the engine world must stay as it is while this
 /// lives, since the shapes are its own.
@@ -294,15 +301,16 @@ struct BulletRace {
 };
 
 void BM_RaceStepThroughTheEngine(benchmark::State& state) {
-  EngineRace race;
-  recorded.clear();
-  recorded.reserve(race.cars.size() * timedSteps);
+  EngineRace race(driveOf(state));
+  std::vector<Command>& commands = recorded[static_cast<std::size_t>(state.range(0))];
+  commands.clear();
+  commands.reserve(race.cars.size() * timedSteps);
   long made = 0;
   {
     test::AllocationCount count;
     for (auto _ : state) {
       race.stepOnce();
-      race.recordCommands(recorded);
+      race.recordCommands(commands);
     }
     made = count.count();
   }
@@ -311,17 +319,17 @@ void BM_RaceStepThroughTheEngine(benchmark::State& state) {
   // The cars are driving, not parked or fallen off the world.
   state.counters["mean_speed"] = race.meanSpeed();
 }
-BENCHMARK(BM_RaceStepThroughTheEngine)->Unit(benchmark::kMicrosecond)->Iterations(timedSteps);
+BENCHMARK(BM_RaceStepThroughTheEngine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(timedSteps);
 
 /// Replays what the engine's run above recorded: run the two together.
 void BM_RaceStepInBulletAlone(benchmark::State& state) {
-  EngineRace settled;
-  BulletRace race(settled, recorded);
+  EngineRace settled(driveOf(state));
+  BulletRace race(settled, recorded[static_cast<std::size_t>(state.range(0))]);
   for (auto _ : state) race.stepOnce();
   state.counters["cars"] = static_cast<double>(race.cars.size());
   state.counters["mean_speed"] = race.meanSpeed();
 }
-BENCHMARK(BM_RaceStepInBulletAlone)->Unit(benchmark::kMicrosecond)->Iterations(timedSteps);
+BENCHMARK(BM_RaceStepInBulletAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(timedSteps);
 
 }  // namespace
 
@@ -330,8 +338,12 @@ int main(int argc, char** argv) {
   cd::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::string iterations = "/iterations:" + std::to_string(timedSteps);
-  reporter.printRatio("engine / Bullet alone, per physics step", "BM_RaceStepThroughTheEngine" + iterations,
-                      "BM_RaceStepInBulletAlone" + iterations, "1.2x at most");
+  for (const char* drive : {"0", "1"}) {
+    const std::string what = std::string("engine / Bullet alone, per physics step, ") +
+                             (drive[0] == '0' ? "the plaza drive" : "the city drive");
+    reporter.printRatio(what, "BM_RaceStepThroughTheEngine/" + std::string(drive) + iterations,
+                        "BM_RaceStepInBulletAlone/" + std::string(drive) + iterations, "1.2x at most");
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -155,6 +156,21 @@ TEST_F(RecordReplay, TheAutopilotsDrivingReplaysWithoutTheAutopilot) {
   ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
   EXPECT_EQ(replayed.events, driven.events);
   EXPECT_EQ(replayed.dumps, driven.dumps);
+}
+
+TEST_F(RecordReplay, TheCityDriveWithOneSeedIsOneRace) {
+  const std::string race = "until-active GameOverMenu true 200\ndump\n";
+  const std::string drive = "--scene city --car 3 --ads nofill --autopilot --autopilot-drive city";
+  const RecordedRun first = play(race, drive);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const RecordedRun second = play(race, drive);
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(second.events, first.events);
+  EXPECT_EQ(second.dumps, first.dumps);
+  const auto stated = std::find_if(first.events.begin(), first.events.end(),
+                                   [](const nlohmann::json& e) { return e["event"] == "autopilot"; });
+  ASSERT_NE(stated, first.events.end()) << "the race's figures at game over";
+  EXPECT_GT((*stated)["distance"].get<double>(), 100.0);
 }
 
 TEST_F(RecordReplay, ARecordingThatCannotBeWrittenGetsOneLine) {

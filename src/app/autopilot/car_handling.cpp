@@ -10,12 +10,15 @@ namespace {
 // slide running wide. Grippy cars hold a wider angle slower; the heavy pickup a narrow one fast.
 constexpr OpenSlide openSlides[] = {{12.5f, 38.0f, 15.0f}, {13.0f, 42.0f, 15.0f}, {13.0f, 34.0f, 15.0f},
                                     {12.5f, 42.0f, 15.0f}, {10.5f, 42.0f, 15.0f}, {12.0f, 42.0f, 15.0f}};
+// Measured on the city drive's corners, likewise.
+constexpr float slideThrottles[] = {1.0f, 0.8f, 1.0f, 0.65f, 1.0f, 1.0f};
 }  // namespace
 
 CarHandling CarHandling::of(int carNumber, const VehicleTuning& tuning) {
   CarHandling h;
   if (carNumber >= 0 && carNumber < static_cast<int>(std::size(openSlides))) {
     h.open = openSlides[static_cast<std::size_t>(carNumber)];
+    h.slideThrottle = slideThrottles[static_cast<std::size_t>(carNumber)];
   }
   // The rear's grip against the weight it has to swing, and the engine's pull to keep it out.
   const float grip = tuning.rearGrip;

@@ -18,7 +18,10 @@ struct CarHandling {
   float kickTime = 0.35f;      ///< s of handbrake at most to break the rear away
   float kickThrottle = 0.4f;   ///< throttle while kicking
   float gripTurnSpeed = 8.0f;  ///< m/s for a corner taken on grip
-  OpenSlide open;              ///< round and round on open ground
+  /// Of the throttle a held slide round a corner would give: the most powerful cars swing
+  /// round past the angle on all of it.
+  float slideThrottle = 1.0f;
+  OpenSlide open;  ///< round and round on open ground
 
   /// The set-up for garage car `carNumber` (0 to 5) with these settings; another number gets
   /// the open slide every car can hold.

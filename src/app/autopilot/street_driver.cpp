@@ -228,7 +228,7 @@ DrivingInput StreetDriver::hold(const CarState& car, const Clearance& around) {
   const float error = car.slipAngle + side_ * handling_.slideAngle;
   DrivingInput in;
   in.horizontal = math::clamp(side_ * 0.15f + error * 0.04f - 0.3f * (car.yawRate - yawTarget), -1.0f, 1.0f);
-  in.vertical = math::clamp(0.85f + 0.15f * (handling_.slideSpeed - car.speed), 0.6f, 1.0f);
+  in.vertical = math::clamp(0.85f + 0.15f * (handling_.slideSpeed - car.speed), 0.6f, 1.0f) * handling_.slideThrottle;
   // Swinging round past the angle: less drive at the rear lets it grip again.
   if (std::fabs(car.slipAngle) > handling_.slideAngle + overSwing) in.vertical = overSwingThrottle;
   return in;

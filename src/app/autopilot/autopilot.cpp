@@ -27,7 +27,8 @@ constexpr float onTheWay = 3.0f;       // m from a stretch's line: a pickup ther
 constexpr float tourReach = 160.0f;    // m of route a pickup is worth leaving open ground for
 constexpr float tourFromOpen = 60.0f;  // m from open ground a pickup may lie to be worth it
 constexpr float nearOpen = 1.0f;       // m of route each metre from open ground costs a pickup on the tour
-constexpr float tourSeconds = 18.0f;   // s of the race spent on the pickups near the open
+constexpr float tourSeconds = 25.0f;   // s of the race spent on the pickups near the open, at most
+constexpr int tourPickups = 9;         // pickups that end the tour: three runs of coins
 constexpr float openReplan = 1.0f;     // s between looks for a pickup worth leaving the open for
 constexpr float streetReplan = 4.0f;   // s between plans on the way, for what changed meanwhile
 constexpr float lastSlideEnds = GameManager::bankDelay + 0.8f;  // s left: the wheels grip again before it
@@ -171,7 +172,9 @@ std::optional<DrivingInput> Autopilot::tour(const GameManager& race, const CarSt
   sincePlan_ += dt;
   const bool moved = (state.position - lastPosition_).magnitude() > jumped;
   const bool shortOfTime = race.timeLeft < RoutePlanner::clocksFirstBelow;
-  const bool due = inOpen_ ? sincePlan_ >= openReplan : sincePlan_ >= streetReplan;
+  // On the way home the open drive takes over as soon as the car is well inside the open.
+  const bool homeward = inOpen_ || route_.goal == Route::Goal::OpenGround;
+  const bool due = sincePlan_ >= (homeward ? openReplan : streetReplan);
   if (driver_.gotStuck()) {
     const StreetGraph::Place here = routes_.graph().locate(state.position, StreetGraph::openMargin, state.travel);
     if (here.street >= 0 && !routes_.graph().onOpenGround(state.position)) routes_.block(here.street);
@@ -226,8 +229,8 @@ bool Autopilot::watchPickups() {
 void Autopilot::plan(const CarState& state, const GameManager& race) {
   sincePlan_ = 0.0f;
   const Situation now{state.position, state.travel, race.timeLeft};
-  // Past the tour's time only the clocks, when short, are worth leaving the open for.
-  const bool touring = raceClock_ < tourSeconds;
+  // Past the tour only the clocks, when short, are worth leaving the open for.
+  const bool touring = raceClock_ < tourSeconds && tally_.pickups < tourPickups;
   route_ = routes_.plan(now, spots_, touring ? tourReach : 0.0f, tourFromOpen);
   const StreetGraph& g = routes_.graph();
   const bool open = g.onOpenGround(state.position);
@@ -275,6 +278,8 @@ void Autopilot::plan(const CarState& state, const GameManager& race) {
     bool pickup = false;
     for (const PickupSpot& p : spots_) pickup = pickup || (!p.taken && onStretch(p.at, a, b, onTheWay));
     if (pickup || (g.onOpenGround(a) && g.onOpenGround(b))) path.lanes[i] = 0.0f;
+    // A slide's exit is too loose to line up with a run of pickups just round its corner.
+    if (pickup && i > 0) path.corners[i] = false;
   }
   driver_.follow(path);
 }

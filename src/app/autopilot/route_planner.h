@@ -46,7 +46,7 @@ class RoutePlanner {
   static constexpr float clocksFirstBelow = 15.0f;  ///< s left on the clock
   static constexpr float blockedFor = 20.0f;        ///< s a blocked street is left out
   /// m inside the open crossings' bounds from which the car is home on open ground.
-  static constexpr float amidOpen = 20.0f;
+  static constexpr float amidOpen = 12.0f;
 
   /// m of driving a 90-degree turn is worth against going straight on: a corner is a slide,
   /// so of two ways as long the one with more corners; turning back on a street costs turnBack.

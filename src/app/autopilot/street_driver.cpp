@@ -25,14 +25,16 @@ constexpr float nearWall = 12.0f;           // m: a wall this close ahead is ste
 constexpr float passedBy = 2.0f;            // m past a stretch's end before the next one is driven
 constexpr float pastEnd = 30.0f;            // m the way goes on past its last point
 constexpr float stuckTime = 1.0f;           // s pushing without moving before backing away
-constexpr float reverseTime = 2.5f;         // s backing away, a second of it to go into reverse
+constexpr float reverseTime = 2.5f;         // s backing away, half a second of it to go into reverse
 constexpr float roomBehind = 3.0f;          // m behind the centre to back up
 // s after backing up before the car counts as stuck again: the gearbox first goes back to
 // a forward gear at rest.
 constexpr float gearChange = 1.5f;
 constexpr float turnRoundAngle = 120.0f;  // degrees between the travel and a way behind it
 constexpr float turnRoundSpeed = 9.0f;    // m/s of a turn round on the handbrake
-constexpr float releaseTime = 0.15f;      // s off the pedals before backing up
+constexpr float releaseTime = 0.15f;      // s off the pedals before backing up, at least
+constexpr float standing = 0.3f;          // m/s: slower, the car stands and reverse can engage
+constexpr float rollOut = 1.0f;           // s off the pedals at most before backing up
 constexpr float exitLead = 0.2f;          // s of the turn rate a slide straightens ahead of the street
 constexpr float brakeForTraffic = 2.0f;   // s: traffic this close in time brakes the car
 
@@ -68,6 +70,7 @@ void StreetDriver::backAway(const Clearance& around) {
 void StreetDriver::enter(Mode mode) {
   mode_ = mode;
   inMode_ = 0.0f;
+  pressedAt_ = -1.0f;
 }
 
 StreetDriver::Stretch StreetDriver::stretch(std::size_t i, Vector2 position) const {
@@ -91,7 +94,7 @@ DrivingInput StreetDriver::decide(const CarState& car, const Clearance& around, 
     case Mode::Kick: in = kick(car, around); break;
     case Mode::Hold: in = hold(car, around); break;
     case Mode::Exit: in = exit(car, around); break;
-    case Mode::Reverse: in = reverse(around); break;
+    case Mode::Reverse: in = reverse(car, around); break;
   }
   sinceReverse_ += dt;
   if (mode_ != Mode::Reverse && in.vertical > 0.2f && car.speed < 1.0f && sinceReverse_ > gearChange) {
@@ -106,10 +109,15 @@ DrivingInput StreetDriver::decide(const CarState& car, const Clearance& around, 
   return in;
 }
 
-float StreetDriver::pursue(const CarState& car, const Clearance& around, const Stretch& s, float lookahead) {
+float StreetDriver::pursue(const CarState& car, const Clearance& around, const Stretch& s, float lookahead,
+                           bool cutCorner) {
   const bool last = stretch_ + 2 >= path_.count;
   const float reach = std::min(s.along + lookahead, s.length + (last ? pastEnd : 0.0f));
-  const Vector2 target = s.from + s.direction * std::max(reach, s.along + 2.0f) + s.right * s.lane;
+  Vector2 target = s.from + s.direction * std::max(reach, s.along + 2.0f) + s.right * s.lane;
+  if (cutCorner && !last && s.along + lookahead > s.length) {
+    const Stretch next = stretch(stretch_ + 1, car.position);
+    target = next.from + next.direction * (s.along + lookahead - s.length) + next.right * next.lane;
+  }
   const float toTarget = bearing(car.travel, target - car.position);
   wayBearing_ = toTarget;
   float steer = math::clamp(toTarget / 30.0f, -1.0f, 1.0f) * math::clamp(8.0f / std::max(car.speed, 0.1f), 0.4f, 1.0f);
@@ -134,6 +142,7 @@ DrivingInput StreetDriver::drive(const CarState& car, const Clearance& around) {
 
   float target = handling_.cruiseSpeed;
   const float remaining = s.length - s.along;
+  bool onGrip = false;  // the turn ahead is driven round, not slid
   if (stretch_ + 2 < path_.count) {
     const Stretch next = stretch(stretch_ + 1, car.position);
     const float turnAngle = bearing(s.direction, next.direction);
@@ -158,6 +167,7 @@ DrivingInput StreetDriver::drive(const CarState& car, const Clearance& around) {
       if (toKick <= -6.0f) {
         // Too late to slide it: round on grip.
         target = std::min(target, handling_.gripTurnSpeed);
+        onGrip = true;
         if (remaining < 6.0f) ++stretch_;
       }
     } else {
@@ -165,11 +175,15 @@ DrivingInput StreetDriver::drive(const CarState& car, const Clearance& around) {
       const float sharp = math::clamp01((std::fabs(turnAngle) - gentleBend) / (sharpBend - gentleBend));
       const float bend = handling_.cruiseSpeed + (handling_.gripTurnSpeed - handling_.cruiseSpeed) * sharp;
       target = std::min(target, std::sqrt(bend * bend + 2.0f * braking * std::max(remaining - 5.0f, 0.0f)));
+      onGrip = std::fabs(turnAngle) >= cornerAngle;
       if (remaining < 4.0f) ++stretch_;
     }
   }
+  // Still turning onto the stretch: no faster than a turn on grip until it points along it.
+  const float offWay = std::fabs(bearing(car.travel, s.direction));
+  if (offWay > gentleBend && offWay <= turnRoundAngle) target = std::min(target, handling_.gripTurnSpeed);
   // The way goes back behind the car: slowed down, round on the handbrake toward the roomier side.
-  const bool behind = std::fabs(bearing(car.travel, s.direction)) > turnRoundAngle;
+  const bool behind = offWay > turnRoundAngle;
   if (behind && car.forwardSpeed > turnRoundSpeed + 1.0f) {
     return {.vertical = -1.0f, .horizontal = alongTravel(car)};
   }
@@ -187,7 +201,7 @@ DrivingInput StreetDriver::drive(const CarState& car, const Clearance& around) {
   const float lookahead =
       onto ? math::clamp(0.4f * car.speed + 3.0f, 5.0f, 10.0f) : math::clamp(0.7f * car.speed + 4.0f, 6.0f, 18.0f);
   if (onto && std::fabs(s.off) > offLine) target = std::min(target, handling_.cornerSpeed);
-  in.horizontal = pursue(car, around, s, lookahead);
+  in.horizontal = pursue(car, around, s, lookahead, onGrip);
   target = std::min(target, safeSpeed(around.nearest(-12.0f, 12.0f)));
   const float over = car.forwardSpeed - target;
   in.vertical = math::clamp(0.5f - over * (over > 0.0f ? 0.8f : 0.3f), -1.0f, 1.0f);
@@ -196,7 +210,7 @@ DrivingInput StreetDriver::drive(const CarState& car, const Clearance& around) {
   if (car.forwardSpeed < 3.0f && car.forwardSpeed > -0.5f && sinceReverse_ > gearChange &&
       around.nearest(-25.0f, 25.0f) < 4.5f && around.behind >= roomBehind) {
     backAway(around);
-    return reverse(around);
+    return reverse(car, around);
   }
   return in;
 }
@@ -216,7 +230,12 @@ DrivingInput StreetDriver::hold(const CarState& car, const Clearance& around) {
   const bool wall = around.nearest(-12.0f, 12.0f) < wallInSlide;
   const float lead = std::fabs(car.yawRate) * math::rad2Deg * exitLead;
   if (left < exitAngle + lead || lost || wall || inMode_ > 4.0f || timeToMeet(around.movers) < brakeForTraffic) {
-    if (!lost) ++cornersSlid_;
+    if (lost) {
+      // Nothing to straighten out of: the way on is steered for at once, round on grip.
+      enter(Mode::Follow);
+      return drive(car, around);
+    }
+    ++cornersSlid_;
     enter(Mode::Exit);
     return exit(car, around);
   }
@@ -244,15 +263,18 @@ DrivingInput StreetDriver::exit(const CarState& car, const Clearance& around) {
   return {.vertical = wall ? -1.0f : 0.7f, .horizontal = alongTravel(car)};
 }
 
-DrivingInput StreetDriver::reverse(const Clearance& around) {
-  if (inMode_ > reverseTime || around.behind < roomBehind) {
+DrivingInput StreetDriver::reverse(const CarState& car, const Clearance& around) {
+  // The gearbox goes into reverse only for a brake pressed at rest: one held since the car was
+  // moving is let go first, until the car stands.
+  if (pressedAt_ < 0.0f && inMode_ >= releaseTime && (std::fabs(car.forwardSpeed) < standing || inMode_ > rollOut)) {
+    pressedAt_ = inMode_;
+  }
+  if ((pressedAt_ >= 0.0f && inMode_ - pressedAt_ > reverseTime) || around.behind < roomBehind) {
     sinceReverse_ = 0.0f;
     enter(Mode::Follow);
     return {.vertical = 0.0f, .horizontal = 0.0f};
   }
-  // The gearbox goes into reverse only for a brake pressed at rest: one held since the car was
-  // moving is let go first.
-  if (inMode_ < releaseTime) return {.vertical = 0.0f, .horizontal = -backSide_};
+  if (pressedAt_ < 0.0f) return {.vertical = 0.0f, .horizontal = -backSide_};
   return {.vertical = -1.0f, .horizontal = -backSide_};
 }
 

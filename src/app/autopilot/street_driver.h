@@ -65,9 +65,11 @@ class StreetDriver {
   DrivingInput kick(const CarState& car, const Clearance& around);
   DrivingInput hold(const CarState& car, const Clearance& around);
   DrivingInput exit(const CarState& car, const Clearance& around);
-  DrivingInput reverse(const Clearance& around);
+  DrivingInput reverse(const CarState& car, const Clearance& around);
   /// Steering toward the lane `lookahead` metres on.
-  float pursue(const CarState& car, const Clearance& around, const Stretch& s, float lookahead);
+  /// Steering toward the point `lookahead` metres on; past the stretch's end round onto the
+  /// next one when `cutCorner`, as a turn on grip is driven.
+  float pursue(const CarState& car, const Clearance& around, const Stretch& s, float lookahead, bool cutCorner);
   /// Backs up, to come free of what the car ran into.
   void backAway(const Clearance& around);
   void enter(Mode mode);
@@ -81,6 +83,7 @@ class StreetDriver {
   float inMode_ = 0.0f;
   float stuck_ = 0.0f;
   float backSide_ = 1.0f;
+  float pressedAt_ = -1.0f;  // s into backing up at which the brake went down; -1 before
   float wayBearing_ = 0.0f;  // degrees off the travel of the point pursued last
   float sinceReverse_ = 10.0f;
   int cornersSlid_ = 0;

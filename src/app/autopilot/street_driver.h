@@ -66,7 +66,6 @@ class StreetDriver {
   DrivingInput hold(const CarState& car, const Clearance& around);
   DrivingInput exit(const CarState& car, const Clearance& around);
   DrivingInput reverse(const CarState& car, const Clearance& around);
-  /// Steering toward the lane `lookahead` metres on.
   /// Steering toward the point `lookahead` metres on; past the stretch's end round onto the
   /// next one when `cutCorner`, as a turn on grip is driven.
   float pursue(const CarState& car, const Clearance& around, const Stretch& s, float lookahead, bool cutCorner);

@@ -19,6 +19,14 @@ Clearance openAround() {
   return c;
 }
 
+// 200 m up +z from the origin, on its line.
+StreetPath northward() {
+  StreetPath path;
+  path.add({0.0f, 0.0f}, 0.0f);
+  path.add({0.0f, 200.0f}, 0.0f);
+  return path;
+}
+
 CarState driving(Vector2 at, float headingDegrees, float speed) {
   CarState car;
   car.position = at;
@@ -42,11 +50,8 @@ TEST(StreetDriver, NoFasterThanAGripTurnUntilItPointsAlongTheStreet) {
       {"still turning onto it, at grip speed", 60.0f, 6.0f, false},
   };
   for (const Case& c : cases) {
-    StreetPath path;
-    path.add({0.0f, 0.0f}, 0.0f);
-    path.add({0.0f, 200.0f}, 0.0f);
     StreetDriver driver;
-    driver.follow(path);
+    driver.follow(northward());
     const DrivingInput in = driver.decide(driving({0.0f, 20.0f}, c.headingDegrees, c.speed), openAround(), 0.02f);
     EXPECT_EQ(in.vertical < 0.0f, c.slows) << c.what;
   }
@@ -68,11 +73,8 @@ TEST(StreetDriver, TurnsOntoTheNextStreetBeforeACornerTakenOnGrip) {
 
 TEST(StreetDriver, BacksAwayOnlyOnceTheCarStands) {
   // Reverse engages only for a brake pressed at rest: pressed while rolling it would never come.
-  StreetPath path;
-  path.add({0.0f, 0.0f}, 0.0f);
-  path.add({0.0f, 200.0f}, 0.0f);
   StreetDriver driver;
-  driver.follow(path);
+  driver.follow(northward());
   Clearance blocked = openAround();
   blocked.distance.fill(3.0f);
   blocked.behind = 10.0f;

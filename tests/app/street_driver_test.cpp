@@ -71,6 +71,18 @@ TEST(StreetDriver, TurnsOntoTheNextStreetBeforeACornerTakenOnGrip) {
   EXPECT_FALSE(in.handbrake);
 }
 
+TEST(StreetDriver, ASpinningTurnRoundIsDecidedOnceAFrame) {
+  // The way lies behind a car swinging round past any slide: each mode it passes through in
+  // the frame must not hand it back to the one before.
+  StreetDriver driver;
+  driver.follow(northward());
+  CarState spinning = driving({0.0f, 20.0f}, 180.0f, 6.0f);
+  spinning.slipAngle = 80.0f;
+  const DrivingInput in = driver.decide(spinning, openAround(), 0.02f);
+  EXPECT_NE(driver.mode(), StreetDriver::Mode::Hold);
+  EXPECT_GE(in.vertical, -1.0f);
+}
+
 TEST(StreetDriver, BacksAwayOnlyOnceTheCarStands) {
   // Reverse engages only for a brake pressed at rest: pressed while rolling it would never come.
   StreetDriver driver;

@@ -230,12 +230,7 @@ DrivingInput StreetDriver::hold(const CarState& car, const Clearance& around) {
   const bool wall = around.nearest(-12.0f, 12.0f) < wallInSlide;
   const float lead = std::fabs(car.yawRate) * math::rad2Deg * exitLead;
   if (left < exitAngle + lead || lost || wall || inMode_ > 4.0f || timeToMeet(around.movers) < brakeForTraffic) {
-    if (lost) {
-      // Nothing to straighten out of: the way on is steered for at once, round on grip.
-      enter(Mode::Follow);
-      return drive(car, around);
-    }
-    ++cornersSlid_;
+    if (!lost) ++cornersSlid_;
     enter(Mode::Exit);
     return exit(car, around);
   }

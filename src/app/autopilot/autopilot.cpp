@@ -265,8 +265,14 @@ void Autopilot::plan(const CarState& state, const GameManager& race) {
       const Vector2 along = g.direction(at.street);
       const Vector2 way = route_.end - from;
       const float lined = Vector2::dot(way.normalized(), along);
+      const Vector2 lineUp = route_.end - along * (lined >= 0.0f ? approach : -approach);
       if (std::fabs(lined) < linedUp && way.magnitude() > approach) {
-        path.add(route_.end - along * (lined >= 0.0f ? approach : -approach), 0.0f);
+        path.add(lineUp, 0.0f);
+      } else if (path.count >= 2 && way.magnitude() < approach && g.onOpenGround(from) && g.onOpenGround(lineUp)) {
+        // A run just past the crossing where open ground ends: lined up on the open ground
+        // before it, as there is no room for it between the crossing and the run.
+        path.points[path.count - 1] = lineUp;
+        path.corners[path.count - 1] = false;
       }
     }
   }

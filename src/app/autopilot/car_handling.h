@@ -1,8 +1,8 @@
 #pragma once
-// How the autopilot sets a car up for a corner, from the car's own settings: the speeds it
-// drives and slides at, how it kicks the rear out, the line it holds. A heavy car with grippy
-// tyres needs more speed and a longer handbrake to break the rear away than a light one that
-// steps out on a lift of the throttle.
+// How the autopilot sets a car up for a corner: the speeds it drives and slides at, how it
+// kicks the rear out, the line it holds. The kick comes from the car's own settings: a heavy
+// car with grippy tyres needs a longer handbrake to break the rear away than a light one that
+// steps out on a lift of the throttle. The slides themselves were measured car by car.
 
 #include "app/autopilot/drift_planner.h"
 #include "platform/vehicle.h"

@@ -217,8 +217,12 @@ DrivingInput DriftPlanner::hold(const CarState& car, const Clearance& around) {
   DrivingInput in;
   // A little into the slide at the aim: what the input leaves free trails along the slide,
   // which is counter-steer enough.
-  const float yawRate = slide_ == Slide::Open ? open_.yawRate : cornerYawRate;
-  in.horizontal = math::clamp(side_ * 0.15f + error * 0.04f - 0.3f * (car.yawRate - side_ * yawRate), -1.0f, 1.0f);
+  const bool open = slide_ == Slide::Open;
+  const float yawRate = open ? open_.yawRate : cornerYawRate;
+  const float angleGain = open ? open_.angleGain : OpenSlide{}.angleGain;
+  const float yawGain = open ? open_.yawGain : OpenSlide{}.yawGain;
+  in.horizontal =
+      math::clamp(side_ * 0.15f + error * angleGain - yawGain * (car.yawRate - side_ * yawRate), -1.0f, 1.0f);
   // Off the throttle the engine brakes the rear, whose grip goes and the car spins; so the
   // throttle holds the speed and the steering the angle.
   in.vertical = math::clamp(0.85f + 0.15f * (open_.speed - car.speed), 0.6f, 1.0f);

@@ -26,8 +26,10 @@ struct OpenSlide {
   /// s after which a slide ends where the way out is clear (at twice this in any case): a
   /// mistake late in a slide costs only this much.
   float longest = 6.0f;
-  float yawRate = 1.2f;  ///< rad/s the slide turns at
-  float radius = 10.0f;  ///< m the slide is reckoned to circle round, for the room it needs
+  float yawRate = 1.2f;     ///< rad/s the slide turns at
+  float radius = 10.0f;     ///< m the slide is reckoned to circle round, for the room it needs
+  float angleGain = 0.04f;  ///< steering per degree the slip is off its angle
+  float yawGain = 0.3f;     ///< steering per rad/s the turn is off its rate
 };
 
 class DriftPlanner {

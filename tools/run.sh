@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the game for `make run`. RUN_ARGS, when given, replace the default arguments.
 # With a display the game opens in its window. Without one a whole demo plays headless: the
-# menu, the garage, a race driven by the autopilot (with one continue by video) to its game
-# over, and a one-line summary. It plays in a folder of its own, never in the player's data folder.
+# menu, the garage, a race driven by the autopilot through the city (with one continue by
+# video) to its game over, and a one-line summary. It plays in a folder of its own, never in
+# the player's data folder.
 set -u
 bin=$1
 shift
@@ -34,7 +35,8 @@ wait 1
 dump
 SCRIPT
 
-"$bin" --headless --ads ok --autopilot --data-dir "$folder/data" --script "$folder/demo.txt" >"$folder/dump.json"
+"$bin" --headless --ads ok --autopilot --data-dir "$folder/data" --script "$folder/demo.txt" \
+  --events "$folder/events.jsonl" >"$folder/dump.json"
 code=$?
 if [ $code -ne 0 ]; then
   echo "citydrift: the demo stopped early (exit code $code)"
@@ -43,4 +45,5 @@ fi
 race=$(grep -o '"GameManager":{[^}]*}' "$folder/dump.json")
 score=$(printf '%s' "$race" | grep -o '"totalScore":-\?[0-9]*' | cut -d: -f2)
 coins=$(printf '%s' "$race" | grep -o '"coinsEarned":-\?[0-9]*' | cut -d: -f2)
-echo "citydrift demo: the race on autopilot scored ${score:-?} and earned ${coins:-?} coins"
+pickups=$(grep '"event":"autopilot"' "$folder/events.jsonl" | grep -o '"pickups":[0-9]*' | cut -d: -f2)
+echo "citydrift demo: the race on autopilot scored ${score:-?}, took ${pickups:-?} pickups and earned ${coins:-?} coins"

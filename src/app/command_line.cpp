@@ -76,7 +76,7 @@ class Parser {
         app_.add_flag("--autopilot", raw_.autopilot, "the player's car drives itself, drifting where there is room")
             ->disable_flag_override());
     drive_ = option("--autopilot-drive", raw_.drive, "city|plaza",
-                    "how --autopilot drives: round the start plaza (the default) or through the city to the pickups");
+                    "how --autopilot drives: through the city to the pickups (the default) or round the start plaza only");
     dt_ = option("--dt", raw_.dt, "S", "frame time of a headless run in seconds (default 1/60)");
     frames_ = option("--frames", raw_.frames, "N", "stop after N frames");
     seconds_ = option("--seconds", raw_.seconds, "S", "stop after S seconds of unscaled time");

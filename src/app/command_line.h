@@ -18,7 +18,7 @@ struct Options {
   bool headless = false;
   bool offscreen = false;   // draw every frame with OpenGL, no display needed
   bool autopilot = false;   // the player's car drives itself
-  bool cityDrive = false;   // ... through the city to the pickups, not round the start plaza
+  bool cityDrive = true;    // ... through the city to the pickups, not round the start plaza only
   float dt = 1.0f / 60.0f;  // checked as the float the engine steps with
   std::optional<std::int64_t> frames;
   std::optional<double> seconds;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "engine/core/runtime.h"
 #include "engine/input/state.h"
@@ -29,7 +30,7 @@ constexpr float dt = 0.02f;
 /// it touches).
 struct AutopilotGame {
   explicit AutopilotGame(const char* scene, int carNumber = 0, float frameTime = dt,
-                         app::AutopilotDrive drive = app::AutopilotDrive::Plaza)
+                         app::AutopilotDrive drive = app::AutopilotDrive::City)
       : frame(frameTime), autopilot(runtime, input, drive) {
     Globals::selectedCar = carNumber;
     Globals::sceneToLoad.clear();
@@ -134,17 +135,19 @@ TEST(Autopilot, TheSameRunTwiceEndsInTheSamePlace) {
   EXPECT_EQ(ends[0].z, ends[1].z);
 }
 
-class AutopilotCityRace : public testing::TestWithParam<int> {};
+class AutopilotCityRace : public testing::TestWithParam<std::tuple<int, app::AutopilotDrive>> {};
 
 TEST_P(AutopilotCityRace, ScoresAMinuteWithoutHittingAnything) {
-  AutopilotGame game("city", GetParam());
+  AutopilotGame game("city", std::get<0>(GetParam()), dt, std::get<1>(GetParam()));
   game.run(59.0f);
   const GameManager& race = *GameObject::find("GameManager").getComponent<GameManager>();
   EXPECT_GT(race.totalScore + race.lastScore, 5000);
   EXPECT_EQ(game.car().damage(), 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPlayerCar, AutopilotCityRace, testing::Range(0, scenes::playerCarCount));
+INSTANTIATE_TEST_SUITE_P(EveryPlayerCar, AutopilotCityRace,
+                         testing::Combine(testing::Range(0, scenes::playerCarCount),
+                                          testing::Values(app::AutopilotDrive::City, app::AutopilotDrive::Plaza)));
 
 class AutopilotCityTour : public testing::TestWithParam<int> {};
 

@@ -49,7 +49,7 @@ TEST(CommandLine, GoodLines) {
 
   auto defaults = parseCommandLine({});
   EXPECT_EQ(defaults.error, "");
-  EXPECT_FALSE(defaults.options.cityDrive);
+  EXPECT_TRUE(defaults.options.cityDrive);
   EXPECT_FALSE(defaults.options.car);
   EXPECT_FALSE(defaults.options.headless);
   EXPECT_FALSE(defaults.options.offscreen);

@@ -147,15 +147,35 @@ TEST_F(RecordReplay, KeysBoundInTheOptionsReplayWhereTheDefaultsHold) {
   EXPECT_EQ(replayed.dumps, played.dumps);
 }
 
-TEST_F(RecordReplay, TheAutopilotsDrivingReplaysWithoutTheAutopilot) {
-  const RecordedRun driven = play("frames 240\ndump\n", "--scene city --autopilot");
-  ASSERT_EQ(driven.exitCode, 0) << driven.err;
-  EXPECT_NE(driven.recording.find("\naxis Vertical "), std::string::npos) << driven.recording;
+/// `j` without any member named `key`, at any depth.
+nlohmann::json without(nlohmann::json j, const std::string& key) {
+  if (j.is_object()) {
+    j.erase(key);
+    for (auto& [name, value] : j.items()) value = without(value, key);
+  } else if (j.is_array()) {
+    for (auto& value : j) value = without(value, key);
+  }
+  return j;
+}
 
-  const RecordedRun replayed = play(driven.recording + "dump\n", "--scene city");
-  ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
-  EXPECT_EQ(replayed.events, driven.events);
-  EXPECT_EQ(replayed.dumps, driven.dumps);
+TEST_F(RecordReplay, TheAutopilotsDrivingReplaysWithoutTheAutopilot) {
+  // The city drive counts the car's touches of walls on the car itself: the one difference.
+  for (const char* drive : {"city", "plaza"}) {
+    const RecordedRun driven =
+        play("frames 240\ndump\n", std::string("--scene city --autopilot --autopilot-drive ") + drive);
+    ASSERT_EQ(driven.exitCode, 0) << driven.err;
+    EXPECT_NE(driven.recording.find("\naxis Vertical "), std::string::npos) << driven.recording;
+
+    const RecordedRun replayed = play(driven.recording + "dump\n", "--scene city");
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.events, driven.events) << drive;
+    ASSERT_EQ(replayed.dumps.size(), driven.dumps.size()) << drive;
+    for (std::size_t i = 0; i < driven.dumps.size(); ++i) {
+      EXPECT_EQ(nlohmann::json::parse(replayed.dumps[i]),
+                without(nlohmann::json::parse(driven.dumps[i]), "WallContacts"))
+          << drive;
+    }
+  }
 }
 
 TEST_F(RecordReplay, TheCityDriveWithOneSeedIsOneRace) {

@@ -32,7 +32,7 @@ enum class AutopilotDrive {
 class Autopilot final : public engine::Subsystem {
  public:
   /// Takes part in the runtime's frames from now on.
-  Autopilot(engine::Runtime& runtime, engine::InputState& input, AutopilotDrive drive = AutopilotDrive::Plaza);
+  Autopilot(engine::Runtime& runtime, engine::InputState& input, AutopilotDrive drive = AutopilotDrive::City);
   ~Autopilot() override;
   Autopilot(const Autopilot&) = delete;
   Autopilot& operator=(const Autopilot&) = delete;

@@ -15,6 +15,7 @@
 #include "platform/scene.h"
 #include "program_runner.h"
 #include "race/game_manager.h"
+#include "race/vehicle_hooks.h"
 #include "scenes/car_models.h"
 #include "scenes/city/city_layout.h"
 #include "scenes/scenes.h"
@@ -168,6 +169,23 @@ TEST_P(AutopilotCityTour, LeavesThePlazaSoonAndTakesAPickup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlayerCar, AutopilotCityTour, testing::Range(0, scenes::playerCarCount));
+
+TEST(Autopilot, StartsAgainFromWhereTheCarIsResetTo) {
+  // The reset puts the car on the plaza's corner facing out of it, with the speed it had: the
+  // drive plans from there, on the tour and after it, and is back sliding on the plaza soon
+  // without touching a wall on the way.
+  for (const float resetAt : {10.0f, 15.5f, 20.0f}) {
+    AutopilotGame game("city", 0, 1.0f / 60.0f, app::AutopilotDrive::City);
+    game.run(resetAt);
+    const float slidBefore = game.autopilot.tally().slideSeconds;
+    game.car().gameObject().getComponent<RaceVehicleController>()->myResetCar();
+    game.run(25.0f);
+    const Vector3 at = game.car().gameObject().position();
+    EXPECT_TRUE(scenes::city::plazaArea().contains({at.x, at.z})) << "reset at " << resetAt << " s";
+    EXPECT_GT(game.autopilot.tally().slideSeconds, slidBefore + 5.0f) << "reset at " << resetAt << " s";
+    EXPECT_EQ(game.autopilot.tally().wallContacts, 0) << "reset at " << resetAt << " s";
+  }
+}
 
 TEST(Autopilot, TheSameCityTourTwiceIsTheSameRace) {
   struct End {

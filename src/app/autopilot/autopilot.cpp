@@ -171,6 +171,10 @@ std::optional<DrivingInput> Autopilot::tour(const GameManager& race, const CarSt
   routes_.tick(dt);
   sincePlan_ += dt;
   const bool moved = (state.position - lastPosition_).magnitude() > jumped;
+  if (moved) {
+    driver_.restart();
+    openPlanner_.restart();
+  }
   const bool shortOfTime = race.timeLeft < RoutePlanner::clocksFirstBelow;
   // On the way home the open drive takes over as soon as the car is well inside the open.
   const bool homeward = inOpen_ || route_.goal == Route::Goal::OpenGround;

@@ -40,6 +40,11 @@ class DriftPlanner {
 
   /// The controls for a frame of `dt` seconds.
   DrivingInput decide(const CarState& car, const Clearance& around, float dt);
+  /// Forgets the slide or the backing up under way: the car was put somewhere else.
+  void restart() {
+    enter(Mode::Cruise);
+    stuck_ = 0.0f;
+  }
   Mode mode() const { return mode_; }
   /// Goes back toward `at` between slides from now on, rather than to where the last one began:
   /// the middle of open ground the car is to keep to.

@@ -33,8 +33,12 @@ constexpr float gearChange = 1.5f;
 constexpr float turnRoundAngle = 120.0f;  // degrees between the travel and a way behind it
 constexpr float turnRoundSpeed = 9.0f;    // m/s of a turn round on the handbrake
 constexpr float releaseTime = 0.15f;      // s off the pedals before backing up, at least
-constexpr float standing = 0.3f;          // m/s: slower, the car stands and reverse can engage
+constexpr float standStill = 0.3f;        // m/s: slower, the car stands and reverse can engage
 constexpr float rollOut = 1.0f;           // s off the pedals at most before backing up
+constexpr float pressAgain = 1.0f;        // s of brake without going back before it is pressed again
+constexpr float givenUp = 6.0f;           // s at most trying to back away
+constexpr float settled = 1.0f;           // m/s: slower, a car put somewhere else drives on
+constexpr float settleTime = 3.0f;        // s at most it brakes first
 constexpr float exitLead = 0.2f;          // s of the turn rate a slide straightens ahead of the street
 constexpr float brakeForTraffic = 2.0f;   // s: traffic this close in time brakes the car
 
@@ -67,10 +71,16 @@ void StreetDriver::backAway(const Clearance& around) {
   enter(Mode::Reverse);
 }
 
+void StreetDriver::restart() {
+  enter(Mode::Settle);
+  stuck_ = 0.0f;
+}
+
 void StreetDriver::enter(Mode mode) {
   mode_ = mode;
   inMode_ = 0.0f;
   pressedAt_ = -1.0f;
+  releasedAt_ = 0.0f;
 }
 
 StreetDriver::Stretch StreetDriver::stretch(std::size_t i, Vector2 position) const {
@@ -95,6 +105,7 @@ DrivingInput StreetDriver::decide(const CarState& car, const Clearance& around, 
     case Mode::Hold: in = hold(car, around); break;
     case Mode::Exit: in = exit(car, around); break;
     case Mode::Reverse: in = reverse(car, around); break;
+    case Mode::Settle: in = settle(car, around); break;
   }
   sinceReverse_ += dt;
   if (mode_ != Mode::Reverse && in.vertical > 0.2f && car.speed < 1.0f && sinceReverse_ > gearChange) {
@@ -258,13 +269,30 @@ DrivingInput StreetDriver::exit(const CarState& car, const Clearance& around) {
   return {.vertical = wall ? -1.0f : 0.7f, .horizontal = alongTravel(car)};
 }
 
+DrivingInput StreetDriver::settle(const CarState& car, const Clearance& around) {
+  // Put down with its old speed in a new heading, the car slides: it stops first, and turns
+  // toward its way from rest rather than on the handbrake.
+  if (std::fabs(car.forwardSpeed) < settled || inMode_ > settleTime) {
+    enter(Mode::Follow);
+    return drive(car, around);
+  }
+  return {.vertical = car.forwardSpeed > 0.0f ? -1.0f : 1.0f, .horizontal = alongTravel(car)};
+}
+
 DrivingInput StreetDriver::reverse(const CarState& car, const Clearance& around) {
   // The gearbox goes into reverse only for a brake pressed at rest: one held since the car was
-  // moving is let go first, until the car stands.
-  if (pressedAt_ < 0.0f && inMode_ >= releaseTime && (std::fabs(car.forwardSpeed) < standing || inMode_ > rollOut)) {
+  // moving is let go first, until the car stands. A press that still found it rolling brings
+  // no reverse: it is let go and made again.
+  const bool standing = std::fabs(car.forwardSpeed) < standStill;
+  if (pressedAt_ >= 0.0f && inMode_ - pressedAt_ > pressAgain && standing) {
+    pressedAt_ = -1.0f;
+    releasedAt_ = inMode_;
+  }
+  if (pressedAt_ < 0.0f && inMode_ - releasedAt_ >= releaseTime && (standing || inMode_ - releasedAt_ > rollOut)) {
     pressedAt_ = inMode_;
   }
-  if ((pressedAt_ >= 0.0f && inMode_ - pressedAt_ > reverseTime) || around.behind < roomBehind) {
+  const bool done = pressedAt_ >= 0.0f && inMode_ - pressedAt_ > reverseTime;
+  if (done || inMode_ > givenUp || around.behind < roomBehind) {
     sinceReverse_ = 0.0f;
     enter(Mode::Follow);
     return {.vertical = 0.0f, .horizontal = 0.0f};

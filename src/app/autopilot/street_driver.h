@@ -34,7 +34,7 @@ struct StreetPath {
 
 class StreetDriver {
  public:
-  enum class Mode { Follow, Kick, Hold, Exit, Reverse };
+  enum class Mode { Follow, Kick, Hold, Exit, Reverse, Settle };
 
   explicit StreetDriver(const CarHandling& handling = {}) : handling_(handling) {}
 
@@ -42,6 +42,9 @@ class StreetDriver {
   void follow(const StreetPath& path);
   /// The controls for a frame of `dt` seconds.
   DrivingInput decide(const CarState& car, const Clearance& around, float dt);
+  /// Forgets the slide or the backing up under way and brakes to a stop before driving on:
+  /// the car was put somewhere else, with the speed it had.
+  void restart();
 
   /// Past the end of the way's last stretch.
   bool finished() const { return finished_; }
@@ -66,6 +69,7 @@ class StreetDriver {
   DrivingInput hold(const CarState& car, const Clearance& around);
   DrivingInput exit(const CarState& car, const Clearance& around);
   DrivingInput reverse(const CarState& car, const Clearance& around);
+  DrivingInput settle(const CarState& car, const Clearance& around);
   /// Steering toward the point `lookahead` metres on; past the stretch's end round onto the
   /// next one when `cutCorner`, as a turn on grip is driven.
   float pursue(const CarState& car, const Clearance& around, const Stretch& s, float lookahead, bool cutCorner);
@@ -83,6 +87,7 @@ class StreetDriver {
   float stuck_ = 0.0f;
   float backSide_ = 1.0f;
   float pressedAt_ = -1.0f;  // s into backing up at which the brake went down; -1 before
+  float releasedAt_ = 0.0f;  // s into backing up at which the pedals were let go last
   float wayBearing_ = 0.0f;  // degrees off the travel of the point pursued last
   float sinceReverse_ = 10.0f;
   int cornersSlid_ = 0;

@@ -1,6 +1,7 @@
 #include "app/autopilot/autopilot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/autopilot/driving_aids.h"
 #include "platform/input.h"
@@ -32,6 +33,8 @@ constexpr int tourPickups = 9;         // pickups that end the tour: three runs 
 constexpr float openReplan = 1.0f;     // s between looks for a pickup worth leaving the open for
 constexpr float streetReplan = 4.0f;   // s between plans on the way, for what changed meanwhile
 constexpr float lastSlideEnds = GameManager::bankDelay + 0.8f;  // s left: the wheels grip again before it
+constexpr float standingSpeed = 3.0f;                           // m/s under which the car turns round where it is
+constexpr float turnedRound = 45.0f;                            // degrees off the way on: a car turning round is round
 constexpr float jumped = 6.0f;                                  // m moved in a frame: the car was put somewhere else
 
 /// Whether `p` lies on the stretch from `a` to `b`, within `reach` of its line.
@@ -172,6 +175,8 @@ std::optional<DrivingInput> Autopilot::tour(const GameManager& race, const CarSt
   sincePlan_ += dt;
   const bool moved = (state.position - lastPosition_).magnitude() > jumped;
   if (moved) {
+    // Put somewhere else: the street drive settles the car before anything is planned anew.
+    inOpen_ = false;
     driver_.restart();
     openPlanner_.restart();
   }
@@ -198,8 +203,11 @@ std::optional<DrivingInput> Autopilot::tour(const GameManager& race, const CarSt
     if (spots_[i].missed && raceClock_ - missedAt_[i] > leftFor) spots_[i].missed = false;
   }
   const bool inSlide = driver_.mode() == StreetDriver::Mode::Kick || driver_.mode() == StreetDriver::Mode::Hold;
-  if (route_.goal == Route::Goal::None || pickupTaken_ || missed || moved || driver_.finished() || driver_.gotStuck() ||
-      shortOfTime != clocksFirst_ || (due && !inSlide)) {
+  // Stopped after being put somewhere else, the car turns round where it stands if it must.
+  const bool settled = settling_ && driver_.mode() != StreetDriver::Mode::Settle;
+  settling_ = driver_.mode() == StreetDriver::Mode::Settle;
+  if (route_.goal == Route::Goal::None || pickupTaken_ || missed || moved || settled || driver_.finished() ||
+      driver_.gotStuck() || shortOfTime != clocksFirst_ || (due && !inSlide)) {
     clocksFirst_ = shortOfTime;
     plan(state, race);
   }
@@ -232,7 +240,10 @@ bool Autopilot::watchPickups() {
 
 void Autopilot::plan(const CarState& state, const GameManager& race) {
   sincePlan_ = 0.0f;
-  const Situation now{state.position, state.travel, race.timeLeft};
+  // A car turning round from rest goes on doing so, rather than the long way after all.
+  turningBack_ = turningBack_ && !inOpen_ && std::fabs(driver_.wayBearing()) > turnedRound;
+  const bool standing = std::fabs(state.forwardSpeed) < standingSpeed || turningBack_;
+  const Situation now{state.position, state.travel, race.timeLeft, standing};
   // Past the tour only the clocks, when short, are worth leaving the open for.
   const bool touring = raceClock_ < tourSeconds && tally_.pickups < tourPickups;
   route_ = routes_.plan(now, spots_, touring ? tourReach : 0.0f, tourFromOpen);
@@ -291,6 +302,8 @@ void Autopilot::plan(const CarState& state, const GameManager& race) {
     // A slide's exit is too loose to line up with a run of pickups just round its corner.
     if (pickup && i > 0) path.corners[i] = false;
   }
+  const Vector2 first = path.points[1] - path.points[0];
+  turningBack_ = standing && Vector2::dot(first, state.travel) < 0.0f;
   driver_.follow(path);
 }
 

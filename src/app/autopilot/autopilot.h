@@ -92,7 +92,10 @@ class Autopilot final : public engine::Subsystem {
   DriveTally tally_;
   bool stated_ = false;
   bool pickupTaken_ = false;
-  float raceClock_ = 0.0f;  // s of race time seen
+  bool settling_ = false;
+  bool turningBack_ = false;  // the way planned began behind a car at rest  // the street drive was stopping a car put
+                              // somewhere else, last frame
+  float raceClock_ = 0.0f;    // s of race time seen
 };
 
 }  // namespace cd::app

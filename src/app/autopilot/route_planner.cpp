@@ -65,7 +65,9 @@ void RoutePlanner::search(const Situation& now, Search& s) const {
       const StreetGraph::Crossing& x = g.crossings()[c];
       if (!x.open) continue;
       const Vector2 to = x.at - now.position;
-      startAt(stateOf(static_cast<int>(c), -1), to.magnitude() + turn(now.travel, to.normalized()));
+      const float turning = turn(now.travel, to.normalized());
+      startAt(stateOf(static_cast<int>(c), -1),
+              to.magnitude() + (now.standing ? std::min(turning, turnBackStanding) : turning));
     }
   } else if (const StreetGraph::Place here = g.locate(now.position, onStreet, now.travel); here.street >= 0) {
     const StreetGraph::Street& st = g.street(here.street);
@@ -74,7 +76,8 @@ void RoutePlanner::search(const Situation& now, Search& s) const {
     const int behind = forward ? st.from : st.to;
     const float toAhead = forward ? st.length - here.along : here.along;
     if (!blocked(here.street)) startAt(stateOf(ahead, linkAt(ahead, here.street)), toAhead);
-    startAt(stateOf(behind, linkAt(behind, here.street)), st.length - toAhead + turnBack);
+    startAt(stateOf(behind, linkAt(behind, here.street)),
+            st.length - toAhead + (now.standing ? turnBackStanding : turnBack));
   } else {
     int nearest = 0;
     for (std::size_t c = 1; c < g.crossings().size(); ++c) {
@@ -127,12 +130,14 @@ float RoutePlanner::reachCost(const Situation& now, const Search& s, Vector2 p, 
   float best = unreached;
   // Straight on along the street the car is on, or across open ground.
   if (g.onOpenGround(now.position) && g.onOpenGround(p)) {
-    best = (p - now.position).magnitude() + turn(now.travel, (p - now.position).normalized());
+    const float turning = turn(now.travel, (p - now.position).normalized());
+    best = (p - now.position).magnitude() + (now.standing ? std::min(turning, turnBackStanding) : turning);
   } else if (const StreetGraph::Place here = g.locate(now.position, onStreet, now.travel);
              here.street == place.street) {
     const float ahead =
         (place.along - here.along) * (Vector2::dot(now.travel, g.direction(here.street)) >= 0.0f ? 1.0f : -1.0f);
     if (ahead >= 0.0f) best = ahead;
+    if (ahead < 0.0f && now.standing) best = turnBackStanding - ahead;
   }
   if (blocked(place.street)) return best;
   const StreetGraph::Street& st = g.street(place.street);

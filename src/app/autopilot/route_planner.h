@@ -25,6 +25,7 @@ struct Situation {
   Vector2 position;
   Vector2 travel{0.0f, 1.0f};  ///< unit direction of travel
   float timeLeft = 60.0f;      ///< s on the race's clock
+  bool standing = false;       ///< at rest, or nearly: it turns round where it is
 };
 
 struct Route {
@@ -52,6 +53,8 @@ class RoutePlanner {
   /// so of two ways as long the one with more corners; turning back on a street costs turnBack.
   static constexpr float turnCost = -6.0f;
   static constexpr float turnBack = 150.0f;
+  /// m turning round costs a car standing: a turn on full lock, as long as a short street.
+  static constexpr float turnBackStanding = 20.0f;
   /// m a clock is worth against a coin at the same distance, while the clock is not short.
   static constexpr float clockBonus = 40.0f;
 

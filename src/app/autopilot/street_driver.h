@@ -51,6 +51,8 @@ class StreetDriver {
   /// Backed away from something since the way was given.
   bool gotStuck() const { return gotStuck_; }
   Mode mode() const { return mode_; }
+  /// Degrees off the car's travel of the way on when it was last steered for, positive right.
+  float wayBearing() const { return wayBearing_; }
   /// Slides held round corners so far.
   int cornersSlid() const { return cornersSlid_; }
 

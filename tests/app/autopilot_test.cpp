@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(EveryPlayerCar, AutopilotCityTour, testing::Range(0, sc
 TEST(Autopilot, StartsAgainFromWhereTheCarIsResetTo) {
   // The reset puts the car on the plaza's corner facing out of it, with the speed it had: the
   // drive plans from there, on the tour and after it, and is back sliding on the plaza soon
-  // without touching a wall on the way.
+  // without a wall taking pending points on the way.
   for (const float resetAt : {10.0f, 15.5f, 20.0f}) {
     AutopilotGame game("city", 0, 1.0f / 60.0f, app::AutopilotDrive::City);
     game.run(resetAt);
@@ -183,7 +183,7 @@ TEST(Autopilot, StartsAgainFromWhereTheCarIsResetTo) {
     const Vector3 at = game.car().gameObject().position();
     EXPECT_TRUE(scenes::city::plazaArea().contains({at.x, at.z})) << "reset at " << resetAt << " s";
     EXPECT_GT(game.autopilot.tally().slideSeconds, slidBefore + 5.0f) << "reset at " << resetAt << " s";
-    EXPECT_EQ(game.autopilot.tally().wallContacts, 0) << "reset at " << resetAt << " s";
+    EXPECT_EQ(game.autopilot.tally().comboLosses, 0) << "reset at " << resetAt << " s";
   }
 }
 

@@ -242,7 +242,7 @@ void Autopilot::plan(const CarState& state, const GameManager& race) {
   sincePlan_ = 0.0f;
   // A car turning round from rest goes on doing so, rather than the long way after all.
   turningBack_ = turningBack_ && !inOpen_ && std::fabs(driver_.wayBearing()) > turnedRound;
-  const bool standing = std::fabs(state.forwardSpeed) < standingSpeed || turningBack_;
+  const bool standing = state.speed < standingSpeed || turningBack_;
   const Situation now{state.position, state.travel, race.timeLeft, standing};
   // Past the tour only the clocks, when short, are worth leaving the open for.
   const bool touring = raceClock_ < tourSeconds && tally_.pickups < tourPickups;

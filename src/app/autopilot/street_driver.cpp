@@ -32,11 +32,13 @@ constexpr float roomBehind = 3.0f;          // m behind the centre to back up
 constexpr float gearChange = 1.5f;
 constexpr float turnRoundAngle = 120.0f;  // degrees between the travel and a way behind it
 constexpr float turnRoundSpeed = 9.0f;    // m/s of a turn round on the handbrake
+constexpr float turnRoundKick = 7.0f;     // m/s from which a turn round is made on the handbrake, not on full lock
 constexpr float releaseTime = 0.15f;      // s off the pedals before backing up, at least
 constexpr float standStill = 0.3f;        // m/s: slower, the car stands and reverse can engage
 constexpr float rollOut = 1.0f;           // s off the pedals at most before backing up
 constexpr float pressAgain = 1.0f;        // s of brake without going back before it is pressed again
 constexpr float givenUp = 6.0f;           // s at most trying to back away
+constexpr float backingSpeed = 3.0f;      // m/s backing away at most
 constexpr float settled = 1.0f;           // m/s: slower, a car put somewhere else drives on
 constexpr float settleTime = 3.0f;        // s at most it brakes first
 constexpr float exitLead = 0.2f;          // s of the turn rate a slide straightens ahead of the street
@@ -198,7 +200,7 @@ DrivingInput StreetDriver::drive(const CarState& car, const Clearance& around) {
   if (behind && car.forwardSpeed > turnRoundSpeed + 1.0f) {
     return {.vertical = -1.0f, .horizontal = alongTravel(car)};
   }
-  if (behind && car.forwardSpeed > 4.0f && timeToMeet(around.movers) > meetHorizon) {
+  if (behind && car.forwardSpeed > turnRoundKick && timeToMeet(around.movers) > meetHorizon) {
     side_ = around.nearest(12.0f, 90.0f) >= around.nearest(-90.0f, -12.0f) ? 1.0f : -1.0f;
     exitDirection_ = s.direction;
     exitPoint_ = s.from + s.right * s.lane;
@@ -272,11 +274,13 @@ DrivingInput StreetDriver::exit(const CarState& car, const Clearance& around) {
 DrivingInput StreetDriver::settle(const CarState& car, const Clearance& around) {
   // Put down with its old speed in a new heading, the car slides: it stops first, and turns
   // toward its way from rest rather than on the handbrake.
-  if (std::fabs(car.forwardSpeed) < settled || inMode_ > settleTime) {
+  if (car.speed < settled || inMode_ > settleTime) {
     enter(Mode::Follow);
     return drive(car, around);
   }
-  return {.vertical = car.forwardSpeed > 0.0f ? -1.0f : 1.0f, .horizontal = alongTravel(car)};
+  // Sideways the tyres stop it best rolling: a locked wheel holds nothing across.
+  const float brake = car.forwardSpeed > settled ? -1.0f : (car.forwardSpeed < -settled ? 1.0f : 0.0f);
+  return {.vertical = brake, .horizontal = alongTravel(car)};
 }
 
 DrivingInput StreetDriver::reverse(const CarState& car, const Clearance& around) {
@@ -298,7 +302,8 @@ DrivingInput StreetDriver::reverse(const CarState& car, const Clearance& around)
     return {.vertical = 0.0f, .horizontal = 0.0f};
   }
   if (pressedAt_ < 0.0f) return {.vertical = 0.0f, .horizontal = -backSide_};
-  return {.vertical = -1.0f, .horizontal = -backSide_};
+  // Slowly: what lies behind is seen straight back only.
+  return {.vertical = car.forwardSpeed > -backingSpeed ? -1.0f : 0.0f, .horizontal = -backSide_};
 }
 
 }  // namespace cd::app

@@ -92,9 +92,8 @@ class Autopilot final : public engine::Subsystem {
   DriveTally tally_;
   bool stated_ = false;
   bool pickupTaken_ = false;
-  bool settling_ = false;
-  bool turningBack_ = false;  // the way planned began behind a car at rest  // the street drive was stopping a car put
-                              // somewhere else, last frame
+  bool settling_ = false;     // the street drive was stopping a car put somewhere else, last frame
+  bool turningBack_ = false;  // the way planned began behind a car at rest
   float raceClock_ = 0.0f;    // s of race time seen
 };
 

@@ -195,7 +195,8 @@ DrivingInput StreetDriver::drive(const CarState& car, const Clearance& around) {
   // Still turning onto the stretch: no faster than a turn on grip until it points along it.
   const float offWay = std::fabs(bearing(car.travel, s.direction));
   if (offWay > gentleBend && offWay <= turnRoundAngle) target = std::min(target, handling_.gripTurnSpeed);
-  // The way goes back behind the car: slowed down, round on the handbrake toward the roomier side.
+  // The way goes back behind the car: slowed down, round on the handbrake toward the roomier side;
+  // a slow car goes round on full lock instead.
   const bool behind = offWay > turnRoundAngle;
   if (behind && car.forwardSpeed > turnRoundSpeed + 1.0f) {
     return {.vertical = -1.0f, .horizontal = alongTravel(car)};

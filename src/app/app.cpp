@@ -1,8 +1,13 @@
 #include "app/app.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +18,7 @@
 #include "app/event_stream.h"
 #include "app/frame_stats.h"
 #include "app/leaderboard_command.h"
+#include "app/race_recorder.h"
 #include "app/recording_file.h"
 #include "app/save_command.h"
 #include "app/script_file.h"
@@ -25,9 +31,11 @@
 #include "engine/audio/system.h"
 #include "engine/core/control_escape.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene_registry.h"
 #include "engine/core/url_opener.h"
 #include "engine/input/game_window.h"
 #include "engine/input/recorder.h"
+#include "engine/input/script_commands.h"
 #include "engine/input/state.h"
 #include "engine/physics/system.h"
 #include "engine/render/gl/display.h"
@@ -48,6 +56,64 @@ namespace {
 
 // CD quality: a player's file plays anywhere, and a squeal's partials stay far below its limit.
 constexpr int soundSampleRate = 44100;
+// A 60 s race, a continue of 40, every clock's 5 s and the videos and panels between: more
+// than any race lasts.
+constexpr float longestRace = 200.0f;  // s
+// Far more than a race's input takes (about 100 KiB a minute when every frame steers).
+constexpr std::uintmax_t largestRecording = 4u << 20;
+
+/// The file's text, when it is a regular file no larger than largestRecording.
+std::optional<std::string> readRaceRecording(const std::string& path, std::string& error) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    error = "cannot read \"" + path + "\": no such file";
+    return std::nullopt;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = "\"" + path + "\" is not a regular file";
+    return std::nullopt;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = "cannot read \"" + path + "\": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    text.append(buffer, n);
+    if (text.size() > largestRecording) {
+      std::fclose(file);
+      error = "the race recording is larger than " + std::to_string(largestRecording >> 20) + " MiB";
+      return std::nullopt;
+    }
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
+    error = "cannot read \"" + path + "\"";
+    return std::nullopt;
+  }
+  return text;
+}
+
+/// A new folder of the run's own under the system's temporary folder.
+std::optional<std::filesystem::path> throwAwayFolder(std::string& error) {
+  std::error_code ec;
+  const auto base = std::filesystem::temp_directory_path(ec);
+  if (ec) {
+    error = "no temporary folder: " + ec.message();
+    return std::nullopt;
+  }
+  std::string pattern = (base / "citydrift-verify.XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    error = "cannot make a temporary folder: " + std::string(std::strerror(errno));
+    return std::nullopt;
+  }
+  return std::filesystem::path(pattern);
+}
 
 int badCommandLine(const std::string& message) {
   std::fprintf(stderr, "citydrift: %s\n", message.c_str());
@@ -78,9 +144,34 @@ std::unique_ptr<engine::GameWindow> openWindow(const Options& o, bool scripted) 
   return window;
 }
 
+/// Plays the start-up as a launch does, up to the menu, and from there loads the race with
+/// the recorded car and settings: its first frame is the recording's first. False when the
+/// menu never came.
+bool startReplayedRace(engine::Runtime& runtime, float dt, const RaceHeader& h) {
+  constexpr int startUpFrames = 1200;
+  for (int frame = 0; runtime.scenes().activeName() != "menu"; ++frame) {
+    if (frame == startUpFrames) return false;
+    runtime.step(dt);
+  }
+  Globals::selectedCar = h.car;
+  Globals::carColor = {h.paint[0], h.paint[1], h.paint[2], h.paint[3]};
+  Globals::controlMode = static_cast<ControlMode>(h.controlMode);
+  Globals::sensitivity = h.sensitivity;
+  runtime.scenes().requestLoad("city");
+  runtime.step(dt);
+  return runtime.scenes().activeName() == "city";
+}
+
+/// What a replay of a race recording adds to a run: the recorded settings, a quiet log, and
+/// where the race's result goes.
+struct Replay {
+  const RaceHeader& header;
+  std::optional<RaceResult>& result;
+};
+
 /// The engine's part of a run, over once the runtime is gone; returns the exit code.
 int runGame(const Options& o, const std::optional<ParsedScript>& script, EventStream* events, RecordingFile* recording,
-            SoundFile* soundFile) {
+            SoundFile* soundFile, const Replay* replay = nullptr) {
   // Only a run that may play in a window, or one mixed into a file, opens a sound device. Its
   // libraries read their log settings once, so these are set before anything else runs, threads included.
   if ((!o.headless && !o.offscreen && !script) || soundFile) engine::quietSoundLibraries();
@@ -96,11 +187,13 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   config.seed =
       o.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   engine::Runtime runtime(config);
-  std::optional<engine::InputRecorder> recorder;
-  if (recording) {
-    recording->write(recordingHeader(o, config));
-    recorder.emplace([recording](const std::string& line) { recording->write(line); });
-  }
+  // Every run records its input: each race keeps its own recording, --record the whole run's.
+  RaceRecorder* race = nullptr;
+  engine::InputRecorder recorder([recording, &race](const std::string& line) {
+    if (recording) recording->write(line);
+    if (race) race->line(line);
+  });
+  if (recording) recording->write(recordingHeader(o, config));
   // First of the subsystems, so its frame's start is before anyone else's work.
   std::optional<FrameStats> stats;
   if (o.stats) stats.emplace(runtime);
@@ -108,15 +201,15 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   engine::RenderSystem render;
   engine::PhysicsSystem physics;
   engine::InputState input;
-  if (recorder) input.setRecorder(&*recorder);
+  input.setRecorder(&recorder);
   std::optional<Autopilot> autopilot;
   if (o.autopilot) autopilot.emplace(runtime, input, o.cityDrive ? AutopilotDrive::City : AutopilotDrive::Plaza);
   engine::UiSystem ui;
   const auto budget = frameBudget(o);
   ScriptRunner runner(runtime, input, ui, o.dt, budget, stdout);
   // The sinks come first: opening the sound device or the data folder's files may already warn.
-  runtime.setLogSink([&runner](LogLevel level, std::string_view text) {
-    printLogLine(level, text);
+  runtime.setLogSink([&runner, replay](LogLevel level, std::string_view text) {
+    if (!replay) printLogLine(level, text);
     runner.noteLog(text);
   });
   if (events) runtime.setEventSink([events](const engine::JsonEvent& e) { events->write(e); });
@@ -171,6 +264,11 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   }
 
   const auto folder = dataFolder(o.dataDir);
+  RaceRecorder raceRecorder(runtime,
+                            o.raceRecordPath ? std::optional<std::filesystem::path>(*o.raceRecordPath) : std::nullopt,
+                            folder, o.ads);
+  raceRecorder.setFlush([&recorder] { recorder.flushIdleFrames(); });
+  race = &raceRecorder;
   engine::SandboxAdNetwork ads(o.ads);
   engine::LocalGameServices services(o.services, folder);
   if (folder) {
@@ -185,7 +283,9 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   scenes::registerAll();
   runtime.start(o.scene.value_or(scenes::firstScene));
   int code = 0;
-  if (script) {
+  if (replay && !startReplayedRace(runtime, o.dt, replay->header)) {
+    code = 1;
+  } else if (script) {
     code = runner.run(*script);
   } else if (window) {
     code = runWindowLoop(o, runtime, *window, audio);
@@ -194,7 +294,9 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
       runtime.step(o.dt);
     }
   }
-  if (recorder) recorder->finish();
+  recorder.finish();
+  race = nullptr;
+  if (replay) replay->result = raceRecorder.result();
   if (stats) std::fputs(stats->report().c_str(), stderr);
   return code;
 }
@@ -250,6 +352,50 @@ int play(const Options& o) {
   return code;
 }
 
+/// Replays a race recording headless in a throw-away folder and prints its result.
+int verify(const Options& given) {
+  const auto fail = [](const std::string& message) {
+    std::fprintf(stderr, "citydrift: verify: %s\n", escapeControls(message).c_str());
+    return 1;
+  };
+  std::string error;
+  const auto text = readRaceRecording(given.verifyPath, error);
+  if (!text) return fail(error);
+  std::size_t scriptStart = 0;
+  const auto header = RaceHeader::read(*text, scriptStart, error);
+  if (!header) return fail(error);
+  if (header->build != buildId()) {
+    return fail("the race recording is of build \"" + header->build + "\"; this is build \"" + buildId() + "\"");
+  }
+  ParsedScript script = parseScript(text->substr(scriptStart));
+  if (!script.error.empty()) return fail(script.error);
+  for (const ScriptCommand& c : script.commands) {
+    if (engine::scriptCommand(c.op).recording == engine::ScriptRecording::None) {
+      return fail("script line " + std::to_string(c.line) + ": a race recording holds input only, not \"" +
+                  std::string(engine::scriptCommand(c.op).name) + "\"");
+    }
+  }
+  const auto folder = throwAwayFolder(error);
+  if (!folder) return fail(error);
+  Options o;
+  o.headless = true;
+  o.seed = header->seed;
+  o.dt = header->dt;
+  o.ads = header->ads;
+  o.dataDir = folder->string();
+  // The longest race there can be, with its continue, its clocks and the video before it.
+  o.frames = static_cast<std::int64_t>(longestRace / header->dt) + 1;
+  std::optional<RaceResult> result;
+  const Replay replay{*header, result};
+  const int code = runGame(o, script, nullptr, nullptr, nullptr, &replay);
+  std::error_code ec;
+  std::filesystem::remove_all(*folder, ec);
+  if (code != 0 && !result) return fail("the replay stopped (exit code " + std::to_string(code) + ")");
+  if (!result) return fail("the race recording ends before its race does");
+  std::printf("%s\n", result->json().dump().c_str());
+  return 0;
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -269,6 +415,7 @@ int run(int argc, char** argv) {
       if (o.command == Command::Leaderboard) return printLeaderboard(*folder, stdout);
       return o.command == Command::SaveShow ? saveShow(*folder, stdout) : saveReset(*folder, o.yes, stdin, stdout);
     }
+    case Command::Verify: return verify(o);
     case Command::Play: break;
   }
   return play(o);

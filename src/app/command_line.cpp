@@ -47,6 +47,8 @@ struct Raw {
   bool autopilot = false;
   std::string dt, frames, seconds, screen, dpi, events, script, scene, car, drive, seed, ads, services;
   std::string record;
+  std::string raceRecord;
+  std::string verify;
   std::string soundOut;
   std::string dataDir, subDataDir;
   bool yes = false;
@@ -75,8 +77,9 @@ class Parser {
     play_.push_back(
         app_.add_flag("--autopilot", raw_.autopilot, "the player's car drives itself, drifting where there is room")
             ->disable_flag_override());
-    drive_ = option("--autopilot-drive", raw_.drive, "city|plaza",
-                    "how --autopilot drives: through the city to the pickups (the default) or round the start plaza only");
+    drive_ =
+        option("--autopilot-drive", raw_.drive, "city|plaza",
+               "how --autopilot drives: through the city to the pickups (the default) or round the start plaza only");
     dt_ = option("--dt", raw_.dt, "S", "frame time of a headless run in seconds (default 1/60)");
     frames_ = option("--frames", raw_.frames, "N", "stop after N frames");
     seconds_ = option("--seconds", raw_.seconds, "S", "stop after S seconds of unscaled time");
@@ -86,6 +89,8 @@ class Parser {
                      "write the event stream, one JSON object a line (- for standard output)");
     script_ = option("--script", raw_.script, "FILE", "drive a headless run from a script, one command a line");
     record_ = option("--record", raw_.record, "FILE", "write the run's input as a script that replays it headless");
+    raceRecord_ = option("--race-record", raw_.raceRecord, "FILE",
+                         "write each race's recording there at its game over (citydrift verify replays it)");
     soundOut_ = option("--sound-out", raw_.soundOut, "FILE",
                        "mix the run's sound into a WAV file at the game's own pace, instead of the speakers");
     scene_ = option("--scene", raw_.scene, "NAME", "start in this scene instead of the start-up (a test track, say)");
@@ -109,6 +114,8 @@ class Parser {
     show_ = save_->add_subcommand("show", "list the saved entries: name, value, and ok or damaged");
     reset_ = save_->add_subcommand("reset", "delete every saved entry, after asking");
     leaderboard_ = app_.add_subcommand("leaderboard", "print the local leaderboard, best first");
+    verify_ = app_.add_subcommand("verify", "replay a race recording headless and print its result as one JSON line");
+    verify_->add_option("FILE", raw_.verify, "the race recording")->required();
     subDataDirs_ = {addDataDir(*show_, raw_.subDataDir), addDataDir(*reset_, raw_.subDataDir),
                     addDataDir(*leaderboard_, raw_.subDataDir)};
     reset_->add_flag("--yes", raw_.yes, "delete without asking")->disable_flag_override();
@@ -153,6 +160,7 @@ class Parser {
     if (show_->parsed()) return " for save show";
     if (reset_->parsed()) return " for save reset";
     if (leaderboard_->parsed()) return " for leaderboard";
+    if (verify_->parsed()) return " for verify";
     return "";
   }
 
@@ -188,13 +196,18 @@ class Parser {
       o.command = Command::SaveReset;
     else if (leaderboard_->parsed())
       o.command = Command::Leaderboard;
+    else if (verify_->parsed())
+      o.command = Command::Verify;
+    o.verifyPath = raw_.verify;
     o.yes = raw_.yes;
 
     if (o.command != Command::Play) {
       for (const CLI::Option* option : play_) {
         if (given(option)) {
-          fail(option->get_name() + " is an option of a run, not of the " +
-               (o.command == Command::Leaderboard ? "leaderboard" : "save") + " command");
+          const char* command = o.command == Command::Leaderboard ? "leaderboard"
+                                : o.command == Command::Verify    ? "verify"
+                                                                  : "save";
+          fail(option->get_name() + " is an option of a run, not of the " + std::string(command) + " command");
           return;
         }
       }
@@ -202,6 +215,10 @@ class Parser {
     const bool subGiven = std::any_of(subDataDirs_.begin(), subDataDirs_.end(), [this](auto* d) { return given(d); });
     if (given(dataDir_) && subGiven) {
       fail("--data-dir is given twice");
+      return;
+    }
+    if (o.command == Command::Verify && given(dataDir_)) {
+      fail("--data-dir: verify replays in a throw-away folder of its own");
       return;
     }
     if (given(dataDir_) || subGiven) {
@@ -293,6 +310,13 @@ class Parser {
         return;
       }
       o.scriptPath = raw_.script;
+    }
+    if (given(raceRecord_)) {
+      if (raw_.raceRecord.empty()) {
+        fail("--race-record needs a file name");
+        return;
+      }
+      o.raceRecordPath = raw_.raceRecord;
     }
     if (given(record_)) {
       if (raw_.record.empty()) {
@@ -390,6 +414,8 @@ class Parser {
   CLI::Option* events_ = nullptr;
   CLI::Option* script_ = nullptr;
   CLI::Option* record_ = nullptr;
+  CLI::Option* raceRecord_ = nullptr;
+  CLI::App* verify_ = nullptr;
   CLI::Option* soundOut_ = nullptr;
   CLI::Option* scene_ = nullptr;
   CLI::Option* seed_ = nullptr;

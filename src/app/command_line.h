@@ -11,7 +11,7 @@
 
 namespace cd::app {
 
-enum class Command { Play, Help, Version, SaveShow, SaveReset, Leaderboard };
+enum class Command { Play, Help, Version, SaveShow, SaveReset, Leaderboard, Verify };
 
 struct Options {
   Command command = Command::Play;
@@ -28,10 +28,11 @@ struct Options {
   float dpi = 96.0f;
   std::optional<std::string> eventsPath;  // "-" is standard output
   std::optional<std::string> scriptPath;
-  std::optional<std::string> recordPath;  // the run's input, written as a script that replays it
-  std::optional<std::string> scene;       // the first scene, instead of the game's own
-  std::optional<int> car;                 // the player's car in a race started with --scene city
-  std::optional<std::uint64_t> seed;      // of the shared random generator; none: from the clock
+  std::optional<std::string> recordPath;      // the run's input, written as a script that replays it
+  std::optional<std::string> raceRecordPath;  // each race's recording, written at its game over
+  std::optional<std::string> scene;           // the first scene, instead of the game's own
+  std::optional<int> car;                     // the player's car in a race started with --scene city
+  std::optional<std::uint64_t> seed;          // of the shared random generator; none: from the clock
   engine::SandboxAdNetwork::Mode ads = engine::SandboxAdNetwork::Mode::Ok;
   engine::LocalGameServices::Mode services = engine::LocalGameServices::Mode::Ok;
   bool yes = false;                         // save reset without asking
@@ -39,6 +40,7 @@ struct Options {
   std::optional<int> fps;                   // a window run's frame-rate cap
   bool stats = false;                       // frame-time percentiles at exit
   std::optional<std::string> soundOutPath;  // the run's mix as a WAV, instead of the speakers
+  std::string verifyPath;                   // the race recording `verify` replays
 };
 
 struct ParseResult {

@@ -19,6 +19,9 @@ class Clock {
   /// Takes this frame's scaled time into the physics accumulator and returns how many whole
   /// fixed steps to run now (at most maxPhysicsSteps; whole steps beyond that are dropped).
   int takePhysicsSteps();
+  /// Empties the physics accumulator: the fixed steps start again from this frame, as they do
+  /// at the first one. For what must step alike whatever ran before it (a race from its load).
+  void restartPhysicsSteps() { accumulator_ = 0.0; }
 
   float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
   float frameDeltaTime() const { return deltaTime_; }

@@ -40,6 +40,8 @@ class InputRecorder {
   void frame(float unscaledDelta);
   /// Writes the frames without input not yet counted; input no frame latched is left out.
   void finish();
+  /// Writes the frames without input not yet counted and goes on: what follows starts a new line.
+  void flushIdleFrames() { writeIdleFrames(); }
 
   /// The shortest text that a script reads back as the same float.
   static std::string floatText(float value);

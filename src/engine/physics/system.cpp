@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/scene.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 
 namespace cd::engine {
 
@@ -28,7 +29,22 @@ PhysicsSystem::~PhysicsSystem() {
 PhysicsSystem* PhysicsSystem::current() { return currentSystem; }
 
 void PhysicsSystem::fixedStep(float dt) {
-  if (scene_) scene_->step(dt);
+  if (!scene_) return;
+  World& world = runtime_->world();
+  if (world.currentScene() != builtFor_) {
+    // Bullet's pair cache and solver keep the order of what came and went before: a scene's
+    // world starts afresh, with what is in it now in creation order.
+    if (builtFor_ != 0) {
+      auto fresh = std::make_unique<PhysicsScene>(world);
+      fresh->setGravity(scene_->gravity());
+      for (int a = 0; a < Physics::layerCount; ++a) {
+        for (int b = a; b < Physics::layerCount; ++b) fresh->setLayersMeet(a, b, scene_->layersMeet(a, b));
+      }
+      scene_ = std::move(fresh);
+    }
+    builtFor_ = world.currentScene();
+  }
+  scene_->step(dt);
 }
 
 }  // namespace cd::engine

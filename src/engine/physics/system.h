@@ -7,9 +7,12 @@
 // platform/physics.h.
 //
 // The engine's physics: a subsystem that owns the physics world of the current runtime's
-// scene graph and steps it once per fixed step. Create one after the runtime, beside the
+// scene graph and steps it once per fixed step. Each scene loaded gets a Bullet world of its
+// own, built at its first step (gravity and which layers meet carried over), so that a scene
+// plays the same whatever was loaded before it. Create one after the runtime, beside the
 // other systems; Physics's static calls reach the newest one alive.
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/runtime.h"
@@ -36,6 +39,7 @@ class PhysicsSystem final : public Subsystem {
  private:
   Runtime* runtime_;
   std::unique_ptr<PhysicsScene> scene_;
+  std::uint32_t builtFor_ = 0;  // the world's scene the physics scene was built for
   PhysicsSystem* previous_;
 };
 

@@ -174,6 +174,8 @@ class Parser {
              " (see --help)";
     }
     if (save_->parsed() && dynamic_cast<const CLI::RequiredError*>(&e)) return "save: say show or reset";
+    if (verify_->parsed() && dynamic_cast<const CLI::RequiredError*>(&e))
+      return "verify needs a race recording's file name";
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
       // CLI11 names the option first: "--frames: 1 required N missing".
       const std::string what = e.what();

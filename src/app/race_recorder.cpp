@@ -139,6 +139,10 @@ std::string RaceHeader::text() const {
 }
 
 std::optional<RaceHeader> RaceHeader::read(const std::string& recording, std::size_t& scriptStart, std::string& error) {
+  if (recording.rfind(std::string(firstLine) + "\n", 0) != 0) {
+    error = "not a race recording (its first line is not \"" + std::string(firstLine) + "\")";
+    return std::nullopt;
+  }
   std::vector<std::string> lines;
   std::size_t at = 0;
   constexpr int headerLines = 9;
@@ -152,10 +156,6 @@ std::optional<RaceHeader> RaceHeader::read(const std::string& recording, std::si
     at = end + 1;
   }
   scriptStart = at;
-  if (lines[0] != firstLine) {
-    error = "not a race recording (its first line is not \"" + std::string(firstLine) + "\")";
-    return std::nullopt;
-  }
   RaceHeader h;
   const auto damaged = [&](const char* what) {
     error = std::string("the race recording's header is damaged: its ") + what + " line";

@@ -113,16 +113,7 @@ bool floats(const std::string& text, float* into, int count) {
 
 }  // namespace
 
-std::string buildId() {
-#if defined(__clang__)
-  const char* compiler = "clang ";
-#elif defined(__GNUC__)
-  const char* compiler = "gcc ";
-#else
-  const char* compiler = "cc ";
-#endif
-  return std::string(CITYDRIFT_VERSION) + " " + compiler + __VERSION__;
-}
+std::string buildId() { return std::string("citydrift ") + CITYDRIFT_VERSION; }
 
 std::string RaceHeader::text() const {
   std::string t = std::string(firstLine) + "\n";

@@ -37,7 +37,8 @@ struct RaceHeader {
   static std::optional<RaceHeader> read(const std::string& recording, std::size_t& scriptStart, std::string& error);
 };
 
-/// What this build calls itself in a race recording: its version and its compiler.
+/// What this build calls itself in a race recording: the game's version. Builds of one version
+/// replay a race alike, whichever compiler made them (the build settings see to that).
 std::string buildId();
 
 /// The "race" event's fields, the same the verify command prints.

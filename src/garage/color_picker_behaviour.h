@@ -57,7 +57,7 @@ class ColorPickerBehaviour : public Behaviour, public PointerListener {
   void startOnField(std::string_view noTexture) {
     Picker& picker = self();
     picker.thumbTrans = picker.thumb.gameObject();
-    picker.uiWidget = gameObject().getComponent<Widget>();
+    picker.uiWidget = gameObject().template getComponent<Widget>();
     picker.texture = picker.colorSpectrum ? picker.colorSpectrum->texture : nullptr;
     if (!picker.texture) Log::warning(noTexture);
     picker.setValue(GetColor());

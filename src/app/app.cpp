@@ -40,6 +40,7 @@
 #include "engine/physics/system.h"
 #include "engine/render/gl/display.h"
 #include "engine/render/system.h"
+#include "engine/store/ghost_database.h"
 #include "engine/store/sqlite_settings_store.h"
 #include "engine/ui/layer.h"
 #include "engine/ui/system.h"
@@ -273,6 +274,7 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   engine::LocalGameServices services(o.services, folder);
   if (folder) {
     runtime.setStore(engine::SqliteSettingsStore::open(*folder));
+    runtime.setGhostStore(engine::GhostDatabase::openWhenUsed(*folder));
   } else {
     Log::warning("no data folder (set XDG_DATA_HOME or HOME, or pass --data-dir): nothing will be saved");
   }

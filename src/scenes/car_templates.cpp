@@ -11,6 +11,9 @@ void registerCarTemplates() {
   for (int n = 0; n < playerCarCount; ++n) {
     Templates::registerTemplate("cars/car" + std::to_string(n),
                                 [n] { return buildPlayerCar(n, playerCarModel(n).paint); });
+    // A race's ghost: the car without physics, to be moved along a recorded path.
+    Templates::registerTemplate("ghosts/car" + std::to_string(n),
+                                [n] { return buildDisplayCar(n, playerCarModel(n).paint); });
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/tyre_smoke.h"
 #include "platform/vehicle.h"
 #include "race/game_manager.h"
+#include "race/ghosts.h"
 #include "scenes/city/city_layout.h"
 #include "scenes/city/city_parts.h"
 #include "scenes/scene_builders.h"
@@ -54,6 +55,9 @@ void buildCity() {
   city::buildRaceInterface(race, options, cameras);
 
   GameObject::create("InGameInputManager").addComponent<InGameInputManager>();
+  GameObject ghosts = GameObject::create("Ghosts");
+  ghosts.addComponent<GhostRecorder>();
+  ghosts.addComponent<GhostRunner>();
 }
 
 }  // namespace cd::scenes

@@ -7,6 +7,7 @@
 #include "engine/core/scene_registry.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/world.h"
+#include "engine/store/memory_ghost_store.h"
 #include "engine/store/memory_settings_store.h"
 
 namespace cd::engine {
@@ -32,6 +33,7 @@ Runtime::Runtime(RuntimeConfig config)
       scheduler_(std::make_unique<Scheduler>(*clock_)),
       scenes_(std::make_unique<SceneRegistry>(*this)),
       store_(std::make_unique<MemorySettingsStore>()),
+      ghosts_(std::make_unique<MemoryGhostStore>()),
       random_(config.seed),
       previous_(currentRuntime) {
   world_->behaviourGone = [this](Id behaviour) { scheduler_->dropOwner(behaviour); };
@@ -53,6 +55,12 @@ void Runtime::setStore(std::unique_ptr<PersistentStore> store) {
 }
 
 PersistentStore& Runtime::store() { return *store_; }
+
+void Runtime::setGhostStore(std::unique_ptr<GhostStore> store) {
+  if (store) ghosts_ = std::move(store);
+}
+
+GhostStore& Runtime::ghostStore() { return *ghosts_; }
 
 void Runtime::setEventSink(std::function<void(const JsonEvent&)> sink) { eventSink_ = std::move(sink); }
 void Runtime::setLogSink(std::function<void(LogLevel, std::string_view)> sink) { logSink_ = std::move(sink); }

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "engine/core/random_generator.h"
+#include "platform/ghost_store.h"
 #include "platform/log.h"
 #include "platform/settings_store.h"
 
@@ -89,6 +90,9 @@ class Runtime {
   /// Replaces the settings store (the default is an in-memory one).
   void setStore(std::unique_ptr<PersistentStore> store);
   PersistentStore& store();
+  /// Replaces the ghost store (the default is an in-memory one).
+  void setGhostStore(std::unique_ptr<GhostStore> store);
+  GhostStore& ghostStore();
 
   /// Receives every event of the stream (scene loads, log lines, addresses, ...), already
   /// stamped with "frame" and "time": the frame in which it happened (0 for the set-up
@@ -140,6 +144,7 @@ class Runtime {
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<SceneRegistry> scenes_;
   std::unique_ptr<PersistentStore> store_;
+  std::unique_ptr<GhostStore> ghosts_;
   RandomGenerator random_;
   std::vector<Subsystem*> subsystems_;
   std::function<void(const JsonEvent&)> eventSink_;

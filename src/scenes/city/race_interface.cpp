@@ -48,6 +48,8 @@ void buildRaceInterface(GameManager& race, DrivingOptions& options, RaceCameraSw
   pending.gameObject().setActive(false);
   race.labelLastScore = pending;
   race.labelCoins = label("Label_Coins", hud, {400.0f, 340.0f}, "COINS: 0", 32.0f);
+  // Hidden by the ghost's runner when the race has no ghost.
+  label("Label_GhostDelta", hud, {400.0f, 295.0f}, "", 26.0f);
   button("Button_Pause", hud, {620.0f, 340.0f}, "II", bind(race, &GameManager::pausePressed), {80.0f, 64.0f});
   button("Button_ResetCar", hud, {600.0f, 250.0f}, "RESET", bind(race, &GameManager::resetCarPressed), {120.0f, 64.0f});
   Ref<RaceCameraSwitch> camerasRef = cameras;

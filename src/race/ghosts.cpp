@@ -1,0 +1,117 @@
+#include "race/ghosts.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "race/game_manager.h"
+#include "state/globals.h"
+
+namespace cd {
+
+namespace {
+
+bool playing() { return GameManager::gameState == GameManager::GameState::PLAYING; }
+
+GameManager* raceManager() {
+  const GameObject manager = GameObject::find("GameManager");
+  return manager ? manager.getComponent<GameManager>().get() : nullptr;
+}
+
+/// Every renderer of the object and its children in a colour of its own, at `alpha`.
+void seeThrough(GameObject o, float alpha) {
+  std::vector<MeshRenderer*> renderers;
+  o.getComponents(renderers);
+  for (MeshRenderer* r : renderers) {
+    const Material* shared = r->sharedMaterial();
+    Material own = shared ? *shared : Material{};
+    own.color.a = alpha;
+    // Its own material: the player's car may share the one it was built with.
+    if (r->sharedMaterials.empty()) r->sharedMaterials.resize(1);
+    r->sharedMaterials[0] = std::make_shared<Material>(own);
+  }
+  for (int i = 0; i < o.childCount(); ++i) seeThrough(o.child(i), alpha);
+}
+
+}  // namespace
+
+void GhostRecorder::fixedUpdate() {
+  const GameManager* race = raceManager();
+  if (!race || !race->ourCar || !playing()) return;
+  raceTime_ += Time::fixedDeltaTime();
+  track_.add({raceTime_, race->ourCar.position(), race->ourCar.rotation(), race->totalScore + race->lastScore});
+}
+
+void GhostRecorder::update() {
+  const GameManager* race = raceManager();
+  if (offered_ || !race || GameManager::gameState != GameManager::GameState::GAME_OVER || track_.empty()) return;
+  offered_ = true;
+  ghostStore().offer({Globals::selectedCar, race->totalScore, Globals::carColor, track_.encode()});
+}
+
+void GhostRecorder::describe(FieldWriter& out) const {
+  out.integer("samples", static_cast<std::int64_t>(track_.samples().size()));
+  out.number("raceTime", raceTime_);
+}
+
+std::string GhostRunner::deltaText(std::int32_t delta) {
+  if (delta > 0) return std::to_string(delta) + " AHEAD OF GHOST";
+  if (delta < 0) return std::to_string(-delta) + " BEHIND GHOST";
+  return "LEVEL WITH GHOST";
+}
+
+void GhostRunner::start() {
+  if (GameObject label = GameObject::find("Label_GhostDelta")) {
+    label_ = label.getComponent<Label>().get();
+    label.setActive(false);
+  }
+  if (!enabled) return;
+  const std::optional<GhostRecord> record = given ? given : ghostStore().best(Globals::selectedCar);
+  if (!record) return;
+  std::string error;
+  auto track = GhostTrack::decode(record->track, error);
+  if (!track || track->empty()) {
+    Log::warning("the ghost of car " + std::to_string(record->car) + " cannot be raced (" +
+                 (track ? std::string("it has no path") : error) + "); the race runs without it");
+    return;
+  }
+  track_ = std::move(*track);
+  const GhostSample first = track_.at(0.0f);
+  ghost_ = Templates::instantiate("ghosts/car" + std::to_string(record->car), first.position, first.rotation);
+  if (!ghost_) return;
+  ghost_.setName("Ghost");
+  seeThrough(ghost_, opacity);
+  if (GameObject body = ghost_.findChild("Chassis/Body")) {
+    if (Ref<MeshRenderer> renderer = body.getComponent<MeshRenderer>()) {
+      renderer->setSharedMaterialColor({record->paint.r, record->paint.g, record->paint.b, opacity});
+    }
+  }
+  if (label_) label_->gameObject().setActive(true);
+  place();
+}
+
+void GhostRunner::update() {
+  if (!ghost_) return;
+  if (playing()) raceTime_ += Time::deltaTime();
+  place();
+}
+
+void GhostRunner::place() {
+  const GhostSample at = track_.at(raceTime_);
+  ghost_.setPosition(at.position);
+  ghost_.setRotation(at.rotation);
+  if (const GameManager* race = raceManager()) delta_ = race->totalScore + race->lastScore - at.score;
+  if (label_) label_->text = deltaText(delta_);
+}
+
+void GhostRunner::describe(FieldWriter& out) const {
+  out.object("ghost", ghost_);
+  out.number("raceTime", raceTime_);
+  out.integer("delta", delta_);
+}
+
+}  // namespace cd

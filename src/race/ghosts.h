@@ -1,0 +1,65 @@
+#pragma once
+// Ghosts of the best race with each car. The recorder samples the player's car at every
+// physics step of the race and, at game over, offers the race to the ghost store, which keeps
+// it when it is the car's best. In the next race with that car the runner shows the kept race
+// as "Ghost": the same car, in its paint, translucent (so it casts no shadow), with no
+// collider and no sound, moved each frame to where it was at the same race time, and
+// "Label_GhostDelta" on the HUD says how far ahead of it or behind it the player is. Race time
+// runs while the race plays, so a continue's wait is not in it. The ghost changes nothing in
+// the race itself.
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/behaviour.h"
+#include "platform/ghost_store.h"
+#include "platform/object.h"
+#include "race/ghost_track.h"
+
+namespace cd {
+
+class Label;
+
+class GhostRecorder : public Behaviour {
+ public:
+  void fixedUpdate() override;
+  void update() override;
+  void describe(FieldWriter& out) const override;
+
+  const GhostTrack& track() const { return track_; }
+
+ private:
+  GhostTrack track_;
+  float raceTime_ = 0.0f;  // s of the race's physics steps played so far
+  bool offered_ = false;
+};
+
+class GhostRunner : public Behaviour {
+ public:
+  /// Whether a race shows its car's ghost (the player's option; on by default).
+  static inline bool enabled = true;
+  /// A ghost given from outside the store (a file on the command line), raced instead of the car's own.
+  static inline std::optional<GhostRecord> given;
+  /// How much of the ghost shows through: its colours' alpha.
+  static constexpr float opacity = 0.35f;
+
+  void start() override;
+  void update() override;
+  void describe(FieldWriter& out) const override;
+
+  /// The points the player is ahead of the ghost at the race time reached (behind: negative).
+  std::int32_t delta() const { return delta_; }
+  /// The label's text for `delta` points ahead.
+  static std::string deltaText(std::int32_t delta);
+
+ private:
+  void place();
+
+  GhostTrack track_;
+  GameObject ghost_;
+  Label* label_ = nullptr;
+  float raceTime_ = 0.0f;  // s of race time, frame by frame
+  std::int32_t delta_ = 0;
+};
+
+}  // namespace cd

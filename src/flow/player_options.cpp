@@ -2,6 +2,7 @@
 
 #include "platform/audio.h"
 #include "platform/render.h"
+#include "state/globals.h"
 #include "state/player_settings.h"
 
 namespace cd {
@@ -31,6 +32,7 @@ void PlayerOptions::onEnable() {
   if (Slider* s = musicVolumeSlider.get()) s->setValueWithoutNotify(v.music);
   if (Slider* s = effectsVolumeSlider.get()) s->setValueWithoutNotify(v.effects);
   setText(qualityLabel, PlayerSettings::qualityName(Graphics::quality()));
+  setText(ghostsLabel, ghostsName(Globals::ghosts));
   showKeys();
 }
 
@@ -55,6 +57,12 @@ void PlayerOptions::qualityPressed() {
   }();
   Graphics::setQuality(next);
   setText(qualityLabel, PlayerSettings::qualityName(next));
+  storeInEffect();
+}
+
+void PlayerOptions::ghostsPressed() {
+  Globals::ghosts = !Globals::ghosts;
+  setText(ghostsLabel, ghostsName(Globals::ghosts));
   storeInEffect();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The options a desktop player expects, beside the control method and the sensitivity: the
-// volumes, the graphics quality and the driving keys. Every change is in effect at once and
+// volumes, the graphics quality, the ghosts and the driving keys. Every change is in effect at once and
 // stored at once, so it holds at the next launch whether or not the dialog is left by BACK.
 
 #include <array>
@@ -19,6 +19,7 @@ class PlayerOptions : public Behaviour {
   Ref<Slider> musicVolumeSlider;
   Ref<Slider> effectsVolumeSlider;
   Ref<Label> qualityLabel;
+  Ref<Label> ghostsLabel;
   /// The caption of each action's key button, in DrivingAction's order.
   std::array<Ref<Label>, drivingActionCount> keyLabels;
 
@@ -33,6 +34,9 @@ class PlayerOptions : public Behaviour {
   void volumeSliderChanged();
   /// Auto, Low, Medium, High, round again.
   void qualityPressed();
+  /// Ghosts on, off, on again.
+  void ghostsPressed();
+  static const char* ghostsName(bool on) { return on ? "ON" : "OFF"; }
   /// The next key that goes down drives the action.
   void keyPressed(DrivingAction action);
 

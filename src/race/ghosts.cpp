@@ -69,7 +69,7 @@ void GhostRunner::start() {
     label_ = label.getComponent<Label>().get();
     label.setActive(false);
   }
-  if (!enabled) return;
+  if (!Globals::ghosts) return;
   const std::optional<GhostRecord> record = given ? given : ghostStore().best(Globals::selectedCar);
   if (!record) return;
   std::string error;

@@ -6,7 +6,7 @@
 // collider and no sound, moved each frame to where it was at the same race time, and
 // "Label_GhostDelta" on the HUD says how far ahead of it or behind it the player is. Race time
 // runs while the race plays, so a continue's wait is not in it. The ghost changes nothing in
-// the race itself.
+// the race itself. The player's option (Globals::ghosts) turns it off.
 
 #include <cstdint>
 #include <optional>
@@ -36,8 +36,6 @@ class GhostRecorder : public Behaviour {
 
 class GhostRunner : public Behaviour {
  public:
-  /// Whether a race shows its car's ghost (the player's option; on by default).
-  static inline bool enabled = true;
   /// A ghost given from outside the store (a file on the command line), raced instead of the car's own.
   static inline std::optional<GhostRecord> given;
   /// How much of the ghost shows through: its colours' alpha.

@@ -107,7 +107,7 @@ void buildOptions(MenuManager& menu) {
   menu.optionsDialog = options;
   label("Label_OptionsDialogTitle", options, {0.0f, 240.0f}, "OPTIONS", 36.0f);
   constexpr float captionX = -420.0f, controlX = -120.0f;
-  const auto row = [](int n) { return 170.0f - 64.0f * static_cast<float>(n); };
+  const auto row = [](int n) { return 170.0f - 56.0f * static_cast<float>(n); };
 
   label("Label_ControlMethodCaption", options, {captionX, row(0)}, "STEERING", 26.0f);
   Button& method =
@@ -138,6 +138,15 @@ void buildOptions(MenuManager& menu) {
     if (PlayerOptions* o = moreRef.get()) o->qualityPressed();
   });
   more.qualityLabel = captionOf(quality);
+  // A lower button a little lower, clear of GRAPHICS above and BACK below.
+  const Vector2 ghostsAt{controlX, row(6) - 6.0f};
+  label("Label_GhostsCaption", options, {captionX, ghostsAt.y}, "GHOSTS", 26.0f);
+  Button& ghosts = button("Button_Ghosts", options, ghostsAt, "",
+                          [moreRef] {
+                            if (PlayerOptions* o = moreRef.get()) o->ghostsPressed();
+                          },
+                          {260.0f, 44.0f});
+  more.ghostsLabel = captionOf(ghosts);
 
   label("Label_KeysCaption", options, {350.0f, 195.0f}, "DRIVING KEYS", 24.0f).color = dim;
   const struct {
@@ -241,8 +250,7 @@ void buildMenu() {
   reason.cityPrice = lockedCityPrice;
   label("Label_CoinsWays", coins, {0.0f, 62.0f}, "EARN THEM:", 24.0f).color = dim;
   // The menu's own ways to coins.
-  button("Button_FreeCoins2", coins, {-150.0f, 0.0f}, "FREE COINS: VIDEO",
-         bind(menu, &MenuManager::freeCoinsPressed));
+  button("Button_FreeCoins2", coins, {-150.0f, 0.0f}, "FREE COINS: VIDEO", bind(menu, &MenuManager::freeCoinsPressed));
   reason.rateButton =
       button("Button_RateMe2", coins, {150.0f, 0.0f}, "RATE US: 500 COINS", bind(menu, &MenuManager::rateMePressed));
   button("Button_Play2", coins, {0.0f, -72.0f}, "DRIFT FOR COINS", bind(menu, &MenuManager::playPressed));

@@ -26,6 +26,8 @@ class Globals {
   /// Created at first use, because it measures the screen of the engine that runs by then.
   static ScreenManager& screenManager();
   static inline bool appRated = false;
+  /// Races show the ghost of their car's best race (an option, kept by PlayerSettings).
+  static inline bool ghosts = true;
 
   static void goToAppPage();
   static void openMoreAppsPage();

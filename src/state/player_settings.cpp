@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "state/globals.h"
 #include "state/save_helper.h"
 
 namespace cd {
@@ -14,6 +15,7 @@ constexpr const char* masterVolumeEntry = "masterVolume";
 constexpr const char* musicVolumeEntry = "musicVolume";
 constexpr const char* effectsVolumeEntry = "effectsVolume";
 constexpr const char* qualityEntry = "graphicsQuality";
+constexpr const char* ghostsEntry = "ghosts";
 
 float loadVolume(const char* entry) {
   const float v = SaveHelper::LoadFloat(entry, 1.0f);
@@ -23,7 +25,7 @@ float loadVolume(const char* entry) {
 }  // namespace
 
 std::vector<std::string> PlayerSettings::entryNames() {
-  std::vector<std::string> names{masterVolumeEntry, musicVolumeEntry, effectsVolumeEntry, qualityEntry};
+  std::vector<std::string> names{masterVolumeEntry, musicVolumeEntry, effectsVolumeEntry, qualityEntry, ghostsEntry};
   for (int i = 0; i < drivingActionCount; ++i) names.emplace_back(keyEntry(static_cast<DrivingAction>(i)));
   return names;
 }
@@ -59,6 +61,7 @@ PlayerSettings PlayerSettings::load() {
       quality <= static_cast<std::int32_t>(GraphicsQuality::Auto)) {
     s.quality = static_cast<GraphicsQuality>(quality);
   }
+  s.ghosts = SaveHelper::LoadInt(ghostsEntry, 1) != 0;
   for (int i = 0; i < drivingActionCount; ++i) {
     const auto action = static_cast<DrivingAction>(i);
     const std::string name = SaveHelper::LoadString(keyEntry(action), "");
@@ -71,6 +74,7 @@ PlayerSettings PlayerSettings::inEffect() {
   PlayerSettings s;
   s.volumes = audioVolumes();
   s.quality = Graphics::quality();
+  s.ghosts = Globals::ghosts;
   for (int i = 0; i < drivingActionCount; ++i) {
     s.keys[static_cast<std::size_t>(i)] = Input::boundKey(static_cast<DrivingAction>(i));
   }
@@ -82,6 +86,7 @@ void PlayerSettings::save() const {
   SaveHelper::SaveFloat(musicVolumeEntry, volumes.music);
   SaveHelper::SaveFloat(effectsVolumeEntry, volumes.effects);
   SaveHelper::SaveInt(qualityEntry, static_cast<std::int32_t>(quality));
+  SaveHelper::SaveInt(ghostsEntry, ghosts ? 1 : 0);
   for (int i = 0; i < drivingActionCount; ++i) {
     const auto action = static_cast<DrivingAction>(i);
     SaveHelper::SaveString(keyEntry(action), std::string(nameOfKey(keys[static_cast<std::size_t>(i)])));
@@ -91,6 +96,7 @@ void PlayerSettings::save() const {
 void PlayerSettings::apply() const {
   setAudioVolumes(volumes);
   Graphics::setQuality(quality);
+  Globals::ghosts = ghosts;
   for (int i = 0; i < drivingActionCount; ++i) {
     Input::bindKey(static_cast<DrivingAction>(i), keys[static_cast<std::size_t>(i)]);
   }

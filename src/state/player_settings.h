@@ -1,7 +1,7 @@
 #pragma once
 // The player's settings beside the control method and the sensitivity: the three volumes, the
-// graphics quality and the driving keys. Each is an entry of the save store under a key of its
-// own, so a damaged one loads as its default and spoils none of the others.
+// graphics quality, the driving keys and whether races show ghosts. Each is an entry of the save store under a key of
+// its own, so a damaged one loads as its default and spoils none of the others.
 
 #include <array>
 #include <string>
@@ -20,6 +20,7 @@ struct PlayerSettings {
   AudioVolumes volumes;
   GraphicsQuality quality = GraphicsQuality::Auto;
   std::array<Key, drivingActionCount> keys = defaultKeys;
+  bool ghosts = true;  ///< a race shows the ghost of its car's best race
 
   /// What the store holds; a missing or damaged entry loads as its default, a volume outside
   /// 0..1 as the nearer end.

@@ -17,6 +17,7 @@
 #include "app/data_dir.h"
 #include "app/event_stream.h"
 #include "app/frame_stats.h"
+#include "app/ghost_command.h"
 #include "app/leaderboard_command.h"
 #include "app/race_recorder.h"
 #include "app/recording_file.h"
@@ -45,6 +46,7 @@
 #include "engine/ui/layer.h"
 #include "engine/ui/system.h"
 #include "platform/log.h"
+#include "race/ghosts.h"
 #include "scenes/scenes.h"
 #include "state/globals.h"
 #include "state/player_settings.h"
@@ -320,6 +322,11 @@ int play(const Options& o) {
     return badCommandLine("--scene: no scene named \"" + escapeControls(*o.scene) + "\" (there are " +
                           scenes::sceneNames() + ")");
   }
+  if (o.ghostPath) {
+    std::string error;
+    GhostRunner::given = readGhostFile(*o.ghostPath, error);
+    if (!GhostRunner::given) return badCommandLine("--ghost: " + error);
+  }
   std::unique_ptr<EventStream> events;
   if (o.eventsPath) {
     std::string error;
@@ -418,6 +425,13 @@ int run(int argc, char** argv) {
       return o.command == Command::SaveShow ? saveShow(*folder, stdout) : saveReset(*folder, o.yes, stdin, stdout);
     }
     case Command::Verify: return verify(o);
+    case Command::GhostExport:
+    case Command::GhostImport: {
+      const auto folder = dataFolder(o.dataDir);
+      if (!folder) return badCommandLine("no data folder: set XDG_DATA_HOME or HOME, or pass --data-dir");
+      return o.command == Command::GhostExport ? ghostExport(*folder, o.ghostFolder, stdout)
+                                               : ghostImport(*folder, o.ghostFiles, stdout);
+    }
     case Command::Play: break;
   }
   return play(o);

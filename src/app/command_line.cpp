@@ -49,6 +49,9 @@ struct Raw {
   std::string record;
   std::string raceRecord;
   std::string verify;
+  std::string ghost;
+  std::string ghostFolder;
+  std::vector<std::string> ghostFiles;
   std::string soundOut;
   std::string dataDir, subDataDir;
   bool yes = false;
@@ -114,10 +117,19 @@ class Parser {
     show_ = save_->add_subcommand("show", "list the saved entries: name, value, and ok or damaged");
     reset_ = save_->add_subcommand("reset", "delete every saved entry, after asking");
     leaderboard_ = app_.add_subcommand("leaderboard", "print the local leaderboard, best first");
+    ghostOption_ = option("--ghost", raw_.ghost, "FILE", "race against this ghost file rather than the car's kept one");
+    ghost_ = app_.add_subcommand("ghost", "move kept ghosts between data folders");
+    ghost_->require_subcommand(1);
+    ghostExport_ = ghost_->add_subcommand("export", "write each car's kept ghost into a folder as carN.ghost");
+    ghostExport_->add_option("FOLDER", raw_.ghostFolder, "where the ghost files go")->required();
+    ghostImport_ =
+        ghost_->add_subcommand("import", "keep ghost files as their cars' ghosts, where they beat the kept ones");
+    ghostImport_->add_option("FILE", raw_.ghostFiles, "ghost files")->required();
     verify_ = app_.add_subcommand("verify", "replay a race recording headless and print its result as one JSON line");
     verify_->add_option("FILE", raw_.verify, "the race recording")->required();
     subDataDirs_ = {addDataDir(*show_, raw_.subDataDir), addDataDir(*reset_, raw_.subDataDir),
-                    addDataDir(*leaderboard_, raw_.subDataDir)};
+                    addDataDir(*leaderboard_, raw_.subDataDir), addDataDir(*ghostExport_, raw_.subDataDir),
+                    addDataDir(*ghostImport_, raw_.subDataDir)};
     reset_->add_flag("--yes", raw_.yes, "delete without asking")->disable_flag_override();
   }
 
@@ -161,6 +173,8 @@ class Parser {
     if (reset_->parsed()) return " for save reset";
     if (leaderboard_->parsed()) return " for leaderboard";
     if (verify_->parsed()) return " for verify";
+    if (ghostExport_->parsed()) return " for ghost export";
+    if (ghostImport_->parsed()) return " for ghost import";
     return "";
   }
 
@@ -176,6 +190,9 @@ class Parser {
     if (save_->parsed() && dynamic_cast<const CLI::RequiredError*>(&e)) return "save: say show or reset";
     if (verify_->parsed() && dynamic_cast<const CLI::RequiredError*>(&e))
       return "verify needs a race recording's file name";
+    if (ghostExport_->parsed() && dynamic_cast<const CLI::RequiredError*>(&e)) return "ghost export needs a folder";
+    if (ghostImport_->parsed() && dynamic_cast<const CLI::RequiredError*>(&e)) return "ghost import needs ghost files";
+    if (ghost_->parsed() && dynamic_cast<const CLI::RequiredError*>(&e)) return "ghost: say export or import";
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
       // CLI11 names the option first: "--frames: 1 required N missing".
       const std::string what = e.what();
@@ -200,15 +217,23 @@ class Parser {
       o.command = Command::Leaderboard;
     else if (verify_->parsed())
       o.command = Command::Verify;
+    else if (ghostExport_->parsed())
+      o.command = Command::GhostExport;
+    else if (ghostImport_->parsed())
+      o.command = Command::GhostImport;
     o.verifyPath = raw_.verify;
+    o.ghostFolder = raw_.ghostFolder;
+    o.ghostFiles = raw_.ghostFiles;
     o.yes = raw_.yes;
 
     if (o.command != Command::Play) {
       for (const CLI::Option* option : play_) {
         if (given(option)) {
-          const char* command = o.command == Command::Leaderboard ? "leaderboard"
-                                : o.command == Command::Verify    ? "verify"
-                                                                  : "save";
+          const char* command = o.command == Command::Leaderboard   ? "leaderboard"
+                                : o.command == Command::Verify      ? "verify"
+                                : o.command == Command::GhostExport ? "ghost export"
+                                : o.command == Command::GhostImport ? "ghost import"
+                                                                    : "save";
           fail(option->get_name() + " is an option of a run, not of the " + std::string(command) + " command");
           return;
         }
@@ -312,6 +337,13 @@ class Parser {
         return;
       }
       o.scriptPath = raw_.script;
+    }
+    if (given(ghostOption_)) {
+      if (raw_.ghost.empty()) {
+        fail("--ghost needs a file name");
+        return;
+      }
+      o.ghostPath = raw_.ghost;
     }
     if (given(raceRecord_)) {
       if (raw_.raceRecord.empty()) {
@@ -418,6 +450,10 @@ class Parser {
   CLI::Option* record_ = nullptr;
   CLI::Option* raceRecord_ = nullptr;
   CLI::App* verify_ = nullptr;
+  CLI::App* ghost_ = nullptr;
+  CLI::App* ghostExport_ = nullptr;
+  CLI::App* ghostImport_ = nullptr;
+  CLI::Option* ghostOption_ = nullptr;
   CLI::Option* soundOut_ = nullptr;
   CLI::Option* scene_ = nullptr;
   CLI::Option* seed_ = nullptr;

@@ -11,7 +11,7 @@
 
 namespace cd::app {
 
-enum class Command { Play, Help, Version, SaveShow, SaveReset, Leaderboard, Verify };
+enum class Command { Play, Help, Version, SaveShow, SaveReset, Leaderboard, Verify, GhostExport, GhostImport };
 
 struct Options {
   Command command = Command::Play;
@@ -41,6 +41,9 @@ struct Options {
   bool stats = false;                       // frame-time percentiles at exit
   std::optional<std::string> soundOutPath;  // the run's mix as a WAV, instead of the speakers
   std::string verifyPath;                   // the race recording `verify` replays
+  std::optional<std::string> ghostPath;     // a ghost file to race against, instead of the kept one
+  std::string ghostFolder;                  // where `ghost export` writes
+  std::vector<std::string> ghostFiles;      // what `ghost import` reads
 };
 
 struct ParseResult {

@@ -22,8 +22,9 @@ GameManager* raceManager() {
   return manager ? manager.getComponent<GameManager>().get() : nullptr;
 }
 
-/// Every renderer of the object and its children in a colour of its own, at `alpha`.
-void seeThrough(GameObject o, float alpha) {
+/// Every renderer of the object and its children in a colour of its own, at `alpha`; the
+/// materials made go to `made`.
+void seeThrough(GameObject o, float alpha, std::vector<Material*>& made) {
   std::vector<MeshRenderer*> renderers;
   o.getComponents(renderers);
   for (MeshRenderer* r : renderers) {
@@ -33,8 +34,9 @@ void seeThrough(GameObject o, float alpha) {
     // Its own material: the player's car may share the one it was built with.
     if (r->sharedMaterials.empty()) r->sharedMaterials.resize(1);
     r->sharedMaterials[0] = std::make_shared<Material>(own);
+    made.push_back(r->sharedMaterials[0].get());
   }
-  for (int i = 0; i < o.childCount(); ++i) seeThrough(o.child(i), alpha);
+  for (int i = 0; i < o.childCount(); ++i) seeThrough(o.child(i), alpha, made);
 }
 
 }  // namespace
@@ -84,7 +86,7 @@ void GhostRunner::start() {
   ghost_ = Templates::instantiate("ghosts/car" + std::to_string(record->car), first.position, first.rotation);
   if (!ghost_) return;
   ghost_.setName("Ghost");
-  seeThrough(ghost_, opacity);
+  seeThrough(ghost_, opacity, materials_);
   if (GameObject body = ghost_.findChild("Chassis/Body")) {
     if (Ref<MeshRenderer> renderer = body.getComponent<MeshRenderer>()) {
       renderer->setSharedMaterialColor({record->paint.r, record->paint.g, record->paint.b, opacity});
@@ -104,6 +106,11 @@ void GhostRunner::place() {
   const GhostSample at = track_.at(raceTime_);
   ghost_.setPosition(at.position);
   ghost_.setRotation(at.rotation);
+  if (const GameObject view = GameObject::findWithTag(Camera::mainTag)) {
+    const float near = (view.position() - at.position).magnitude();
+    const float alpha = opacity * math::clamp01((near - fadeNear) / (fadeFar - fadeNear));
+    for (Material* m : materials_) m->color.a = alpha;
+  }
   if (const GameManager* race = raceManager()) delta_ = race->totalScore + race->lastScore - at.score;
   if (label_) label_->text = deltaText(delta_);
 }

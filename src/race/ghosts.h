@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/behaviour.h"
 #include "platform/ghost_store.h"
@@ -19,6 +20,7 @@
 namespace cd {
 
 class Label;
+struct Material;
 
 class GhostRecorder : public Behaviour {
  public:
@@ -40,6 +42,10 @@ class GhostRunner : public Behaviour {
   static inline std::optional<GhostRecord> given;
   /// How much of the ghost shows through: its colours' alpha.
   static constexpr float opacity = 0.35f;
+  /// m from the camera within which the ghost fades out, so that one just behind the car
+  /// does not fill the view: gone at `fadeNear`, whole from `fadeFar`.
+  static constexpr float fadeNear = 3.0f;
+  static constexpr float fadeFar = 9.0f;
 
   void start() override;
   void update() override;
@@ -55,6 +61,7 @@ class GhostRunner : public Behaviour {
 
   GhostTrack track_;
   GameObject ghost_;
+  std::vector<Material*> materials_;  // the ghost's own, faded together
   Label* label_ = nullptr;
   float raceTime_ = 0.0f;  // s of race time, frame by frame
   std::int32_t delta_ = 0;

@@ -114,6 +114,7 @@ TEST_F(GhostRun, TheNextRaceHasATranslucentGhostWithoutPhysics) {
   std::vector<const json*> parts;
   collect(*ghost, parts);
   int drawn = 0;
+  float alpha = -1.0f;  // every part as faded as the others, by the camera's distance
   for (const json* part : parts) {
     for (const char* physics : {"Rigidbody", "BoxCollider", "SphereCollider", "MeshCollider", "CapsuleCollider",
                                 "WheelCollider", "VehicleController", "AudioSource"}) {
@@ -121,11 +122,14 @@ TEST_F(GhostRun, TheNextRaceHasATranslucentGhostWithoutPhysics) {
     }
     if (!part->contains("materials")) continue;
     for (const json& material : (*part)["materials"]) {
-      EXPECT_FLOAT_EQ(material[3].get<float>(), GhostRunner::opacity) << (*part)["name"];
+      if (alpha < 0.0f) alpha = material[3].get<float>();
+      EXPECT_FLOAT_EQ(material[3].get<float>(), alpha) << (*part)["name"];
       ++drawn;
     }
   }
   EXPECT_GT(drawn, 10);
+  EXPECT_GT(alpha, 0.0f);
+  EXPECT_LE(alpha, GhostRunner::opacity);
   // The same car and seed on autopilot: the ghost is where the car is, level with it, but for
   // the part of a physics step the frame's time runs ahead of the car's last one.
   const json* car = named(dump, "Car");

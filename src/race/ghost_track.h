@@ -27,6 +27,8 @@ class GhostTrack {
 
   /// Appends a sample; one at or before the last sample's time is dropped.
   void add(const GhostSample& sample);
+  /// Makes room for `count` samples at once, so that adding them allocates nothing.
+  void reserve(std::size_t count) { samples_.reserve(count); }
   const std::vector<GhostSample>& samples() const { return samples_; }
   bool empty() const { return samples_.empty(); }
 

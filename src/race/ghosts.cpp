@@ -17,9 +17,9 @@ namespace {
 
 bool playing() { return GameManager::gameState == GameManager::GameState::PLAYING; }
 
-GameManager* raceManager() {
+Ref<GameManager> raceManager() {
   const GameObject manager = GameObject::find("GameManager");
-  return manager ? manager.getComponent<GameManager>().get() : nullptr;
+  return manager ? manager.getComponent<GameManager>() : Ref<GameManager>{};
 }
 
 /// Every renderer of the object and its children in a colour of its own, at `alpha`; the
@@ -41,15 +41,22 @@ void seeThrough(GameObject o, float alpha, std::vector<Material*>& made) {
 
 }  // namespace
 
+void GhostRecorder::start() {
+  // A race's physics steps, continue and clocks included, with room to spare: none allocates.
+  constexpr std::size_t longestRace = 200 * 50;
+  track_.reserve(longestRace);
+  race_ = raceManager();
+}
+
 void GhostRecorder::fixedUpdate() {
-  const GameManager* race = raceManager();
+  const GameManager* race = race_.get();
   if (!race || !race->ourCar || !playing()) return;
   raceTime_ += Time::fixedDeltaTime();
   track_.add({raceTime_, race->ourCar.position(), race->ourCar.rotation(), race->totalScore + race->lastScore});
 }
 
 void GhostRecorder::update() {
-  const GameManager* race = raceManager();
+  const GameManager* race = race_.get();
   if (offered_ || !race || GameManager::gameState != GameManager::GameState::GAME_OVER || track_.empty()) return;
   offered_ = true;
   ghostStore().offer({Globals::selectedCar, race->totalScore, Globals::carColor, track_.encode()});
@@ -67,6 +74,7 @@ std::string GhostRunner::deltaText(std::int32_t delta) {
 }
 
 void GhostRunner::start() {
+  race_ = raceManager();
   if (GameObject label = GameObject::find("Label_GhostDelta")) {
     label_ = label.getComponent<Label>().get();
     label.setActive(false);
@@ -106,12 +114,13 @@ void GhostRunner::place() {
   const GhostSample at = track_.at(raceTime_);
   ghost_.setPosition(at.position);
   ghost_.setRotation(at.rotation);
+  // Looked up each frame: the camera switch hands the tag from one camera to the other.
   if (const GameObject view = GameObject::findWithTag(Camera::mainTag)) {
     const float near = (view.position() - at.position).magnitude();
     const float alpha = opacity * math::clamp01((near - fadeNear) / (fadeFar - fadeNear));
     for (Material* m : materials_) m->color.a = alpha;
   }
-  if (const GameManager* race = raceManager()) delta_ = race->totalScore + race->lastScore - at.score;
+  if (const GameManager* race = race_.get()) delta_ = race->totalScore + race->lastScore - at.score;
   if (label_) label_->text = deltaText(delta_);
 }
 

@@ -19,11 +19,13 @@
 
 namespace cd {
 
+class GameManager;
 class Label;
 struct Material;
 
 class GhostRecorder : public Behaviour {
  public:
+  void start() override;
   void fixedUpdate() override;
   void update() override;
   void describe(FieldWriter& out) const override;
@@ -32,6 +34,7 @@ class GhostRecorder : public Behaviour {
 
  private:
   GhostTrack track_;
+  Ref<GameManager> race_;
   float raceTime_ = 0.0f;  // s of the race's physics steps played so far
   bool offered_ = false;
 };
@@ -60,6 +63,7 @@ class GhostRunner : public Behaviour {
   void place();
 
   GhostTrack track_;
+  Ref<GameManager> race_;
   GameObject ghost_;
   std::vector<Material*> materials_;  // the ghost's own, faded together
   Label* label_ = nullptr;

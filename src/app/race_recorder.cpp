@@ -1,6 +1,6 @@
 #include "app/race_recorder.h"
 
-#include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/core/runtime.h"
 #include "engine/sandbox/ads.h"
@@ -66,8 +66,8 @@ class RaceRecorder final : public engine::Subsystem {
 
   /// A line of the run's input, as the session's recorder writes it.
   void line(const std::string& text);
-  /// Says, before the line that would start it, that the recorder is to close its count of
-  /// frames without input: set by the app to the session recorder's flush.
+  /// What writes out the session recorder's count of frames without input, so that a count
+  /// never spans a race's start or end: the app passes its recorder's flushIdleFrames.
   void setFlush(std::function<void()> flush) { flush_ = std::move(flush); }
 
   void beginFrame() override;

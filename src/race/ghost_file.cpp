@@ -1,9 +1,10 @@
 #include "race/ghost_file.h"
 
 #include <array>
+#include <algorithm>
 #include <bit>
-#include <cstring>
 
+#include "race/checksum.h"
 #include "race/ghost_track.h"
 
 namespace cd {
@@ -13,15 +14,6 @@ namespace {
 constexpr std::array<std::uint8_t, 4> magic{'C', 'D', 'G', 'F'};
 constexpr std::uint8_t format = 1;
 constexpr std::size_t headerSize = 4 + 1 + 1 + 4 + 16 + 4;
-
-std::uint32_t checksum(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i < size; ++i) {
-    h ^= data[i];
-    h *= 16777619u;
-  }
-  return h;
-}
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
@@ -44,7 +36,7 @@ std::vector<std::uint8_t> encodeGhostFile(const GhostRecord& ghost) {
     put32(out, std::bit_cast<std::uint32_t>(c));
   put32(out, static_cast<std::uint32_t>(ghost.track.size()));
   out.insert(out.end(), ghost.track.begin(), ghost.track.end());
-  put32(out, checksum(out.data(), out.size()));
+  put32(out, fnv1a32(out.data(), out.size()));
   return out;
 }
 
@@ -59,7 +51,7 @@ std::optional<GhostRecord> decodeGhostFile(const std::vector<std::uint8_t>& byte
     return std::nullopt;
   }
   const std::size_t end = bytes.size() - 4;
-  if (get32(bytes, end) != checksum(bytes.data(), end)) {
+  if (get32(bytes, end) != fnv1a32(bytes.data(), end)) {
     error = "the ghost file is damaged (its checksum does not match)";
     return std::nullopt;
   }

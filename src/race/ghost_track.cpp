@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "race/checksum.h"
+
 namespace cd {
 
 namespace {
@@ -38,15 +40,6 @@ bool getVarint(const std::vector<std::uint8_t>& in, std::size_t& at, std::size_t
     if (!(byte & 0x80)) return true;
   }
   return false;
-}
-
-std::uint32_t checksum(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i < size; ++i) {
-    h ^= data[i];
-    h *= 16777619u;
-  }
-  return h;
 }
 
 std::int64_t quantise(double v, double unit) { return static_cast<std::int64_t>(std::llround(v * unit)); }
@@ -122,7 +115,7 @@ std::vector<std::uint8_t> GhostTrack::encode() const {
   for (std::size_t i = 0; i < q.size(); ++i) {
     for (int c = 0; c < channels; ++c) putVarint(out, zigzag(q[i][static_cast<std::size_t>(c)] - predicted(c, i, q)));
   }
-  const std::uint32_t sum = checksum(out.data(), out.size());
+  const std::uint32_t sum = fnv1a32(out.data(), out.size());
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(sum >> shift));
   return out;
 }
@@ -140,7 +133,7 @@ std::optional<GhostTrack> GhostTrack::decode(const std::vector<std::uint8_t>& by
   const std::size_t end = bytes.size() - 4;
   std::uint32_t stored = 0;
   for (int i = 0; i < 4; ++i) stored |= static_cast<std::uint32_t>(bytes[end + static_cast<std::size_t>(i)]) << (8 * i);
-  if (stored != checksum(bytes.data(), end)) {
+  if (stored != fnv1a32(bytes.data(), end)) {
     error = "the ghost track is damaged (its checksum does not match)";
     return std::nullopt;
   }

@@ -12,6 +12,7 @@
 #include "race/ghost_file.h"
 #include "race/ghost_track.h"
 #include "race/ghosts.h"
+#include "support/data_files.h"
 
 namespace cd::test {
 namespace {
@@ -19,18 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeAll(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
 /// The race event of an events file, without the stream's stamps.
 std::string raceEvent(const fs::path& events) {
-  std::istringstream lines(readAll(events));
+  std::istringstream lines(readBytes(events));
   for (std::string line; std::getline(lines, line);) {
     auto e = json::parse(line);
     if (e["event"] != "race") continue;
@@ -64,7 +56,7 @@ class GhostRun : public testing::Test {
     dir = new fs::path(fs::path(CITYDRIFT_TEST_TMP) / ("ghost-run-" + std::to_string(getpid())));
     fs::remove_all(*dir);
     fs::create_directories(*dir);
-    writeAll(*dir / "race.txt", "until-active GameOverMenu true 200\n");
+    writeBytes(*dir / "race.txt", "until-active GameOverMenu true 200\n");
     const ProgramResult r = race("data", "first.jsonl", "race.txt");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     first = new std::string(raceEvent(*dir / "first.jsonl"));
@@ -85,7 +77,7 @@ class GhostRun : public testing::Test {
   /// A dump of the race `seconds` in, with the data folder's ghost (or the one given).
   static json dumpAt(const std::string& data, float seconds, const std::string& extra = "--car 0") {
     const std::string script = "at" + std::to_string(static_cast<int>(seconds * 100)) + ".txt";
-    writeAll(*dir / script, "frames " + std::to_string(static_cast<int>(seconds * 60)) + "\ndump\n");
+    writeBytes(*dir / script, "frames " + std::to_string(static_cast<int>(seconds * 60)) + "\ndump\n");
     const ProgramResult r = race(data, "dump.jsonl", script, extra);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return json::parse(r.out);
@@ -95,7 +87,7 @@ class GhostRun : public testing::Test {
     const ProgramResult r =
         runProgramApart("ghost export " + (*dir / "out").string() + " --data-dir " + (*dir / "data").string());
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    const std::string text = readAll(*dir / "out" / "car0.ghost");
+    const std::string text = readBytes(*dir / "out" / "car0.ghost");
     std::string error;
     const auto ghost = decodeGhostFile(std::vector<std::uint8_t>(text.begin(), text.end()), error);
     EXPECT_TRUE(ghost) << error;
@@ -173,24 +165,24 @@ TEST_F(GhostRun, TheLabelSaysHowFarAheadOrBehindTheGhostThePlayerIs) {
 
 TEST_F(GhostRun, WithGhostsOffOrAGhostFileDamagedThereIsNone) {
   // Off in the options, and still off at the next launch.
-  writeAll(*dir / "off.txt",
-           "until-scene menu 10\nclick Button_Options\nclick Button_Ghosts\nclick Button_OptionsBack\n"
-           "click Button_Play\nuntil-scene garage 10\nclick Button_Play\nuntil-scene city 10\nframes 60\ndump\n");
+  writeBytes(*dir / "off.txt",
+             "until-scene menu 10\nclick Button_Options\nclick Button_Ghosts\nclick Button_OptionsBack\n"
+             "click Button_Play\nuntil-scene garage 10\nclick Button_Play\nuntil-scene city 10\nframes 60\ndump\n");
   fs::copy(*dir / "data", *dir / "off", fs::copy_options::recursive);
   for (int launch = 0; launch < 2; ++launch) {
     const ProgramResult r = runProgramApart("--headless --seed 3 --ads nofill --data-dir " + (*dir / "off").string() +
                                             " --script " + (*dir / (launch == 0 ? "off.txt" : "on.txt")).string());
     if (launch == 0)
-      writeAll(*dir / "on.txt",
-               "until-scene menu 10\nclick Button_Play\nuntil-scene garage 10\n"
-               "click Button_Play\nuntil-scene city 10\nframes 60\ndump\n");
+      writeBytes(*dir / "on.txt",
+                 "until-scene menu 10\nclick Button_Play\nuntil-scene garage 10\n"
+                 "click Button_Play\nuntil-scene city 10\nframes 60\ndump\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto at = r.out.rfind("\n{\"scenes\"");
     const json dump = json::parse(at == std::string::npos ? r.out : r.out.substr(at + 1));
     EXPECT_EQ(named(dump, "Ghost"), nullptr) << "launch " << launch;
   }
   // A ghost file that is not one is a bad command line, with one line.
-  writeAll(*dir / "junk.ghost", "junk");
+  writeBytes(*dir / "junk.ghost", "junk");
   const ProgramResult junk =
       runProgramApart("--headless --scene city --frames 2 --ghost " + (*dir / "junk.ghost").string());
   EXPECT_EQ(junk.exitCode, 2);
@@ -206,7 +198,7 @@ TEST_F(GhostRun, WithGhostsOffOrAGhostFileDamagedThereIsNone) {
   ASSERT_EQ(sqlite3_exec(db, "UPDATE ghosts SET track = x'434447540100000000000000'", nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
-  writeAll(*dir / "peek.txt", "frames 60\ndump\n");
+  writeBytes(*dir / "peek.txt", "frames 60\ndump\n");
   const ProgramResult hurt = race("damaged", "hurt.jsonl", "peek.txt");
   ASSERT_EQ(hurt.exitCode, 0) << hurt.err;
   EXPECT_EQ(named(json::parse(hurt.out), "Ghost"), nullptr);
@@ -214,7 +206,7 @@ TEST_F(GhostRun, WithGhostsOffOrAGhostFileDamagedThereIsNone) {
       << hurt.err;
   // A ghost file that is no database at all: moved aside with one warning, no ghost.
   fs::copy(*dir / "data", *dir / "junkdb", fs::copy_options::recursive);
-  writeAll(*dir / "junkdb" / "ghosts.sqlite", std::string(4096, 'x'));
+  writeBytes(*dir / "junkdb" / "ghosts.sqlite", std::string(4096, 'x'));
   const ProgramResult moved = race("junkdb", "moved.jsonl", "peek.txt");
   ASSERT_EQ(moved.exitCode, 0) << moved.err;
   EXPECT_EQ(named(json::parse(moved.out), "Ghost"), nullptr);

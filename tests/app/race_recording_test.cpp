@@ -9,20 +9,12 @@
 #include <string>
 
 #include "program_runner.h"
+#include "support/data_files.h"
 
 namespace cd::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeAll(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 /// One race on autopilot, played to its game over: its recording and its "race" event.
 class RaceRecording : public testing::Test {
@@ -32,13 +24,13 @@ class RaceRecording : public testing::Test {
     dir = new fs::path(fs::path(CITYDRIFT_TEST_TMP) / ("race-recording-" + std::to_string(getpid())));
     fs::remove_all(*dir);
     fs::create_directories(*dir);
-    writeAll(*dir / "race.txt", "until-active GameOverMenu true 200\n");
+    writeBytes(*dir / "race.txt", "until-active GameOverMenu true 200\n");
     const ProgramResult r =
         runProgramApart("--headless --scene city --car 2 --seed 7 --ads nofill --autopilot --data-dir " +
                         (*dir / "data").string() + " --script " + (*dir / "race.txt").string() + " --events " +
                         (*dir / "events.jsonl").string() + " --race-record " + (*dir / "race.rec").string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::istringstream events(readAll(*dir / "events.jsonl"));
+    std::istringstream events(readBytes(*dir / "events.jsonl"));
     for (std::string line; std::getline(events, line);) {
       auto e = nlohmann::ordered_json::parse(line);
       if (e["event"] != "race") continue;
@@ -58,10 +50,10 @@ class RaceRecording : public testing::Test {
 
   /// The recording changed by `change`, written beside the original under `name`.
   static fs::path variant(const std::string& name, const std::function<void(std::string&)>& change) {
-    std::string text = readAll(*dir / "race.rec");
+    std::string text = readBytes(*dir / "race.rec");
     change(text);
     const fs::path file = *dir / name;
-    writeAll(file, text);
+    writeBytes(file, text);
     return file;
   }
 
@@ -76,7 +68,7 @@ TEST_F(RaceRecording, VerifiesToTheRaceEventByteForByte) {
   EXPECT_EQ(r.out, *event + "\n");
   EXPECT_EQ(r.err, "");
   // The game keeps the last race's recording in the data folder too.
-  EXPECT_EQ(readAll(*dir / "data" / "last-race.rec"), readAll(*dir / "race.rec"));
+  EXPECT_EQ(readBytes(*dir / "data" / "last-race.rec"), readBytes(*dir / "race.rec"));
 }
 
 TEST_F(RaceRecording, ATenMillionthOfOneAxisMakesAnotherRace) {

@@ -5,7 +5,9 @@
 # - no library's headers (SDL, GL, ImGui, OpenAL, Bullet, SQLite) outside src/engine and src/app;
 # - no include that climbs out of its folder ("../engine/...") from platform, the game or scenes;
 # - platform/ includes no game folder; the game folders include no scene code;
-# - the engine never includes game, scene or program code.
+# - the engine never includes game, scene or program code;
+# - the online service (src/server) includes none of the engine's, the game's or the program's
+#   code: it reaches the game by running its program.
 set -u
 root=${1:-.}
 cd "$root/src" || exit 2
@@ -28,4 +30,8 @@ bad=$(grep -rnE '#include *"(state|race|controls|garage|flow|services)/' platfor
 [ -n "$bad" ] && report "platform/ may not include game folders:" "$bad"
 bad=$(grep -rnE '#include *"(\.\./)*(state|race|controls|garage|flow|services|scenes|app)/' engine)
 [ -n "$bad" ] && report "engine/ may not include game code:" "$bad"
+if [ -d server ]; then
+  bad=$(grep -rnE '#include *"(\.\./)*(engine|platform|state|race|controls|garage|flow|services|scenes|app)/' server)
+  [ -n "$bad" ] && report "server/ may not include the engine's, the game's or the program's code:" "$bad"
+fi
 exit $status

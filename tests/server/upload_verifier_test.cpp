@@ -1,0 +1,103 @@
+#include "server/upload_verifier.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace cd::server {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// A builds folder holding this build of the game under its id, and the race the game recorded.
+class UploadVerifier : public testing::Test {
+ protected:
+  void SetUp() override {
+    builds = fs::path(CITYDRIFT_TEST_TMP) / ("verifier-builds-" + std::to_string(getpid()));
+    fs::remove_all(builds);
+    fs::create_directories(builds / buildFolderName(build));
+    fs::create_symlink(fs::absolute(CITYDRIFT_BINARY), builds / buildFolderName(build) / "citydrift");
+    recording = readText(fs::path(CITYDRIFT_TEST_DATA) / "race.rec");
+    claim = nlohmann::json::parse(readText(fs::path(CITYDRIFT_TEST_DATA) / "race.result"));
+  }
+  void TearDown() override { fs::remove_all(builds); }
+
+  const std::string build = "citydrift " CITYDRIFT_TEST_VERSION;
+  static constexpr std::uint64_t seed = 11;  // the recorded race's ticket
+  fs::path builds;
+  std::string recording;
+  nlohmann::json claim;
+};
+
+TEST_F(UploadVerifier, AcceptsARaceThatReplaysToItsClaim) {
+  const Verdict v = verifyUpload(builds, build, recording, claim, seed);
+  EXPECT_EQ(v.kind, Verdict::Kind::Accepted) << v.reason;
+  EXPECT_EQ(v.result["hash"], claim["hash"]);
+}
+
+TEST_F(UploadVerifier, RejectsWhatTheReplayDoesNotBearOut) {
+  struct Case {
+    const char* what;
+    std::function<void(std::string& recording, nlohmann::json& claim, std::uint64_t& ticket)> change;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a point more than the race made",
+       [](std::string&, nlohmann::json& c, std::uint64_t&) { c["score"] = c["score"].get<int>() + 1; },
+       "score is not the claim's"},
+      {"another end state", [](std::string&, nlohmann::json& c, std::uint64_t&) { c["hash"] = "0000000000000000"; },
+       "hash is not the claim's"},
+      {"another ticket's race", [](std::string&, nlohmann::json&, std::uint64_t& t) { t = 12; },
+       "seed is not its ticket's"},
+      {"a recording of another build",
+       [](std::string& r, nlohmann::json&, std::uint64_t&) { r.replace(r.find("# build "), 8, "# build x"); },
+       "another build"},
+      {"a recording the game refuses",
+       [](std::string& r, nlohmann::json&, std::uint64_t&) { r += "screenshot x.png\n"; }, "refused the recording"},
+  };
+  for (const Case& c : cases) {
+    std::string r = recording;
+    nlohmann::json claimed = claim;
+    std::uint64_t ticket = seed;
+    c.change(r, claimed, ticket);
+    const Verdict v = verifyUpload(builds, build, r, claimed, ticket);
+    EXPECT_EQ(v.kind, Verdict::Kind::Rejected) << c.what;
+    EXPECT_NE(v.reason.find(c.says), std::string::npos) << c.what << ": " << v.reason;
+  }
+}
+
+TEST_F(UploadVerifier, AnUnknownBuildIsRefusedUnreplayed) {
+  for (const std::string unknown : {"citydrift 9.9", "../../bin", "", ".."}) {
+    const Verdict v = verifyUpload(builds, unknown, recording, claim, seed);
+    EXPECT_EQ(v.kind, Verdict::Kind::UnknownBuild) << unknown;
+  }
+  EXPECT_EQ(buildFolderName("../../bin"), ".._.._bin");
+  EXPECT_EQ(buildFolderName(".."), "_..");
+}
+
+TEST_F(UploadVerifier, AReplayPastItsLimitsIsStoppedAndRejected) {
+  ReplayLimits tight;
+  tight.memoryBytes = 16ull << 20;  // far less than the game needs to start
+  const Verdict memory = verifyUpload(builds, build, recording, claim, seed, tight);
+  EXPECT_EQ(memory.kind, Verdict::Kind::Rejected);
+  ReplayLimits quick;
+  quick.wallSeconds = 0;
+  const Verdict late = verifyUpload(builds, build, recording, claim, seed, quick);
+  EXPECT_EQ(late.kind, Verdict::Kind::Rejected);
+  EXPECT_NE(late.reason.find("was stopped"), std::string::npos) << late.reason;
+}
+
+}  // namespace
+}  // namespace cd::server

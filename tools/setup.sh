@@ -8,6 +8,7 @@ packages=(
   libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libegl-dev libgl-dev
   libegl-mesa0 libgl1-mesa-dri xvfb xauth
   fonts-dejavu-core
+  zlib1g-dev libssl-dev
 )
 
 missing=()

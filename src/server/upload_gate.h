@@ -1,0 +1,53 @@
+#pragma once
+// What the front lets through of an uploaded race before anything is stored: an upload too
+// large (413), malformed or for no ticket (400), on an expired ticket (410) or sent too often
+// by its player (429) is answered at once and keeps nothing. What passes is the recording,
+// inflated and checked against its SHA-256, ready to be stored and queued for a verifier.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "server/recording_upload.h"
+
+namespace cd::server {
+
+/// A run ticket, taken before the race.
+struct Ticket {
+  std::string runId;
+  std::string player;
+  std::uint64_t seed = 0;
+  std::int64_t expiresAt = 0;  ///< s since the epoch
+};
+
+struct Upload {
+  std::string buildId;
+  nlohmann::json claim;  ///< the "race" event's fields
+  std::string compressed;
+  std::string sha256;  ///< of the recording, inflated
+};
+
+struct Admission {
+  int status = 0;      ///< 202 when admitted, else the HTTP status to answer with
+  std::string reason;  ///< one line when refused
+  std::string recording;
+};
+
+class UploadGate {
+ public:
+  /// `perMinute` uploads a player may send in any 60 s.
+  explicit UploadGate(int perMinute = 10, UploadLimits limits = {}) : perMinute_(perMinute), limits_(limits) {}
+
+  /// Judges an upload for `ticket` (nothing: no such ticket) at time `now` (s since the epoch).
+  Admission admit(const Upload& upload, const std::optional<Ticket>& ticket, std::int64_t now);
+
+ private:
+  int perMinute_;
+  UploadLimits limits_;
+  std::map<std::string, std::deque<std::int64_t>> recent_;  // by player: when each upload came
+};
+
+}  // namespace cd::server

@@ -24,6 +24,7 @@
 #include "app/save_command.h"
 #include "app/script_file.h"
 #include "app/script_runner.h"
+#include "app/small_file.h"
 #include "app/sound_file.h"
 #include "app/sound_recording.h"
 #include "app/window_loop.h"
@@ -64,43 +65,6 @@ constexpr int soundSampleRate = 44100;
 constexpr float longestRace = 200.0f;  // s
 // Far more than a race's input takes (about 100 KiB a minute when every frame steers).
 constexpr std::uintmax_t largestRecording = 4u << 20;
-
-/// The file's text, when it is a regular file no larger than largestRecording.
-std::optional<std::string> readRaceRecording(const std::string& path, std::string& error) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    error = "cannot read \"" + path + "\": no such file";
-    return std::nullopt;
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    error = "\"" + path + "\" is not a regular file";
-    return std::nullopt;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = "cannot read \"" + path + "\": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string text;
-  char buffer[65536];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    text.append(buffer, n);
-    if (text.size() > largestRecording) {
-      std::fclose(file);
-      error = "the race recording is larger than " + std::to_string(largestRecording >> 20) + " MiB";
-      return std::nullopt;
-    }
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    error = "cannot read \"" + path + "\"";
-    return std::nullopt;
-  }
-  return text;
-}
 
 /// A new folder of the run's own under the system's temporary folder.
 std::optional<std::filesystem::path> throwAwayFolder(std::string& error) {
@@ -368,7 +332,8 @@ int verify(const Options& given) {
     return 1;
   };
   std::string error;
-  const auto text = readRaceRecording(given.verifyPath, error);
+  const auto text = readSmallFile(given.verifyPath, largestRecording,
+                                  "is larger than " + std::to_string(largestRecording >> 20) + " MiB", error);
   if (!text) return fail(error);
   std::size_t scriptStart = 0;
   const auto header = RaceHeader::read(*text, scriptStart, error);

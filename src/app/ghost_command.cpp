@@ -1,10 +1,9 @@
 #include "app/ghost_command.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "app/small_file.h"
 #include "engine/core/control_escape.h"
 #include "engine/store/ghost_database.h"
 #include "race/ghost_file.h"
@@ -16,8 +15,6 @@ namespace {
 // A ghost of the longest race is a few hundred KiB at most.
 constexpr std::uintmax_t largestGhost = 4u << 20;
 
-std::string quoted(const std::string& path) { return "\"" + engine::escapeControls(path) + "\""; }
-
 int failed(const char* command, const std::string& message) {
   std::fprintf(stderr, "citydrift: ghost %s: %s\n", command, engine::escapeControls(message).c_str());
   return 1;
@@ -26,42 +23,18 @@ int failed(const char* command, const std::string& message) {
 }  // namespace
 
 std::optional<GhostRecord> readGhostFile(const std::string& path, std::string& error) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    error = "cannot read " + quoted(path) + ": no such file";
-    return std::nullopt;
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    error = quoted(path) + " is not a regular file";
-    return std::nullopt;
-  }
-  if (std::filesystem::file_size(path, ec) > largestGhost) {
-    error = quoted(path) + " is larger than any ghost";
-    return std::nullopt;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = "cannot read " + quoted(path) + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[65536];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && bytes.size() <= largestGhost) {
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  }
-  std::fclose(file);
+  const auto text = readSmallFile(path, largestGhost, "is larger than any ghost", error);
+  if (!text) return std::nullopt;
   std::string why;
-  auto ghost = decodeGhostFile(bytes, why);
-  if (!ghost) error = quoted(path) + ": " + why;
+  auto ghost = decodeGhostFile(std::vector<std::uint8_t>(text->begin(), text->end()), why);
+  if (!ghost) error = engine::inQuotes(path) + ": " + why;
   return ghost;
 }
 
 int ghostExport(const std::string& dataFolder, const std::string& folder, std::FILE* out) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) return failed("export", "cannot make " + quoted(folder) + ": " + ec.message());
+  if (ec) return failed("export", "cannot make " + engine::inQuotes(folder) + ": " + ec.message());
   const auto store = engine::GhostDatabase::open(dataFolder);
   int written = 0;
   for (int car = 0; car < 6; ++car) {
@@ -72,10 +45,10 @@ int ghostExport(const std::string& dataFolder, const std::string& folder, std::F
     const std::string part = path.string() + ".part";
     std::FILE* file = std::fopen(part.c_str(), "wb");
     const bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (file && std::fclose(file) != 0) return failed("export", "cannot write " + quoted(part));
-    if (!ok) return failed("export", "cannot write " + quoted(part));
+    if (file && std::fclose(file) != 0) return failed("export", "cannot write " + engine::inQuotes(part));
+    if (!ok) return failed("export", "cannot write " + engine::inQuotes(part));
     std::filesystem::rename(part, path, ec);
-    if (ec) return failed("export", "cannot write " + quoted(path.string()) + ": " + ec.message());
+    if (ec) return failed("export", "cannot write " + engine::inQuotes(path.string()) + ": " + ec.message());
     std::fprintf(out, "car %d: %s (score %d)\n", car, engine::escapeControls(path.string()).c_str(), ghost->score);
     ++written;
   }

@@ -1,6 +1,5 @@
 #pragma once
-// Reading a script file: a regular file of at most 1 MiB, so a device or a huge file can
-// neither hang the program nor exhaust its memory.
+// Reading a script file: a regular file of at most 1 MiB.
 
 #include <cstddef>
 #include <optional>

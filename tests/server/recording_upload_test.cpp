@@ -1,20 +1,15 @@
 #include "server/recording_upload.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
+
+#include "support/deflated.h"
 
 namespace cd::server {
 namespace {
 
-std::string deflated(const std::string& text) {
-  uLongf size = compressBound(text.size());
-  std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()), text.size(), 9);
-  out.resize(size);
-  return out;
-}
+using test::deflated;
 
 TEST(RecordingUpload, InflatesWhatWasDeflated) {
   const std::string recording = "# citydrift race recording\n# format 1\naxis Vertical 1\nframes 3600\n";

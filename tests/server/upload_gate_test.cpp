@@ -1,21 +1,16 @@
 #include "server/upload_gate.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <functional>
 #include <string>
 
+#include "support/deflated.h"
+
 namespace cd::server {
 namespace {
 
-std::string deflated(const std::string& text) {
-  uLongf size = compressBound(text.size());
-  std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()), text.size(), 9);
-  out.resize(size);
-  return out;
-}
+using test::deflated;
 
 constexpr std::int64_t now = 1'800'000'000;
 const std::string recording = "# citydrift race recording\nframes 3600\n";

@@ -110,10 +110,13 @@ std::optional<GhostRecord> GhostDatabase::best(int car) const {
 
 bool GhostDatabase::offer(const GhostRecord& race) {
   if (!db_ || race.car < 0 || race.car > 5) return false;
-  if (const auto kept = best(race.car); kept && kept->score >= race.score) return false;
+  // One statement decides and writes, so the kept track is never read just to compare scores.
   sqlite3_stmt* q = nullptr;
-  if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO ghosts VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)", -1, &q, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_prepare_v2(db_,
+                         "INSERT INTO ghosts VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(car) DO UPDATE SET "
+                         "score = excluded.score, r = excluded.r, g = excluded.g, b = excluded.b, a = excluded.a, "
+                         "track = excluded.track WHERE excluded.score > ghosts.score",
+                         -1, &q, nullptr) != SQLITE_OK) {
     return false;
   }
   sqlite3_bind_int(q, 1, race.car);
@@ -123,12 +126,12 @@ bool GhostDatabase::offer(const GhostRecord& race) {
   sqlite3_bind_double(q, 5, race.paint.b);
   sqlite3_bind_double(q, 6, race.paint.a);
   sqlite3_bind_blob(q, 7, race.track.data(), static_cast<int>(race.track.size()), SQLITE_TRANSIENT);
-  const bool kept = sqlite3_step(q) == SQLITE_DONE;
+  const bool written = sqlite3_step(q) == SQLITE_DONE;
   sqlite3_finalize(q);
-  if (!kept)
+  if (!written)
     Log::warning(std::string("the ghost of car ") + std::to_string(race.car) +
                  " could not be kept: " + sqlite3_errmsg(db_));
-  return kept;
+  return written && sqlite3_changes(db_) > 0;
 }
 
 }  // namespace cd::engine

@@ -10,10 +10,6 @@
 #include <string>
 
 #include "app/program_runner.h"
-#include "engine/audio/system.h"
-#include "engine/input/state.h"
-#include "engine/physics/system.h"
-#include "engine/ui/system.h"
 #include "gl/gl_scene_fixture.h"
 #include "platform/system.h"
 #include "platform/vehicle.h"
@@ -38,13 +34,7 @@ void forEachPart(GameObject o, Visit visit) {
   for (int i = 0; i < o.childCount(); ++i) forEachPart(o.child(i), visit);
 }
 
-class GlCityTest : public GlSceneTest {
- protected:
-  engine::PhysicsSystem physics;
-  engine::InputState input;
-  engine::UiSystem ui;
-  engine::AudioSystem audio;
-};
+using GlCityTest = GlGameSceneTest;
 
 TEST_F(GlCityTest, TheCarShowsInItsPaintWhereTheCameraSeesItAndTheSkyAboveTheStreets) {
   scenes::registerAll();

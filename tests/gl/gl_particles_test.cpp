@@ -6,10 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/audio/system.h"
-#include "engine/input/state.h"
-#include "engine/physics/system.h"
-#include "engine/ui/system.h"
 #include "gl/gl_scene_fixture.h"
 #include "platform/particles.h"
 #include "platform/time.h"
@@ -120,7 +116,7 @@ TEST_F(GlParticlesTest, PuffsAndTranslucentPanesBlendTogetherFarthestFirst) {
 
 /// The city with its car, drawn: a slide on sand and on the road, then the frame with the
 /// particles and without them, time all but stopped between them.
-class GlTyreSmokeTest : public GlSceneTest {
+class GlTyreSmokeTest : public GlGameSceneTest {
  protected:
   struct Change {
     int pixels = 0;             ///< that the particles changed by more than a trace
@@ -166,7 +162,7 @@ class GlTyreSmokeTest : public GlSceneTest {
   }
 
   void SetUp() override {
-    GlSceneTest::SetUp();
+    GlGameSceneTest::SetUp();
     if (IsSkipped()) return;
     scenes::registerAll();
     runtime.start("city");
@@ -179,10 +175,6 @@ class GlTyreSmokeTest : public GlSceneTest {
     ASSERT_NE(emitter, nullptr);
   }
 
-  engine::PhysicsSystem physics;
-  engine::InputState input;
-  engine::UiSystem ui;
-  engine::AudioSystem audio;
   VehicleCamera* follow = nullptr;
   ParticleEmitter* emitter = nullptr;
 };

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/system.h"
 #include "engine/core/runtime.h"
+#include "engine/input/state.h"
+#include "engine/physics/system.h"
 #include "engine/render/gl/display.h"
 #include "engine/render/png_image.h"
 #include "engine/render/system.h"
+#include "engine/ui/system.h"
 #include "gl/gl_fixture.h"
 #include "platform/engine.h"
 #include "platform/render.h"
@@ -84,6 +88,15 @@ class GlSceneTest : public ::testing::Test {
   engine::Runtime runtime;
   engine::RenderSystem render;
   std::unique_ptr<engine::GlDisplay> display;
+};
+
+/// GlSceneTest with the other systems the game's own scenes run on.
+class GlGameSceneTest : public GlSceneTest {
+ protected:
+  engine::PhysicsSystem physics;
+  engine::InputState input;
+  engine::UiSystem ui;
+  engine::AudioSystem audio;
 };
 
 }  // namespace cd::test

@@ -24,6 +24,15 @@ constexpr Color skidColour{0.06f, 0.06f, 0.06f, 1.0f};
 constexpr int particleSpriteSide = 64;  // texels
 constexpr float faintestParticle = 0.02f;
 
+/// Writes a frame's data into an array buffer, on a fresh store each frame so that the driver
+/// need not wait for last frame's draws; the store grows by doubling, capacity in bytes.
+void streamArray(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 glm::vec3 vec(Vector3 v) { return {v.x, v.y, v.z}; }
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 glm::mat4 rotationOf(Quaternion q) { return glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z)); }
@@ -375,13 +384,7 @@ void GlRenderer::upload() {
   for (const Item& item : visible_) instances_.push_back(item.instance);
   for (const Item& item : casters_) instances_.push_back(item.instance);
   for (const Item& item : translucent_) instances_.push_back(item.instance);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  const std::size_t bytes = instances_.size() * sizeof(InstanceData);
-  if (instances_.size() > instanceCapacity_) instanceCapacity_ = std::max(instances_.size(), instanceCapacity_ * 2);
-  // A fresh store each frame: the driver need not wait for last frame's draws.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(InstanceData)), nullptr,
-               GL_STREAM_DRAW);
-  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+  streamArray(instanceBuffer_, instanceCapacity_, instances_.data(), instances_.size() * sizeof(InstanceData));
 }
 
 void GlRenderer::makeBatches(std::vector<Item>& items, std::size_t first, std::vector<Batch>& batches) {
@@ -448,11 +451,7 @@ void GlRenderer::drawSkidMarks(RenderScene& scene, const glm::mat4& viewProjecti
   });
   if (skidVertices_.empty()) return;
   glBindVertexArray(skidArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, skidBuffer_);
-  const std::size_t bytes = skidVertices_.size() * sizeof(float);
-  if (bytes > skidCapacity_) skidCapacity_ = std::max(bytes, skidCapacity_ * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skidCapacity_), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), skidVertices_.data());
+  streamArray(skidBuffer_, skidCapacity_, skidVertices_.data(), skidVertices_.size() * sizeof(float));
   glUseProgram(skid_.id());
   glUniformMatrix4fv(skid_.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3f(skid_.uniform("uColor"), skidColour.r, skidColour.g, skidColour.b);
@@ -551,11 +550,8 @@ void GlRenderer::uploadParticles(const glm::mat4& viewProjection) {
     particleDistances_.clear();
     return;
   }
-  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-  const std::size_t bytes = particleVertices_.size() * sizeof(ParticleVertex);
-  if (bytes > particleCapacity_) particleCapacity_ = std::max(bytes, particleCapacity_ * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleVertices_.data());
+  streamArray(particleBuffer_, particleCapacity_, particleVertices_.data(),
+              particleVertices_.size() * sizeof(ParticleVertex));
   glUseProgram(particle_.id());
   glUniformMatrix4fv(particle_.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
 }

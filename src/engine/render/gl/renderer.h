@@ -113,7 +113,7 @@ class GlRenderer final : public Renderer {
   GlProgram skid_;
   GlProgram particle_;
   GLuint instanceBuffer_ = 0;
-  std::size_t instanceCapacity_ = 0;
+  std::size_t instanceCapacity_ = 0;  // bytes
   std::unique_ptr<GlResources> resources_;
   GLuint shadowMap_ = 0;
   GLuint shadowFramebuffer_ = 0;
@@ -126,10 +126,10 @@ class GlRenderer final : public Renderer {
   int targetWidth_ = 0, targetHeight_ = 0;
   GLuint skidArray_ = 0;
   GLuint skidBuffer_ = 0;
-  std::size_t skidCapacity_ = 0;
+  std::size_t skidCapacity_ = 0;  // bytes
   GLuint particleArray_ = 0;
   GLuint particleBuffer_ = 0;
-  std::size_t particleCapacity_ = 0;
+  std::size_t particleCapacity_ = 0;  // bytes
   GLuint particleSprite_ = 0;
 
   // Kept between frames so that a steady frame allocates nothing.

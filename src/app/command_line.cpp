@@ -207,6 +207,18 @@ class Parser {
 
   bool given(const CLI::Option* option) const { return option->count() > 0; }
 
+  /// A given option's value into `to`; false, with `needs` as the failure, when it is empty.
+  bool takeNamed(const CLI::Option* option, const std::string& value, const char* needs,
+                 std::optional<std::string>& to) {
+    if (!given(option)) return true;
+    if (value.empty()) {
+      fail(needs);
+      return false;
+    }
+    to = value;
+    return true;
+  }
+
   void check() {
     Options& o = result_.options;
     if (show_->parsed())
@@ -324,55 +336,14 @@ class Parser {
       }
       o.dpi = dpi == 0.0 ? 0.0f : *f;
     }
-    if (given(events_)) {
-      if (raw_.events.empty()) {
-        fail("--events needs a file name or -");
-        return;
-      }
-      o.eventsPath = raw_.events;
-    }
-    if (given(script_)) {
-      if (raw_.script.empty()) {
-        fail("--script needs a file name");
-        return;
-      }
-      o.scriptPath = raw_.script;
-    }
-    if (given(ghostOption_)) {
-      if (raw_.ghost.empty()) {
-        fail("--ghost needs a file name");
-        return;
-      }
-      o.ghostPath = raw_.ghost;
-    }
-    if (given(raceRecord_)) {
-      if (raw_.raceRecord.empty()) {
-        fail("--race-record needs a file name");
-        return;
-      }
-      o.raceRecordPath = raw_.raceRecord;
-    }
-    if (given(record_)) {
-      if (raw_.record.empty()) {
-        fail("--record needs a file name");
-        return;
-      }
-      o.recordPath = raw_.record;
-    }
-    if (given(soundOut_)) {
-      if (raw_.soundOut.empty()) {
-        fail("--sound-out needs a file name");
-        return;
-      }
-      o.soundOutPath = raw_.soundOut;
-    }
-    if (given(scene_)) {
-      if (raw_.scene.empty()) {
-        fail("--scene needs a scene name");
-        return;
-      }
-      o.scene = raw_.scene;
-    }
+    const bool named = takeNamed(events_, raw_.events, "--events needs a file name or -", o.eventsPath) &&
+                       takeNamed(script_, raw_.script, "--script needs a file name", o.scriptPath) &&
+                       takeNamed(ghostOption_, raw_.ghost, "--ghost needs a file name", o.ghostPath) &&
+                       takeNamed(raceRecord_, raw_.raceRecord, "--race-record needs a file name", o.raceRecordPath) &&
+                       takeNamed(record_, raw_.record, "--record needs a file name", o.recordPath) &&
+                       takeNamed(soundOut_, raw_.soundOut, "--sound-out needs a file name", o.soundOutPath) &&
+                       takeNamed(scene_, raw_.scene, "--scene needs a scene name", o.scene);
+    if (!named) return;
     if (given(car_)) {
       std::int64_t car = 0;
       if (!parseWhole(raw_.car, car) || car < 0 || car >= carCount) {

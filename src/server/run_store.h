@@ -105,6 +105,11 @@ class RunStore {
                              const std::string& reason, const std::string& ghost, std::vector<Best>& changed,
                              std::string& error) = 0;
 
+  /// Bests committed but not yet known to be in the index (a verifier that died between its
+  /// verdict and the index, or an index that was down), oldest first, at most `limit`.
+  virtual std::vector<Best> unindexedBests(int limit, std::string& error) = 0;
+  /// Marks bests as in the index, unless a better one replaced them since.
+  virtual bool markIndexed(const std::vector<Best>& bests, std::string& error) = 0;
   /// Every board's bests, for rebuilding the index.
   virtual std::vector<Best> allBests(std::string& error) = 0;
   /// The bests of `players` on `board`, with names, runs and cars, for a listing.

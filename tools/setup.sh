@@ -9,6 +9,7 @@ packages=(
   libegl-mesa0 libgl1-mesa-dri xvfb xauth
   fonts-dejavu-core
   zlib1g-dev libssl-dev
+  postgresql libpqxx-dev redis-server libhiredis-dev libcpp-httplib-dev
 )
 
 missing=()

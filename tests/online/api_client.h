@@ -3,6 +3,7 @@
 // signed with a session's token where it has one.
 
 #include <httplib.h>
+#include <signal.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -23,6 +24,8 @@ struct Session {
 class ApiClient {
  public:
   explicit ApiClient(int port) : http_("127.0.0.1", port) {
+    // A front that closes a connection (a refused body, a killed front) is an answer, not a reason to die.
+    signal(SIGPIPE, SIG_IGN);
     http_.set_tcp_nodelay(true);
     http_.set_keep_alive(true);
     http_.set_read_timeout(std::chrono::seconds(20));

@@ -362,10 +362,17 @@ int verify(const Options& given) {
   std::optional<RaceResult> result;
   const Replay replay{*header, result};
   const int code = runGame(o, script, nullptr, nullptr, nullptr, &replay);
+  // The replay's fresh store kept its race as the car's ghost, the one race it holds.
+  std::optional<GhostRecord> ghost;
+  if (result && given.ghostOutPath) ghost = engine::GhostDatabase::open(folder->string())->best(header->car);
   std::error_code ec;
   std::filesystem::remove_all(*folder, ec);
   if (code != 0 && !result) return fail("the replay stopped (exit code " + std::to_string(code) + ")");
   if (!result) return fail("the race recording ends before its race does");
+  if (given.ghostOutPath) {
+    if (!ghost) return fail("the replay kept no ghost of its race");
+    if (!writeGhostFile(*ghost, *given.ghostOutPath, error)) return fail("--ghost-out: " + error);
+  }
   std::printf("%s\n", result->json().dump().c_str());
   return 0;
 }

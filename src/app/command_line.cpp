@@ -49,6 +49,7 @@ struct Raw {
   std::string record;
   std::string raceRecord;
   std::string verify;
+  std::string ghostOut;
   std::string ghost;
   std::string ghostFolder;
   std::vector<std::string> ghostFiles;
@@ -127,6 +128,12 @@ class Parser {
     ghostImport_->add_option("FILE", raw_.ghostFiles, "ghost files")->required();
     verify_ = app_.add_subcommand("verify", "replay a race recording headless and print its result as one JSON line");
     verify_->add_option("FILE", raw_.verify, "the race recording")->required();
+    // Before the subcommand or after it, as --data-dir.
+    for (CLI::App* where : {&app_, verify_}) {
+      ghostOuts_.push_back(
+          where->add_option("--ghost-out", raw_.ghostOut, "verify: also write the replayed race's ghost file there")
+              ->type_name("FILE"));
+    }
     subDataDirs_ = {addDataDir(*show_, raw_.subDataDir), addDataDir(*reset_, raw_.subDataDir),
                     addDataDir(*leaderboard_, raw_.subDataDir), addDataDir(*ghostExport_, raw_.subDataDir),
                     addDataDir(*ghostImport_, raw_.subDataDir)};
@@ -234,6 +241,16 @@ class Parser {
     else if (ghostImport_->parsed())
       o.command = Command::GhostImport;
     o.verifyPath = raw_.verify;
+    if (given(ghostOuts_[0]) && given(ghostOuts_[1])) {
+      fail("--ghost-out is given twice");
+      return;
+    }
+    const CLI::Option* ghostOut = given(ghostOuts_[0]) ? ghostOuts_[0] : ghostOuts_[1];
+    if (given(ghostOut) && o.command != Command::Verify) {
+      fail("--ghost-out is an option of the verify command");
+      return;
+    }
+    if (!takeNamed(ghostOut, raw_.ghostOut, "--ghost-out needs a file name", o.ghostOutPath)) return;
     o.ghostFolder = raw_.ghostFolder;
     o.ghostFiles = raw_.ghostFiles;
     o.yes = raw_.yes;
@@ -421,6 +438,7 @@ class Parser {
   CLI::Option* record_ = nullptr;
   CLI::Option* raceRecord_ = nullptr;
   CLI::App* verify_ = nullptr;
+  std::vector<CLI::Option*> ghostOuts_;  // the program's, then verify's
   CLI::App* ghost_ = nullptr;
   CLI::App* ghostExport_ = nullptr;
   CLI::App* ghostImport_ = nullptr;

@@ -41,6 +41,7 @@ struct Options {
   bool stats = false;                       // frame-time percentiles at exit
   std::optional<std::string> soundOutPath;  // the run's mix as a WAV, instead of the speakers
   std::string verifyPath;                   // the race recording `verify` replays
+  std::optional<std::string> ghostOutPath;  // where `verify` writes the replayed race's ghost file
   std::optional<std::string> ghostPath;     // a ghost file to race against, instead of the kept one
   std::string ghostFolder;                  // where `ghost export` writes
   std::vector<std::string> ghostFiles;      // what `ghost import` reads

@@ -31,6 +31,27 @@ std::optional<GhostRecord> readGhostFile(const std::string& path, std::string& e
   return ghost;
 }
 
+bool writeGhostFile(const GhostRecord& ghost, const std::string& path, std::string& error) {
+  const std::vector<std::uint8_t> bytes = encodeGhostFile(ghost);
+  const std::string part = path + ".part";
+  std::FILE* file = std::fopen(part.c_str(), "wb");
+  const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool closed = file && std::fclose(file) == 0;
+  std::error_code ec;
+  if (!written || !closed) {
+    if (file) std::filesystem::remove(part, ec);
+    error = "cannot write " + engine::inQuotes(part);
+    return false;
+  }
+  std::filesystem::rename(part, path, ec);
+  if (ec) {
+    std::filesystem::remove(part, ec);
+    error = "cannot write " + engine::inQuotes(path) + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
 int ghostExport(const std::string& dataFolder, const std::string& folder, std::FILE* out) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -41,14 +62,8 @@ int ghostExport(const std::string& dataFolder, const std::string& folder, std::F
     const auto ghost = store->best(car);
     if (!ghost) continue;
     const std::filesystem::path path = std::filesystem::path(folder) / ("car" + std::to_string(car) + ".ghost");
-    const std::vector<std::uint8_t> bytes = encodeGhostFile(*ghost);
-    const std::string part = path.string() + ".part";
-    std::FILE* file = std::fopen(part.c_str(), "wb");
-    const bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (file && std::fclose(file) != 0) return failed("export", "cannot write " + engine::inQuotes(part));
-    if (!ok) return failed("export", "cannot write " + engine::inQuotes(part));
-    std::filesystem::rename(part, path, ec);
-    if (ec) return failed("export", "cannot write " + engine::inQuotes(path.string()) + ": " + ec.message());
+    std::string error;
+    if (!writeGhostFile(*ghost, path.string(), error)) return failed("export", error);
     std::fprintf(out, "car %d: %s (score %d)\n", car, engine::escapeControls(path.string()).c_str(), ghost->score);
     ++written;
   }

@@ -15,6 +15,10 @@ namespace cd::app {
 /// not a regular file, is larger than any ghost or is not a whole ghost file.
 std::optional<GhostRecord> readGhostFile(const std::string& path, std::string& error);
 
+/// Writes `ghost` as a ghost file at `path`, whole or not at all (through PATH.part); false,
+/// with a one-line reason, when it cannot.
+bool writeGhostFile(const GhostRecord& ghost, const std::string& path, std::string& error);
+
 /// Writes each car's kept ghost to folder/carN.ghost, a line for each; exit code.
 int ghostExport(const std::string& dataFolder, const std::string& folder, std::FILE* out);
 /// Offers each file's ghost to the data folder's store, a line for each; exit code.

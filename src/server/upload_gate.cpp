@@ -8,14 +8,15 @@ Admission refused(int status, std::string reason) { return {status, std::move(re
 
 }  // namespace
 
-Admission UploadGate::admit(const Upload& upload, const std::optional<Ticket>& ticket, std::int64_t now) {
+Admission UploadGate::admit(const Upload& upload, const std::optional<Ticket>& ticket, const UploadContext& context,
+                            std::int64_t now) const {
   if (upload.compressed.size() > limits_.compressedBytes) return refused(413, "the upload is larger than a race's");
   if (!ticket) return refused(400, "no such run ticket");
-  if (now >= ticket->expiresAt) return refused(410, "the run ticket has expired");
-  std::deque<std::int64_t>& recent = recent_[ticket->player];
-  while (!recent.empty() && recent.front() <= now - 60) recent.pop_front();
-  if (static_cast<int>(recent.size()) >= perMinute_) return refused(429, "too many uploads; wait a minute");
-  recent.push_back(now);
+  if (ticket->player != context.player) return refused(403, "the run ticket is another player's");
+  if (!context.ticketUsed) {
+    if (now >= ticket->expiresAt) return refused(410, "the run ticket has expired");
+    if (context.recentUploads >= perMinute_) return refused(429, "too many uploads; wait a minute");
+  }
   for (const char* field : {"score", "coins", "frames", "seed", "car", "hash"}) {
     if (!upload.claim.is_object() || !upload.claim.contains(field)) {
       return refused(400, std::string("the claim has no ") + field);

@@ -32,7 +32,7 @@ std::optional<std::string> headerField(const std::string& recording, const std::
 }
 
 Verdict rejected(std::string reason, nlohmann::json result = {}) {
-  return {Verdict::Kind::Rejected, std::move(reason), std::move(result)};
+  return {Verdict::Kind::Rejected, std::move(reason), std::move(result), {}};
 }
 
 /// A folder of the replay's own, removed when it goes.
@@ -63,7 +63,7 @@ struct Replayed {
 };
 
 Replayed replay(const std::filesystem::path& program, const std::filesystem::path& folder,
-                const std::filesystem::path& file, const ReplayLimits& limits) {
+                const std::filesystem::path& file, const std::filesystem::path& ghost, const ReplayLimits& limits) {
   Replayed r;
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
@@ -84,6 +84,10 @@ Replayed replay(const std::filesystem::path& program, const std::filesystem::pat
     close(pipeEnds[0]);
     close(pipeEnds[1]);
     if (chdir(folder.c_str()) != 0) _exit(126);
+    // A verifier that waits for its stop signals in a thread of its own has them blocked; the replay must not.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     const auto limit = [](int resource, rlim_t value) {
       const rlimit l{value, value};
       setrlimit(resource, &l);
@@ -99,7 +103,8 @@ Replayed replay(const std::filesystem::path& program, const std::filesystem::pat
     setenv("XDG_DATA_HOME", folder.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    execl(program.c_str(), program.c_str(), "verify", file.c_str(), static_cast<char*>(nullptr));
+    execl(program.c_str(), program.c_str(), "verify", file.c_str(), "--ghost-out", ghost.c_str(),
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipeEnds[1]);
@@ -154,8 +159,10 @@ Verdict verifyUpload(const std::filesystem::path& builds, const std::string& bui
   const std::filesystem::path program = builds / buildFolderName(buildId) / "citydrift";
   std::error_code ec;
   if (buildId.empty() || !std::filesystem::is_regular_file(program, ec)) {
-    return {
-        Verdict::Kind::UnknownBuild, "build \"" + buildFolderName(buildId) + "\" is not one the service replays", {}};
+    return {Verdict::Kind::UnknownBuild,
+            "build \"" + buildFolderName(buildId) + "\" is not one the service replays",
+            {},
+            {}};
   }
   if (headerField(recording, "build") != buildId)
     return rejected("the recording is of another build than the upload says");
@@ -169,7 +176,8 @@ Verdict verifyUpload(const std::filesystem::path& builds, const std::string& bui
     out << recording;
     if (!out) return rejected("cannot write the recording to replay it");
   }
-  const Replayed r = replay(program, folder.path(), file, limits);
+  const std::filesystem::path ghostFile = folder.path() / "race.ghost";
+  const Replayed r = replay(program, folder.path(), file, ghostFile, limits);
   if (!r.ran) return rejected(r.why);
   if (r.exitCode != 0)
     return rejected("the replay refused the recording (exit code " + std::to_string(r.exitCode) + ")");
@@ -180,7 +188,11 @@ Verdict verifyUpload(const std::filesystem::path& builds, const std::string& bui
       return rejected(std::string("the replay's ") + field + " is not the claim's", result);
     }
   }
-  return {Verdict::Kind::Accepted, {}, result};
+  std::ifstream ghost(ghostFile, std::ios::binary);
+  std::ostringstream ghostBytes;
+  ghostBytes << ghost.rdbuf();
+  if (!ghost || ghostBytes.str().empty()) return rejected("the replay left no ghost of its race", result);
+  return {Verdict::Kind::Accepted, {}, result, ghostBytes.str()};
 }
 
 }  // namespace cd::server

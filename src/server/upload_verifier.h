@@ -3,7 +3,8 @@
 // its own build (from a folder of accepted builds, one subfolder a build) through `citydrift
 // verify`, in a throw-away folder, with limits on CPU time, memory, file size and open files.
 // A run is accepted only when the replay's result is the claim and the recording's seed and
-// build are the ticket's and the upload's. It reaches the game by its program alone.
+// build are the ticket's and the upload's. It reaches the game by its program alone. An
+// accepted run comes with the replayed race's ghost file, which the replay wrote.
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +27,7 @@ struct Verdict {
   Kind kind = Kind::Rejected;
   std::string reason;     ///< one line, for the run's status; empty when accepted
   nlohmann::json result;  ///< what the replay came to, when it did
+  std::string ghost;      ///< the replayed race's ghost file (race/ghost_file.h's bytes), when accepted
 };
 
 /// The subfolder of the builds folder that holds build `buildId`'s program: the id with

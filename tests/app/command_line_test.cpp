@@ -113,6 +113,15 @@ TEST(CommandLine, SubcommandsTakeTheirOptionsInAnyOrder) {
     EXPECT_EQ(r.options.dataDir.value_or(""), c.dataDir) << c.line;
     EXPECT_EQ(r.options.yes, c.yes) << c.line;
   }
+  for (const char* line :
+       {"verify r.rec --ghost-out g.ghost", "verify --ghost-out g.ghost r.rec", "--ghost-out g.ghost verify r.rec"}) {
+    const ParseResult r = parseCommandLine(split(line));
+    ASSERT_EQ(r.error, "") << line;
+    EXPECT_EQ(r.options.command, Command::Verify) << line;
+    EXPECT_EQ(r.options.verifyPath, "r.rec") << line;
+    EXPECT_EQ(r.options.ghostOutPath, "g.ghost") << line;
+  }
+  EXPECT_FALSE(parseCommandLine(split("verify r.rec")).options.ghostOutPath);
 }
 
 TEST(CommandLine, HelpAndVersionForTheProgramAndEachSubcommand) {
@@ -204,6 +213,9 @@ TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
       {{"leaderboard", "extra"}, "unknown argument for leaderboard: extra (see --help)"},
       {{"--race-record", ""}, "--race-record needs a file name"},
       {{"verify"}, "verify needs a race recording's file name"},
+      {{"verify", "r.rec", "--ghost-out", ""}, "--ghost-out needs a file name"},
+      {{"--ghost-out", "g", "--headless"}, "--ghost-out is an option of the verify command"},
+      {{"--ghost-out", "g", "verify", "r.rec", "--ghost-out", "h"}, "--ghost-out is given twice"},
       {{"--headless", "verify", "r.rec"}, "--headless is an option of a run, not of the verify command"},
       {{"--data-dir", "d", "verify", "r.rec"}, "--data-dir: verify replays in a throw-away folder of its own"},
       {{"--yes"}, "unknown argument: --yes (see --help)"},

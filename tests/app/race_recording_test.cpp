@@ -71,6 +71,35 @@ TEST_F(RaceRecording, VerifiesToTheRaceEventByteForByte) {
   EXPECT_EQ(readBytes(*dir / "data" / "last-race.rec"), readBytes(*dir / "race.rec"));
 }
 
+TEST_F(RaceRecording, WritesTheReplayedRacesGhostAsTheGameKeptIt) {
+  const fs::path ghost = *dir / "replayed.ghost";
+  const ProgramResult r = runProgramApart("verify " + (*dir / "race.rec").string() + " --ghost-out " + ghost.string());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_NE(event, nullptr);
+  EXPECT_EQ(r.out, *event + "\n") << "the result is as without the option";
+  const ProgramResult exported =
+      runProgramApart("ghost export " + (*dir / "kept").string() + " --data-dir " + (*dir / "data").string());
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_EQ(readBytes(ghost), readBytes(*dir / "kept" / "car2.ghost")) << "the played race's ghost, byte for byte";
+  EXPECT_FALSE(fs::exists(ghost.string() + ".part"));
+}
+
+TEST_F(RaceRecording, AGhostThatCannotBeWrittenOrWasNeverRacedIsNoGhostFile) {
+  const fs::path nowhere = *dir / "no-such-folder" / "x.ghost";
+  const ProgramResult unwritable =
+      runProgramApart("verify " + (*dir / "race.rec").string() + " --ghost-out " + nowhere.string());
+  EXPECT_EQ(unwritable.exitCode, 1);
+  EXPECT_EQ(unwritable.out, "");
+  EXPECT_NE(unwritable.err.find("citydrift: verify: --ghost-out: cannot write"), std::string::npos) << unwritable.err;
+  EXPECT_EQ(unwritable.err.find('\n'), unwritable.err.size() - 1) << unwritable.err;
+
+  const fs::path cut = variant("cut.rec", [](std::string& text) { text.resize(text.size() / 2); });
+  const fs::path ghost = *dir / "cut.ghost";
+  const ProgramResult refused = runProgramApart("verify " + cut.string() + " --ghost-out " + ghost.string());
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_FALSE(fs::exists(ghost));
+}
+
 TEST_F(RaceRecording, ATenMillionthOfOneAxisMakesAnotherRace) {
   const fs::path nudged = variant("nudged.rec", [](std::string& text) {
     // The first throttle the autopilot held after the start: 1 becomes 0.9999999.

@@ -45,6 +45,7 @@ TEST_F(UploadVerifier, AcceptsARaceThatReplaysToItsClaim) {
   const Verdict v = verifyUpload(builds, build, recording, claim, seed);
   EXPECT_EQ(v.kind, Verdict::Kind::Accepted) << v.reason;
   EXPECT_EQ(v.result["hash"], claim["hash"]);
+  EXPECT_EQ(v.ghost.substr(0, 4), "CDGF") << "the replayed race's ghost file";
 }
 
 TEST_F(UploadVerifier, RejectsWhatTheReplayDoesNotBearOut) {
@@ -74,6 +75,7 @@ TEST_F(UploadVerifier, RejectsWhatTheReplayDoesNotBearOut) {
     c.change(r, claimed, ticket);
     const Verdict v = verifyUpload(builds, build, r, claimed, ticket);
     EXPECT_EQ(v.kind, Verdict::Kind::Rejected) << c.what;
+    EXPECT_TRUE(v.ghost.empty()) << c.what;
     EXPECT_NE(v.reason.find(c.says), std::string::npos) << c.what << ": " << v.reason;
   }
 }

@@ -1,0 +1,160 @@
+#include "server/verifier_worker.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "server/index_repair.h"
+#include "server/recording_upload.h"
+
+namespace cd::server {
+
+namespace {
+
+constexpr std::chrono::milliseconds firstBackOff{250};
+constexpr std::chrono::milliseconds longestBackOff{5000};
+// Bests raised a sweep: a backlog is worked off over a few sweeps, never in one long one.
+constexpr int sweepBatch = 500;
+
+/// Sleeps `pause`, waking early when `stop` is set.
+void pauseUnless(const std::atomic<bool>& stop, std::chrono::milliseconds pause) {
+  const auto until = std::chrono::steady_clock::now() + pause;
+  while (!stop && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::min(pause, std::chrono::milliseconds(50)));
+  }
+}
+
+}  // namespace
+
+VerifierWorker::VerifierWorker(VerifierConfig config, std::function<void(const std::string&)> log)
+    : config_(std::move(config)), log_(std::move(log)) {}
+
+VerifierWorker::~VerifierWorker() = default;
+
+void VerifierWorker::storeDown(const std::string& error) {
+  store_.reset();
+  if (!storeWarned_) log_("warning: the database does not answer (" + error + "); waiting for it");
+  storeWarned_ = true;
+}
+
+void VerifierWorker::indexDown(const std::string& error) {
+  index_.reset();
+  if (!indexWarned_) log_("warning: the boards' index does not answer (" + error + "); waiting for it");
+  indexWarned_ = true;
+}
+
+bool VerifierWorker::connectStore() {
+  if (store_) return true;
+  std::string error;
+  store_ = RunStore::connect(config_.database, error);
+  if (store_ && !store_->migrate(error)) store_.reset();
+  if (!store_) {
+    storeDown(error);
+    return false;
+  }
+  if (storeWarned_) log_("the database answers again");
+  storeWarned_ = false;
+  return true;
+}
+
+bool VerifierWorker::connectIndex() {
+  if (index_) return true;
+  std::string error;
+  index_ = BoardIndex::connect(config_.redis, error);
+  if (!index_) {
+    indexDown(error);
+    return false;
+  }
+  if (indexWarned_) log_("the boards' index answers again");
+  indexWarned_ = false;
+  return true;
+}
+
+VerifierWorker::Step VerifierWorker::step() {
+  if (!connectStore()) return Step::Down;
+  std::string error;
+  const std::optional<Job> job = store_->takeJob(config_.leaseSeconds, error);
+  if (!job) {
+    if (error.empty()) return Step::Idle;
+    storeDown(error);
+    return Step::Down;
+  }
+  UploadProblem problem = UploadProblem::None;
+  const std::optional<std::string> recording = inflateRecording(job->compressed, problem);
+  Verdict verdict;
+  if (!recording) {
+    verdict.reason = "the recording is not a whole compressed stream";
+  } else {
+    verdict = verifyUpload(config_.builds, job->build, *recording, job->claim, job->seed, config_.limits);
+  }
+  const RunStatus status = verdict.kind == Verdict::Kind::Accepted ? RunStatus::Accepted : RunStatus::Rejected;
+  std::vector<Best> changed;
+  if (!store_->commitVerdict(*job, status, verdict.result, verdict.reason, verdict.ghost, changed, error)) {
+    // Its lease runs out and it is judged again, here or by another verifier.
+    storeDown(error);
+    return Step::Down;
+  }
+  log_("run " + job->runId + ": " + runStatusName(status) + (verdict.reason.empty() ? "" : ": " + verdict.reason));
+  if (!changed.empty() && connectIndex()) raiseAndMark(changed);
+  return Step::Judged;
+}
+
+void VerifierWorker::raiseAndMark(const std::vector<Best>& bests) {
+  std::string error;
+  if (!index_->raise(bests, error)) {
+    indexDown(error);
+    return;
+  }
+  // Unmarked, they are raised again by a sweep: raising never lowers, so twice does no harm.
+  if (!store_->markIndexed(bests, error)) storeDown(error);
+}
+
+bool VerifierWorker::sweep() {
+  if (!connectStore() || !connectIndex()) return false;
+  std::string error;
+  if (!index_->built()) {
+    if (!rebuildIndex(*store_, *index_, error)) {
+      indexDown(error);
+      return false;
+    }
+    log_("the boards' index was rebuilt from the database");
+  }
+  const std::vector<Best> missing = store_->unindexedBests(sweepBatch, error);
+  if (!error.empty()) {
+    storeDown(error);
+    return false;
+  }
+  if (!missing.empty()) raiseAndMark(missing);
+  return store_ && index_;
+}
+
+void VerifierWorker::run(const std::atomic<bool>& stop) {
+  using Clock = std::chrono::steady_clock;
+  auto lastWork = Clock::now();
+  auto nextSweep = Clock::now();
+  std::chrono::milliseconds backOff = firstBackOff;
+  while (!stop) {
+    if (Clock::now() >= nextSweep) {
+      sweep();
+      nextSweep = Clock::now() + config_.sweepEvery;
+    }
+    const Step done = step();
+    if (done == Step::Judged) {
+      lastWork = Clock::now();
+      backOff = firstBackOff;
+      continue;
+    }
+    if (config_.idleExitSeconds && Clock::now() - lastWork >= std::chrono::seconds(*config_.idleExitSeconds)) {
+      log_("idle for " + std::to_string(*config_.idleExitSeconds) + " s; stopping");
+      return;
+    }
+    if (done == Step::Down) {
+      pauseUnless(stop, backOff);
+      backOff = std::min(backOff * 2, longestBackOff);
+    } else {
+      backOff = firstBackOff;
+      pauseUnless(stop, config_.idlePause);
+    }
+  }
+}
+
+}  // namespace cd::server

@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD_DIR := $(if $(filter default,$(PRESET)),build,build-$(PRESET))
 RUN_ARGS ?=
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench services clean
 
 all: build
 
@@ -23,6 +23,11 @@ run: configure
 test: configure
 	@cmake --build --preset $(PRESET) --target citydrift_test_programs
 	@ctest --preset $(PRESET)
+
+# The online service on this machine; Ctrl-C stops it all.
+services: configure
+	@cmake --build --preset $(PRESET) --target citydrift citydrift-server citydrift-verifier
+	@tools/services.sh $(BUILD_DIR) $(PORT)
 
 bench: configure
 	@cmake --build --preset $(PRESET) --target citydrift_bench_programs

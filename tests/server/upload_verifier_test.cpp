@@ -101,5 +101,37 @@ TEST_F(UploadVerifier, AReplayPastItsLimitsIsStoppedAndRejected) {
   EXPECT_NE(late.reason.find("was stopped"), std::string::npos) << late.reason;
 }
 
+TEST_F(UploadVerifier, HostileRecordingsAreRejectedWithinTheLimitsAndWriteNothingOutside) {
+  const std::string header = recording.substr(0, recording.find("\ndt ") + 1);
+  const fs::path outside = fs::path(CITYDRIFT_TEST_TMP) / ("hostile-" + std::to_string(getpid()));
+  fs::remove_all(outside);
+  struct Case {
+    const char* what;
+    std::string recording;
+  };
+  const Case cases[] = {
+      {"endless: more frames than any race lasts", header + "axis Vertical 1\nframes 2147483647\n"},
+      {"endless at the smallest time step", header + "dt 0.0001\naxis Vertical 1\nframes 2147483647\n"},
+      {"endless waits", header + "wait 86400\nwait 86400\n"},
+      {"larger than any race", header + std::string(5u << 20, '#') + "\n"},
+      {"another format", std::string(recording).replace(recording.find("# format 1"), 10, "# format 2")},
+      {"a line that is not a command", header + "explode now\n"},
+      {"an axis that is not a number", header + "axis Vertical banana\n"},
+      {"bytes that are not text", header + std::string("\x00\xff\x1b[2J\n", 8)},
+      {"one line of a megabyte", header + "axis Vertical " + std::string(1u << 20, '1') + "\n"},
+      {"a screenshot outside its folder", header + "screenshot " + (outside / "shot.png").string() + "\n"},
+      {"a recording started outside its folder", header + "record " + (outside / "input.rec").string() + "\n"},
+  };
+  ReplayLimits limits;
+  limits.wallSeconds = 30;  // a bound on the test, not a measurement: an endless replay is stopped
+  for (const Case& c : cases) {
+    const Verdict v = verifyUpload(builds, build, c.recording, claim, seed, limits);
+    EXPECT_EQ(v.kind, Verdict::Kind::Rejected) << c.what;
+    EXPECT_FALSE(v.reason.empty()) << c.what;
+    EXPECT_TRUE(v.ghost.empty()) << c.what;
+  }
+  EXPECT_FALSE(fs::exists(outside)) << "a replay wrote outside its folder";
+}
+
 }  // namespace
 }  // namespace cd::server

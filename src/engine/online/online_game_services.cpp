@@ -379,6 +379,9 @@ void OnlineGameServices::uploadAnswered(const std::string& run, const HttpAnswer
       judged(run, *status);
       return;
     }
+    if (u->state == RunState::Queued) {
+      Log::info(fmt::format("online services: the race {} is uploaded; the service is judging it", shortId(run)));
+    }
     u->state = RunState::Pending;
     u->failures = 0;
     u->polls = 0;

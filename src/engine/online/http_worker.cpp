@@ -14,6 +14,21 @@ std::chrono::microseconds micros(double seconds) {
   return std::chrono::microseconds(static_cast<std::int64_t>(seconds * 1e6));
 }
 
+/// The library's failure in a few words of our own.
+std::string describe(httplib::Error error) {
+  switch (error) {
+    case httplib::Error::Connection: return "cannot connect";
+    case httplib::Error::ConnectionTimeout: return "no connection in time";
+    case httplib::Error::Read: return "the answer was cut short or came too slowly";
+    case httplib::Error::Write: return "the request could not be sent whole";
+    case httplib::Error::Canceled: return "the request was cut short";
+    case httplib::Error::SSLConnection:
+    case httplib::Error::SSLLoadingCerts:
+    case httplib::Error::SSLServerVerification: return "no trusted https connection";
+    default: return httplib::to_string(error);
+  }
+}
+
 }  // namespace
 
 HttpWorker::HttpWorker(const ServiceUrl& url, HttpTimeouts timeouts)
@@ -114,7 +129,7 @@ HttpAnswer HttpWorker::send(const HttpRequest& request) {
   }
   if (!sent) {
     answer.body.clear();
-    answer.error = httplib::to_string(error);
+    answer.error = describe(error);
     return answer;
   }
   answer.status = res.status;

@@ -68,10 +68,10 @@ void addOnlineLeaderboard(UiDrawList& list, UiRect screen, const OnlineBoardView
   best.header(list, 0, "TOP 10");
   mine.header(list, 0, "AROUND YOU");
   switch (view.state) {
-    case OnlineBoardView::State::Loading: best.note(list, 2, "LOADING..."); break;
-    case OnlineBoardView::State::Offline: best.note(list, 2, "OFFLINE", rejected); break;
+    case OnlineBoardView::State::Loading: best.note(list, 1, "LOADING..."); break;
+    case OnlineBoardView::State::Offline: best.note(list, 1, "OFFLINE", rejected); break;
     case OnlineBoardView::State::Shown:
-      if (view.top.empty()) best.note(list, 2, "NO RACES JUDGED YET");
+      if (view.top.empty()) best.note(list, 1, "NO RACES JUDGED YET");
       for (std::size_t i = 0; i < view.top.size(); ++i) {
         best.entry(list, static_cast<int>(i) + 1, view.top[i], view.top[i].player == view.player);
       }

@@ -48,10 +48,12 @@
 #include "engine/store/sqlite_settings_store.h"
 #include "engine/ui/layer.h"
 #include "engine/ui/system.h"
+#include "platform/game_services.h"
 #include "platform/log.h"
 #include "race/ghosts.h"
 #include "scenes/scenes.h"
 #include "state/globals.h"
+#include "state/player_name.h"
 #include "state/player_settings.h"
 
 namespace cd::app {
@@ -260,6 +262,7 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
 
   // Before any scene: the first frame already sounds, looks and drives as the player set it.
   PlayerSettings::load().apply();
+  if (const auto name = PlayerName::load()) GameServices::setPlayerName(*name);
   if (o.car) Globals::selectedCar = *o.car;
   scenes::registerAll();
   runtime.start(o.scene.value_or(scenes::firstScene));

@@ -23,7 +23,8 @@ class OnlineBoardTest : public OnlineTest {
     OnlineTest::SetUp();
     auto& s = fake->state();
     s.boards["all"] = nlohmann::json::array();
-    for (int i = 1; i <= 12; ++i) s.boards["all"].push_back(entry(i, hexId(100 + i, 'd'), "P" + std::to_string(i), 5000 - i));
+    for (int i = 1; i <= 12; ++i)
+      s.boards["all"].push_back(entry(i, hexId(100 + i, 'd'), "P" + std::to_string(i), 5000 - i));
     s.aroundMe = {entry(20, hexId(7, 'd'), "Ahead", 900), entry(21, hexId(1, 'a'), "Me", 800)};
   }
 };

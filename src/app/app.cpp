@@ -248,7 +248,7 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
     service.url = *o.serviceUrl;
     service.dataFolder = folder;
     auto online = std::make_unique<engine::OnlineGameServices>(std::move(service));
-    onlineRaces.emplace(raceRecorder, *online);
+    onlineRaces.emplace(runtime, raceRecorder, *online);
     services = std::move(online);
   } else {
     services = std::make_unique<engine::LocalGameServices>(o.services, folder);

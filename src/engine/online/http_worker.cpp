@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 namespace cd::engine {
@@ -50,7 +51,11 @@ HttpWorker::~HttpWorker() {
     waiting_.clear();
   }
   wake_.notify_all();
-  client_->stop();
+  // A request taken just before may not have opened its connection yet: stopped until the thread is out.
+  while (!finished_) {
+    client_->stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   thread_.join();
 }
 
@@ -79,6 +84,10 @@ std::size_t HttpWorker::outstanding() const {
 }
 
 void HttpWorker::run() {
+  struct Finished {
+    std::atomic<bool>& flag;
+    ~Finished() { flag = true; }
+  } finished{finished_};
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });

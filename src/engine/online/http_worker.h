@@ -3,6 +3,7 @@
 // it, one at a time, and hands each answer back on the main thread at deliver(). No call here
 // waits on the network.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -72,6 +73,7 @@ class HttpWorker {
   std::deque<Job> answered_;
   std::size_t inFlight_ = 0;
   bool stopping_ = false;
+  std::atomic<bool> finished_{false};
   std::thread thread_;
 };
 

@@ -59,8 +59,10 @@ OnlineGameServices::OnlineGameServices(OnlineConfig config)
   if (config_.dataFolder) session_ = readSessionFile(*config_.dataFolder);
   // A new launch tries every race left over at once.
   const auto now = Clock::now();
-  for (const QueuedRun& run : queue_->unfinished()) uploads_.push_back({run.run, run.state, now, 0, 0});
-  view_.state = OnlineBoardView::State::Offline;
+  // A run id names a request's path: one that is no id (a file edited by hand) is never sent.
+  for (const QueuedRun& run : queue_->unfinished()) {
+    if (isServiceId(run.run)) uploads_.push_back({run.run, run.state, now, 0, 0});
+  }
 }
 
 OnlineGameServices::~OnlineGameServices() { worker_.reset(); }

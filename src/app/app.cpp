@@ -19,6 +19,7 @@
 #include "app/frame_stats.h"
 #include "app/ghost_command.h"
 #include "app/leaderboard_command.h"
+#include "app/online_races.h"
 #include "app/race_recorder.h"
 #include "app/recording_file.h"
 #include "app/save_command.h"
@@ -39,6 +40,7 @@
 #include "engine/input/recorder.h"
 #include "engine/input/script_commands.h"
 #include "engine/input/state.h"
+#include "engine/online/online_game_services.h"
 #include "engine/physics/system.h"
 #include "engine/render/gl/display.h"
 #include "engine/render/system.h"
@@ -46,10 +48,12 @@
 #include "engine/store/sqlite_settings_store.h"
 #include "engine/ui/layer.h"
 #include "engine/ui/system.h"
+#include "platform/game_services.h"
 #include "platform/log.h"
 #include "race/ghosts.h"
 #include "scenes/scenes.h"
 #include "state/globals.h"
+#include "state/player_name.h"
 #include "state/player_settings.h"
 
 namespace cd::app {
@@ -237,7 +241,18 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
   raceRecorder.setFlush([&recorder] { recorder.flushIdleFrames(); });
   race = &raceRecorder;
   engine::SandboxAdNetwork ads(o.ads);
-  engine::LocalGameServices services(o.services, folder);
+  std::unique_ptr<engine::GameServicesBackend> services;
+  std::optional<OnlineRaces> onlineRaces;
+  if (o.serviceUrl) {
+    engine::OnlineConfig service;
+    service.url = *o.serviceUrl;
+    service.dataFolder = folder;
+    auto online = std::make_unique<engine::OnlineGameServices>(std::move(service));
+    onlineRaces.emplace(runtime, raceRecorder, *online);
+    services = std::move(online);
+  } else {
+    services = std::make_unique<engine::LocalGameServices>(o.services, folder);
+  }
   if (folder) {
     runtime.setStore(engine::SqliteSettingsStore::open(*folder));
     runtime.setGhostStore(engine::GhostDatabase::openWhenUsed(*folder));
@@ -247,6 +262,7 @@ int runGame(const Options& o, const std::optional<ParsedScript>& script, EventSt
 
   // Before any scene: the first frame already sounds, looks and drives as the player set it.
   PlayerSettings::load().apply();
+  if (const auto name = PlayerName::load()) GameServices::setPlayerName(*name);
   if (o.car) Globals::selectedCar = *o.car;
   scenes::registerAll();
   runtime.start(o.scene.value_or(scenes::firstScene));

@@ -45,7 +45,7 @@ struct Raw {
   bool headless = false;
   bool offscreen = false;
   bool autopilot = false;
-  std::string dt, frames, seconds, screen, dpi, events, script, scene, car, drive, seed, ads, services;
+  std::string dt, frames, seconds, screen, dpi, events, script, scene, car, drive, seed, ads, services, servicesUrl;
   std::string record;
   std::string raceRecord;
   std::string verify;
@@ -104,7 +104,10 @@ class Parser {
                    "seed of the shared random generator, to replay a run (default: from the clock)");
     ads_ =
         option("--ads", raw_.ads, "MODE", "the sandbox ad network: ok, nofill, offline, skip, noinit, empty, showfail");
-    services_ = option("--services", raw_.services, "MODE", "the local game services' sign-in: ok or fail");
+    services_ = option("--services", raw_.services, "MODE",
+                       "the game services: the local stand-in's sign-in ok or fail, or online (--services-url)");
+    servicesUrl_ = option("--services-url", raw_.servicesUrl, "URL",
+                          "the online service's address for --services online: http://HOST:PORT");
     fullscreen_ = app_.add_flag("--fullscreen", raw_.fullscreen, "open the window on the whole screen (F11 switches)")
                       ->disable_flag_override();
     play_.push_back(fullscreen_);
@@ -390,13 +393,26 @@ class Parser {
       }
       o.ads = *mode;
     }
-    if (given(services_)) {
+    const bool online = given(services_) && raw_.services == "online";
+    if (given(services_) && !online) {
       const auto mode = engine::parseServicesMode(raw_.services);
       if (!mode) {
-        fail("--services needs ok or fail, not " + inQuotes(raw_.services));
+        fail("--services needs ok, fail or online, not " + inQuotes(raw_.services));
         return;
       }
       o.services = *mode;
+    }
+    if (online != given(servicesUrl_)) {
+      fail(online ? "--services online needs --services-url URL" : "--services-url goes with --services online");
+      return;
+    }
+    if (online) {
+      std::string error;
+      o.serviceUrl = engine::parseServiceUrl(raw_.servicesUrl, error);
+      if (!o.serviceUrl) {
+        fail("--services-url " + inQuotes(raw_.servicesUrl) + ": " + error);
+        return;
+      }
     }
   }
 
@@ -450,6 +466,7 @@ class Parser {
   CLI::Option* drive_ = nullptr;
   CLI::Option* ads_ = nullptr;
   CLI::Option* services_ = nullptr;
+  CLI::Option* servicesUrl_ = nullptr;
   CLI::Option* fullscreen_ = nullptr;
   CLI::Option* fps_ = nullptr;
   CLI::Option* dataDir_ = nullptr;

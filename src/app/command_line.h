@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/online/service_url.h"
 #include "engine/sandbox/ads.h"
 #include "engine/sandbox/local_game_services.h"
 
@@ -35,6 +36,8 @@ struct Options {
   std::optional<std::uint64_t> seed;          // of the shared random generator; none: from the clock
   engine::SandboxAdNetwork::Mode ads = engine::SandboxAdNetwork::Mode::Ok;
   engine::LocalGameServices::Mode services = engine::LocalGameServices::Mode::Ok;
+  // --services online: the online service's address, played against instead of the local stand-in.
+  std::optional<engine::ServiceUrl> serviceUrl;
   bool yes = false;                         // save reset without asking
   bool fullscreen = false;                  // a window run starts on the whole screen
   std::optional<int> fps;                   // a window run's frame-rate cap

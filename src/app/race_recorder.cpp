@@ -241,6 +241,7 @@ void RaceRecorder::beginFrame() {
   header_ = {};
   header_.build = buildId();
   header_.seed = runtime_.config().seed + static_cast<std::uint64_t>(racesStarted_++);
+  if (seedSource_) header_.seed = seedSource_().value_or(header_.seed);
   header_.car = Globals::selectedCar;
   header_.paint[0] = Globals::carColor.r;
   header_.paint[1] = Globals::carColor.g;
@@ -284,6 +285,7 @@ void RaceRecorder::finishRace() {
   std::string error;
   if (recordTo_ && !writeWhole(*recordTo_, recording, error)) Log::warning("--race-record: " + error);
   if (dataFolder_ && !writeWhole(*dataFolder_ / lastRaceFile, recording, error)) Log::warning(error);
+  if (onRaceEnd_) onRaceEnd_(recording, r);
 }
 
 }  // namespace cd::app

@@ -69,6 +69,13 @@ class RaceRecorder final : public engine::Subsystem {
   /// What writes out the session recorder's count of frames without input, so that a count
   /// never spans a race's start or end: the app passes its recorder's flushIdleFrames.
   void setFlush(std::function<void()> flush) { flush_ = std::move(flush); }
+  /// Asked at each race's start for the seed it plays on instead of its own (the online
+  /// service's run ticket); nothing keeps the race's own.
+  void setSeedSource(std::function<std::optional<std::uint64_t>()> source) { seedSource_ = std::move(source); }
+  /// Told at each race's game over, in that frame, of its recording and its result.
+  void setOnRaceEnd(std::function<void(const std::string& recording, const RaceResult& result)> onEnd) {
+    onRaceEnd_ = std::move(onEnd);
+  }
 
   void beginFrame() override;
   void endFrame() override;
@@ -84,6 +91,8 @@ class RaceRecorder final : public engine::Subsystem {
   std::optional<std::filesystem::path> dataFolder_;
   engine::SandboxAdNetwork::Mode ads_;
   std::function<void()> flush_;
+  std::function<std::optional<std::uint64_t>()> seedSource_;
+  std::function<void(const std::string&, const RaceResult&)> onRaceEnd_;
   std::uint32_t sceneSeen_ = 0;
   int racesStarted_ = 0;
   bool racing_ = false;

@@ -9,6 +9,7 @@
 #include "engine/core/control_escape.h"
 #include "engine/store/sqlite_settings_store.h"
 #include "race/personal_best.h"
+#include "state/player_name.h"
 #include "state/player_settings.h"
 #include "state/save_constants.h"
 #include "state/string_encryptor.h"
@@ -29,6 +30,7 @@ SaveReport describeSave(const std::vector<std::pair<std::string, std::string>>& 
   std::set<std::string> claimed;
   std::vector<std::string> names = SaveConstants::knownNames();
   names.push_back(PersonalBest::bestScore);
+  names.push_back(PlayerName::entry);
   for (std::string& name : PlayerSettings::entryNames()) names.push_back(std::move(name));
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {

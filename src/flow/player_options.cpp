@@ -1,8 +1,11 @@
 #include "flow/player_options.h"
 
+#include <utility>
+
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "state/globals.h"
+#include "state/player_name.h"
 #include "state/player_settings.h"
 
 namespace cd {
@@ -34,9 +37,13 @@ void PlayerOptions::onEnable() {
   setText(qualityLabel, PlayerSettings::qualityName(Graphics::quality()));
   setText(ghostsLabel, ghostsName(Globals::ghosts));
   showKeys();
+  showName();
 }
 
-void PlayerOptions::onDisable() { awaited_.reset(); }
+void PlayerOptions::onDisable() {
+  awaited_.reset();
+  endName();
+}
 
 void PlayerOptions::volumeSliderChanged() {
   const AudioVolumes was = audioVolumes();
@@ -67,12 +74,52 @@ void PlayerOptions::ghostsPressed() {
 }
 
 void PlayerOptions::keyPressed(DrivingAction action) {
+  endName();
   showKeys();
   awaited_ = action;
   setText(keyLabels[static_cast<std::size_t>(action)], "PRESS A KEY");
 }
 
+void PlayerOptions::namePressed() {
+  if (typed_) {
+    endName();
+    return;
+  }
+  awaited_.reset();
+  showKeys();
+  typed_ = std::string();
+  showName();
+}
+
+void PlayerOptions::endName() {
+  if (!typed_) return;
+  // Trailing spaces typed by the way are not the name's.
+  std::string name = *std::exchange(typed_, std::nullopt);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  PlayerName::choose(name);
+  showName();
+}
+
+void PlayerOptions::showName() {
+  if (typed_) {
+    setText(nameLabel, *typed_ + "_");
+  } else {
+    setText(nameLabel, PlayerName::load().value_or("NONE"));
+  }
+}
+
 void PlayerOptions::update() {
+  if (typed_) {
+    for (int k = static_cast<int>(Key::A); k <= static_cast<int>(Key::Z); ++k) {
+      if (Input::getKeyDown(static_cast<Key>(k)) && typed_->size() < PlayerName::longest) {
+        *typed_ += keyCaption(static_cast<Key>(k));
+      }
+    }
+    // A name does not start with a space.
+    if (Input::getKeyDown(Key::Space) && !typed_->empty() && typed_->size() < PlayerName::longest) *typed_ += ' ';
+    showName();
+    return;
+  }
   if (!awaited_) return;
   if (Input::getKeyDown(Key::Escape)) {
     awaited_.reset();

@@ -27,6 +27,9 @@ class GameServices {
                              std::function<void(bool success)> onDone);
   static void showLeaderboardUI();
   static void showAchievementsUI();
+  /// The name the player chose to be listed under, given at launch and whenever it changes;
+  /// a backend that lists players by their account's name ignores it.
+  static void setPlayerName(const std::string& name);
 };
 
 }  // namespace cd

@@ -148,6 +148,15 @@ void buildOptions(MenuManager& menu) {
                           {260.0f, 44.0f});
   more.ghostsLabel = captionOf(ghosts);
 
+  // The name on the online board, beside the title: press, type, press again.
+  label("Label_PlayerNameCaption", options, {210.0f, 240.0f}, "NAME", 24.0f);
+  Button& name = button("Button_PlayerName", options, {420.0f, 240.0f}, "",
+                        [moreRef] {
+                          if (PlayerOptions* o = moreRef.get()) o->namePressed();
+                        },
+                        {220.0f, 44.0f});
+  more.nameLabel = captionOf(name);
+  captionOf(name).fontSize = 22.0f;
   label("Label_KeysCaption", options, {350.0f, 195.0f}, "DRIVING KEYS", 24.0f).color = dim;
   const struct {
     DrivingAction action;

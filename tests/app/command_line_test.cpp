@@ -59,6 +59,35 @@ TEST(CommandLine, GoodLines) {
   EXPECT_EQ(defaults.options.screenWidth, 1280);
   EXPECT_EQ(defaults.options.screenHeight, 720);
   EXPECT_FLOAT_EQ(defaults.options.dpi, 96.0f);
+  EXPECT_FALSE(defaults.options.serviceUrl);
+}
+
+TEST(CommandLine, OnlineServicesTakeAnAddressOfHostAndPort) {
+  struct Case {
+    const char* url;
+    const char* scheme;
+    const char* host;
+    int port;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:8080", "http", "127.0.0.1", 8080},
+      {"http://scores.example:80/", "http", "scores.example", 80},
+      {"http://localhost", "http", "localhost", 80},
+      {"http://[::1]:9000", "http", "[::1]", 9000},
+      {"https://scores.example", "https", "scores.example", 443},
+  };
+  for (const Case& c : cases) {
+    const auto r = parseCommandLine({"--services", "online", "--services-url", c.url});
+    if (std::string(c.scheme) == "https" && !engine::httpsSupported()) {
+      EXPECT_NE(r.error, "") << c.url;
+      continue;
+    }
+    ASSERT_EQ(r.error, "") << c.url;
+    ASSERT_TRUE(r.options.serviceUrl) << c.url;
+    EXPECT_EQ(r.options.serviceUrl->scheme, c.scheme);
+    EXPECT_EQ(r.options.serviceUrl->host, c.host);
+    EXPECT_EQ(r.options.serviceUrl->port, c.port);
+  }
 }
 
 TEST(CommandLine, WindowOptionsAndStats) {
@@ -176,7 +205,28 @@ TEST(CommandLine, BadLinesSayWhatIsWrongInOneLine) {
       {{"--dpi", "1e-50"},
        "--dpi needs 0 (none reported) or a positive number of dots per inch up to 10000, not \"1e-50\""},
       {{"--ads", "maybe"}, "--ads needs ok, nofill, offline, skip, noinit, empty or showfail, not \"maybe\""},
-      {{"--services", ""}, "--services needs ok or fail, not \"\""},
+      {{"--services", ""}, "--services needs ok, fail or online, not \"\""},
+      {{"--services", "online"}, "--services online needs --services-url URL"},
+      {{"--services-url", "http://a:1"}, "--services-url goes with --services online"},
+      {{"--services", "fail", "--services-url", "http://a:1"}, "--services-url goes with --services online"},
+      {{"--services", "online", "--services-url", "ftp://a:1"},
+       "--services-url \"ftp://a:1\": the address must start with http:// or https://"},
+      {{"--services", "online", "--services-url", "http://a:1/v1"},
+       "--services-url \"http://a:1/v1\": the address must be http://HOST:PORT, with no user, path, query or fragment"},
+      {{"--services", "online", "--services-url", "http://a/v1"},
+       "--services-url \"http://a/v1\": the address must be http://HOST:PORT, with no user, path, query or fragment"},
+      {{"--services", "online", "--services-url", "http://u@a:1"},
+       "--services-url \"http://u@a:1\": the address must be http://HOST:PORT, with no user, path, query or fragment"},
+      {{"--services", "online", "--services-url", "http://a:0"},
+       "--services-url \"http://a:0\": the address's port must be a number from 1 to 65535"},
+      {{"--services", "online", "--services-url", "http://a:65536"},
+       "--services-url \"http://a:65536\": the address's port must be a number from 1 to 65535"},
+      {{"--services", "online", "--services-url", "http://:80"},
+       "--services-url \"http://:80\": the address must be http://HOST:PORT, with no user, path, query or fragment"},
+      {{"--services", "online", "--services-url", "http://[::1:80"},
+       "--services-url \"http://[::1:80\": the address's IPv6 host has no closing ]"},
+      {{"--services", "online", "--services-url", "http://a:1\n"},
+       "--services-url \"http://a:1\\x0A\": the address's port must be a number from 1 to 65535"},
       {{"--events", ""}, "--events needs a file name or -"},
       {{"--record", ""}, "--record needs a file name"},
       {{"--record", "r", "save", "show"}, "--record is an option of a run, not of the save command"},

@@ -13,6 +13,7 @@
 #include "race/ghost_track.h"
 #include "race/ghosts.h"
 #include "support/data_files.h"
+#include "support/fake_service.h"
 
 namespace cd::test {
 namespace {
@@ -212,6 +213,53 @@ TEST_F(GhostRun, WithGhostsOffOrAGhostFileDamagedThereIsNone) {
   EXPECT_EQ(named(json::parse(moved.out), "Ghost"), nullptr);
   EXPECT_NE(moved.err.find("ghost file"), std::string::npos) << moved.err;
   EXPECT_NE(moved.err.find("starting with no ghosts"), std::string::npos) << moved.err;
+}
+
+}  // namespace
+}  // namespace cd::test
+
+namespace cd::test {
+namespace {
+
+TEST_F(GhostRun, TheBestOnlineGhostIsRacedWhereItBeatsTheKeptOneAndADamagedOneIsOneWarning) {
+  const GhostRecord online = keptGhost();
+  const std::string file = readBytes(*dir / "out" / "car0.ghost");
+  writeBytes(*dir / "menu.txt",
+             "until-scene menu 10\nclick Button_Play\nuntil-scene garage 10\nwait 1\nclick Button_Play\n"
+             "until-scene city 10\nframes 60\ndump\n");
+  struct Case {
+    const char* what;
+    std::string ghost;
+    const char* data;  // a folder to copy, or none
+    bool raced;
+  };
+  const Case cases[] = {
+      {"a fresh device", file, nullptr, true},
+      {"a kept ghost as good", file, "data", true},  // the kept one, raced as ever
+      {"a damaged file", "CDGF junk", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    FakeService fake;
+    fake.state().boards["car0"] = {{{"rank", 1},
+                                    {"player", hexId(9, 'd')},
+                                    {"name", "Fast"},
+                                    {"score", online.score},
+                                    {"run", hexId(1, 'c')},
+                                    {"car", 0}}};
+    fake.state().ghosts[hexId(1, 'c')] = c.ghost;
+    const fs::path data = *dir / (std::string("online-") + std::to_string(&c - cases));
+    fs::remove_all(data);
+    if (c.data) fs::copy(*dir / c.data, data, fs::copy_options::recursive);
+    const ProgramResult r =
+        runProgramApart("--headless --seed 3 --ads nofill --services online --services-url http://" + fake.url() +
+                        " --data-dir " + data.string() + " --script " + (*dir / "menu.txt").string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto at = r.out.rfind("\n{\"scenes\"");
+    const json dump = json::parse(at == std::string::npos ? r.out : r.out.substr(at + 1));
+    EXPECT_EQ(named(dump, "Ghost") != nullptr, c.raced) << c.what;
+    EXPECT_EQ(fake.count("GET /v1/runs/" + hexId(1, 'c') + "/ghost"), c.data ? 0 : 1) << c.what;
+    EXPECT_EQ(r.err.find("the best online ghost of car 0 cannot be raced") != std::string::npos, !c.raced) << r.err;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "flow/coins_dialog_reason.h"
 #include "menu_fixture.h"
+#include "state/player_name.h"
 #include "state/player_settings.h"
 
 namespace cd::test {
@@ -70,6 +71,37 @@ TEST_F(PlayerOptionsTest, QualityGoesRoundAndVolumesFollowTheirSlidersBothStored
   EXPECT_FLOAT_EQ(audioVolumes().effects, 1.0f);
   EXPECT_FLOAT_EQ(PlayerSettings::load().volumes.music, 0.25f);
   EXPECT_FLOAT_EQ(PlayerSettings::load().volumes.master, 0.5f);
+}
+
+TEST_F(PlayerOptionsTest, ANameIsTypedAfreshAndKeptOnlyWhenItIsOne) {
+  EXPECT_EQ(caption("Button_PlayerName"), "NONE");
+  click("Button_PlayerName");
+  EXPECT_EQ(caption("Button_PlayerName"), "_");
+  tap(Key::Space);  // no name starts with a space
+  for (Key k : {Key::A, Key::C, Key::E, Key::Space, Key::Space, Key::D}) tap(k);
+  EXPECT_EQ(caption("Button_PlayerName"), "ACE  D_");
+  click("Button_PlayerName");
+  EXPECT_EQ(caption("Button_PlayerName"), "ACE  D");
+  EXPECT_EQ(PlayerName::load(), "ACE  D");
+  tap(Key::X);  // typing is over
+  EXPECT_EQ(PlayerName::load(), "ACE  D");
+
+  // Nothing typed keeps the name there was; the trailing space goes; sixteen letters at most.
+  click("Button_PlayerName");
+  click("Button_PlayerName");
+  EXPECT_EQ(PlayerName::load(), "ACE  D");
+  click("Button_PlayerName");
+  for (int i = 0; i < 20; ++i) tap(i == 3 ? Key::Space : Key::Z);
+  tap(Key::Escape);
+  EXPECT_FALSE(active("OptionsDialog"));
+  EXPECT_EQ(PlayerName::load(), "ZZZ ZZZZZZZZZZZZ");
+  click("Button_Options");
+  click("Button_PlayerName");
+  tap(Key::Q);
+  tap(Key::Space);
+  click("Button_KeyCamera");  // another option ends the name
+  EXPECT_EQ(PlayerName::load(), "Q");
+  EXPECT_EQ(caption("Button_PlayerName"), "Q");
 }
 
 TEST(CoinsDialogReason, SaysWhyTheDialogOpened) {

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "engine/sandbox/local_game_services.h"
+#include "engine/sandbox/game_services_backend.h"
 
 namespace cd {
 
 namespace {
-engine::LocalGameServices* backend() { return engine::LocalGameServices::current(); }
+engine::GameServicesBackend* backend() { return engine::GameServicesBackend::current(); }
 }  // namespace
 
 void GameServices::enableDebugLogging() {
@@ -45,6 +45,10 @@ void GameServices::showLeaderboardUI() {
 
 void GameServices::showAchievementsUI() {
   if (auto* services = backend()) services->showAchievementsUI();
+}
+
+void GameServices::setPlayerName(const std::string& name) {
+  if (auto* services = backend()) services->setPlayerName(name);
 }
 
 }  // namespace cd

@@ -16,8 +16,6 @@ namespace cd::engine {
 
 namespace {
 
-LocalGameServices* currentServices = nullptr;
-
 // Float frame times add up to a hair under the half second they stand for.
 constexpr double dueSlack = 1e-9;
 
@@ -42,19 +40,11 @@ std::string utcNow() {
 LocalGameServices::LocalGameServices(Mode mode, const std::optional<std::string>& dataFolder)
     : mode_(mode),
       database_(dataFolder ? ServicesDatabase::open(*dataFolder) : ServicesDatabase::openMemory()),
-      playerName_(loginName()),
-      runtime_(Runtime::current()),
-      previous_(currentServices) {
-  if (runtime_) runtime_->addSubsystem(this);
-  currentServices = this;
-}
+      playerName_(loginName()) {}
 
-LocalGameServices::~LocalGameServices() {
-  if (runtime_) runtime_->removeSubsystem(this);
-  if (currentServices == this) currentServices = previous_;
+LocalGameServices* LocalGameServices::current() {
+  return dynamic_cast<LocalGameServices*>(GameServicesBackend::current());
 }
-
-LocalGameServices* LocalGameServices::current() { return currentServices; }
 
 void LocalGameServices::enableDebugLogging() {
   emitCall("enableDebugLogging");
@@ -134,8 +124,8 @@ std::vector<ScoreRow> LocalGameServices::leaderboard(const std::string& leaderbo
 std::vector<AchievementRow> LocalGameServices::achievements() const { return database_->achievements(); }
 
 void LocalGameServices::beginFrame() {
-  if (!runtime_ || pending_.empty()) return;
-  const double now = runtime_->clock().unscaledTime();
+  if (!runtime() || pending_.empty()) return;
+  const double now = runtime()->clock().unscaledTime();
   // Take what is due first: a callback may ask again, and that answer belongs to a later frame.
   std::vector<Pending> due;
   std::erase_if(pending_, [&](Pending& p) {
@@ -147,12 +137,8 @@ void LocalGameServices::beginFrame() {
   for (Pending& p : due) p.deliver();
 }
 
-void LocalGameServices::emitCall(std::string_view call, JsonEvent fields) {
-  if (runtime_) runtime_->emitSdk("services", call, std::move(fields));
-}
-
 void LocalGameServices::later(double delay, std::function<void()> deliver) {
-  const double now = runtime_ ? runtime_->clock().unscaledTime() : 0.0;
+  const double now = runtime() ? runtime()->clock().unscaledTime() : 0.0;
   pending_.push_back({now + delay, std::move(deliver)});
 }
 
@@ -162,9 +148,7 @@ void LocalGameServices::debugLog(std::string_view text) {
 
 void LocalGameServices::showScreen(const char* call, const char* name, Screen screen) {
   emitCall(call);
-  if (!signedIn_) return;
-  screen_ = screen;
-  if (runtime_) runtime_->emit({{"event", "screen"}, {"screen", name}});
+  if (signedIn_) openScreen(screen, name);
 }
 
 std::optional<LocalGameServices::Mode> parseServicesMode(std::string_view word) {

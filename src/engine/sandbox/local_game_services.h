@@ -17,53 +17,48 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/sandbox/game_services_backend.h"
 #include "engine/store/services_database.h"
 
 namespace cd::engine {
 
-class LocalGameServices final : public Subsystem {
+class LocalGameServices final : public GameServicesBackend {
  public:
   enum class Mode { Ok, Fail };
-  enum class Screen { None, Leaderboard, Achievements };
 
   /// Unscaled seconds from a sign-in request to its answer.
   static constexpr double signInDelay = 0.5;
 
-  /// Becomes the current backend and joins the current runtime's frames; scores and
-  /// progress go to dataFolder/services.sqlite, or to memory when there is no folder.
-  /// Must be destroyed before that runtime.
+  /// Becomes the current backend (game_services_backend.h); scores and progress go to
+  /// dataFolder/services.sqlite, or to memory when there is no folder.
   LocalGameServices(Mode mode, const std::optional<std::string>& dataFolder);
-  ~LocalGameServices() override;
-  LocalGameServices(const LocalGameServices&) = delete;
-  LocalGameServices& operator=(const LocalGameServices&) = delete;
 
-  /// The backend that cd::GameServices reaches, or nullptr.
+  /// The current backend when it is a local one, or nullptr.
   static LocalGameServices* current();
 
-  void enableDebugLogging();
-  void activate();
-  void setDefaultLeaderboard(const std::string& leaderboardId);
+  void enableDebugLogging() override;
+  void activate() override;
+  void setDefaultLeaderboard(const std::string& leaderboardId) override;
   /// Answers signInDelay unscaled seconds later at the start of a frame: success in Ok
   /// mode (the player then stays signed in for the rest of the run), failure in Fail mode.
-  void authenticateLocalPlayer(std::function<void(bool)> onDone);
-  bool isLocalPlayerAuthenticated();
+  void authenticateLocalPlayer(std::function<void(bool)> onDone) override;
+  bool isLocalPlayerAuthenticated() override;
   /// Writes the score at once when the player is signed in and the leaderboard is named;
   /// the callback comes at the start of the next frame and says whether it was taken. One
   /// below the player's ServicesDatabase::bestKept best on that leaderboard is taken, not listed.
-  void reportScore(std::int64_t score, const std::string& leaderboardId, std::function<void(bool)> onDone);
+  void reportScore(std::int64_t score, const std::string& leaderboardId, std::function<void(bool)> onDone) override;
   /// Like reportScore; progress is clamped to 0 .. 100 and the stored progress never goes down.
-  void reportProgress(const std::string& achievementId, double progress, std::function<void(bool)> onDone);
+  void reportProgress(const std::string& achievementId, double progress, std::function<void(bool)> onDone) override;
   /// Opens the screen and emits a "screen" event when the player is signed in.
-  void showLeaderboardUI();
-  void showAchievementsUI();
-  /// The screen open over the game until the player closes it.
-  Screen screenShown() const { return screen_; }
-  void closeScreen() { screen_ = Screen::None; }
+  void showLeaderboardUI() override;
+  void showAchievementsUI() override;
+  /// Scores are kept under the login name: a chosen name changes nothing here.
+  void setPlayerName(const std::string&) override {}
 
   /// The default leaderboard's scores, best first (for its screen).
   std::vector<ScoreRow> defaultLeaderboard() const;
   std::vector<ScoreRow> leaderboard(const std::string& leaderboardId) const;
-  std::vector<AchievementRow> achievements() const;
+  std::vector<AchievementRow> achievements() const override;
   /// The name scores are kept under: the local account's login name, or "Player".
   const std::string& playerName() const { return playerName_; }
   bool debugLogging() const { return debugLogging_; }
@@ -77,7 +72,6 @@ class LocalGameServices final : public Subsystem {
     std::function<void()> deliver;
   };
 
-  void emitCall(std::string_view call, JsonEvent fields = JsonEvent::object());
   void later(double delay, std::function<void()> deliver);
   void debugLog(std::string_view text);
   void showScreen(const char* call, const char* name, Screen screen);
@@ -87,12 +81,9 @@ class LocalGameServices final : public Subsystem {
   std::string playerName_;
   std::string defaultLeaderboardId_;
   std::vector<Pending> pending_;
-  Runtime* runtime_ = nullptr;
-  LocalGameServices* previous_ = nullptr;
   bool debugLogging_ = false;
   bool activated_ = false;
   bool signedIn_ = false;
-  Screen screen_ = Screen::None;
 };
 
 /// The words of the command line: "ok" or "fail".

@@ -6,27 +6,24 @@
 #include <cmath>
 #include <string>
 
+#include "engine/online/online_game_services.h"
 #include "engine/sandbox/ads.h"
 #include "engine/sandbox/local_game_services.h"
+#include "engine/ui/online_leaderboard_screen.h"
+#include "engine/ui/screen_parts.h"
 
 namespace cd::engine {
 
 namespace {
 
-constexpr Color videoBlack{0.02f, 0.02f, 0.04f, 1.0f};
+using screenParts::closeControl;
+using screenParts::controlLight;
+using screenParts::text;
+using screenParts::videoBlack;
+
 constexpr Color videoPicture{0.10f, 0.18f, 0.32f, 1.0f};
-constexpr Color dim{0.0f, 0.0f, 0.0f, 0.75f};
-constexpr Color card{0.12f, 0.13f, 0.16f, 1.0f};
-constexpr Color controlLight{0.92f, 0.92f, 0.94f, 1.0f};
 constexpr Vector2 cardSize{800.0f, 620.0f};
 constexpr float rowHeight = 54.0f;
-
-void text(UiDrawList& list, Vector2 centre, Vector2 size, std::string value, float fontSize,
-          Color colour = Color::white()) {
-  UiShape& s = list.add(UiShapeKind::Text, UiRect::around(centre, size), colour);
-  s.text = list.keep(std::move(value));
-  s.fontSize = fontSize;
-}
 
 /// A bar filled to fraction 0..1.
 void bar(UiDrawList& list, UiRect rect, float fraction) {
@@ -34,12 +31,6 @@ void bar(UiDrawList& list, UiRect rect, float fraction) {
   list.add(UiShapeKind::Fill, rect, uiLook::sliderTrack).rounding = round;
   const float x = rect.min.x + std::clamp(fraction, 0.0f, 1.0f) * rect.size().x;
   if (x > rect.min.x) list.add(UiShapeKind::Fill, {rect.min, {x, rect.max.y}}, uiLook::button).rounding = round;
-}
-
-void closeControl(UiDrawList& list, UiRect screen) {
-  const UiRect corner = sandboxCornerControl(screen);
-  list.add(UiShapeKind::Circle, corner, controlLight);
-  text(list, corner.centre(), corner.size(), "X", 36.0f, videoBlack);
 }
 
 void addVideo(UiDrawList& list, UiRect screen, const SandboxAdNetwork::VideoScreen& video) {
@@ -58,17 +49,10 @@ void addVideo(UiDrawList& list, UiRect screen, const SandboxAdNetwork::VideoScre
   text(list, corner.centre(), corner.size(), std::to_string(static_cast<int>(std::ceil(video.secondsLeft))), 32.0f);
 }
 
-void addServicesCard(UiDrawList& list, UiRect screen, const char* title) {
-  list.add(UiShapeKind::Fill, screen, dim);
-  list.add(UiShapeKind::Fill, UiRect::around({0.0f, 0.0f}, cardSize), card).rounding = uiLook::rounding;
-  text(list, {0.0f, cardSize.y * 0.5f - 50.0f}, {cardSize.x, 60.0f}, title, 40.0f);
-  closeControl(list, screen);
-}
-
 float rowY(int row) { return cardSize.y * 0.5f - 130.0f - static_cast<float>(row) * rowHeight; }
 
 void addLeaderboard(UiDrawList& list, UiRect screen, const LocalGameServices& services) {
-  addServicesCard(list, screen, "LEADERBOARD");
+  screenParts::servicesCard(list, screen, cardSize, "LEADERBOARD");
   const std::vector<ScoreRow> rows = services.defaultLeaderboard();
   if (rows.empty()) text(list, {0.0f, 0.0f}, {cardSize.x, 50.0f}, "NO SCORES YET", 30.0f, uiLook::greyedText);
   const int shown = std::min(static_cast<int>(rows.size()), sandboxScreenRows);
@@ -82,8 +66,8 @@ void addLeaderboard(UiDrawList& list, UiRect screen, const LocalGameServices& se
   }
 }
 
-void addAchievements(UiDrawList& list, UiRect screen, const LocalGameServices& services) {
-  addServicesCard(list, screen, "ACHIEVEMENTS");
+void addAchievements(UiDrawList& list, UiRect screen, const GameServicesBackend& services) {
+  screenParts::servicesCard(list, screen, cardSize, "ACHIEVEMENTS");
   // Identifiers are the build's own and never shown; the player sees their order and progress.
   const std::vector<AchievementRow> rows = services.achievements();
   if (rows.empty()) text(list, {0.0f, 0.0f}, {cardSize.x, 50.0f}, "NO ACHIEVEMENTS YET", 30.0f, uiLook::greyedText);
@@ -108,8 +92,8 @@ UiRect sandboxCornerControl(UiRect screen) {
 
 bool sandboxScreenShown() {
   if (auto* network = SandboxAdNetwork::current(); network && network->videoOnScreen()) return true;
-  const LocalGameServices* services = LocalGameServices::current();
-  return services && services->screenShown() != LocalGameServices::Screen::None;
+  const GameServicesBackend* services = GameServicesBackend::current();
+  return services && services->screenShown() != GameServicesBackend::Screen::None;
 }
 
 void pressSandboxScreen(Vector2 uiPoint, UiRect screen) {
@@ -118,7 +102,7 @@ void pressSandboxScreen(Vector2 uiPoint, UiRect screen) {
     if (!onCorner) network->clickShownAd();
     return;
   }
-  if (auto* services = LocalGameServices::current(); services && onCorner) services->closeScreen();
+  if (auto* services = GameServicesBackend::current(); services && onCorner) services->closeScreen();
 }
 
 void addSandboxScreens(UiDrawList& list, UiRect screen) {
@@ -128,12 +112,15 @@ void addSandboxScreens(UiDrawList& list, UiRect screen) {
       return;
     }
   }
-  const LocalGameServices* services = LocalGameServices::current();
+  const GameServicesBackend* services = GameServicesBackend::current();
   if (!services) return;
   switch (services->screenShown()) {
-    case LocalGameServices::Screen::Leaderboard: addLeaderboard(list, screen, *services); return;
-    case LocalGameServices::Screen::Achievements: addAchievements(list, screen, *services); return;
-    case LocalGameServices::Screen::None: return;
+    case GameServicesBackend::Screen::Leaderboard:
+      if (const auto* local = LocalGameServices::current()) addLeaderboard(list, screen, *local);
+      if (const auto* online = OnlineGameServices::current()) addOnlineLeaderboard(list, screen, online->boardView());
+      return;
+    case GameServicesBackend::Screen::Achievements: addAchievements(list, screen, *services); return;
+    case GameServicesBackend::Screen::None: return;
   }
 }
 

@@ -48,7 +48,7 @@ TEST_F(SharedService, TwoFrontsAndTwoVerifiersJudgeEachRunOnce) {
   judged = judgedIn(readFile(second.log()), judged);
   EXPECT_EQ(judged.size(), runs.size());
   for (const std::string& run : runs) EXPECT_EQ(judged[run], 1) << run << " judged once";
-  EXPECT_EQ(database_->value("SELECT count(*) FROM runs WHERE attempts <> 1"), "0");
+  EXPECT_EQ(value("SELECT count(*) FROM runs WHERE attempts <> 1"), "0");
 
   // Either front lists the same board: one entry a player, equal scores the greater id first.
   std::sort(players.begin(), players.end(), [](const Session& a, const Session& b) { return a.player > b.player; });

@@ -177,6 +177,8 @@ TEST_F(ServiceFaults, UploadsRetriedThroughADatabaseOutageAreAllKeptAndJudged) {
                                    admin.quote(name));
   EXPECT_TRUE(eventually([&] { return api.get("/v1/health").status == 503; }));
   EXPECT_TRUE(eventually([&] { return unavailable > 0; })) << "an upload came while it was away";
+  EXPECT_TRUE(eventually([&] { return readFile(verifier.log()).find("warning: the database") != std::string::npos; }))
+      << "the verifier looked for work while it was away";
   pqxx::nontransaction(admin).exec0("ALTER DATABASE " + name + " ALLOW_CONNECTIONS true");
   uploads.join();
   EXPECT_EQ(api.get("/v1/health").status, 200);

@@ -2,8 +2,9 @@
 PRESET ?= default
 BUILD_DIR := $(if $(filter default,$(PRESET)),build,build-$(PRESET))
 RUN_ARGS ?=
+SERVICES_PORT ?= 0
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench services clean
 
 all: build
 
@@ -27,6 +28,10 @@ test: configure
 bench: configure
 	@cmake --build --preset $(PRESET) --target citydrift_bench_programs
 	@tools/bench.sh $(BUILD_DIR)
+
+services: configure
+	@cmake --build --preset $(PRESET) --target citydrift citydrift-server citydrift-verifier
+	@tools/services.sh $(BUILD_DIR) $(SERVICES_PORT)
 
 clean:
 	rm -rf build build-debug build-asan build-tsan

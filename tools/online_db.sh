@@ -62,15 +62,21 @@ pg_as_owner() {
 }
 
 start_pg() {
-  local tries
-  # shellcheck disable=SC2046
-  launch "$dir/pg.log" $(pg_as_owner) "$pgbin/postgres" -D "$dir/pg" \
-    -c listen_addresses= -c "unix_socket_directories=$dir" -c fsync=on
-  local launcher=$!
-  for tries in $(seq 300); do
-    pg_isready -q -h "$dir" -U postgres -d postgres && return 0
-    alive "$launcher" || break
-    sleep 0.1
+  local launches tries launcher
+  # After a kill -9 the old server's backends take a moment to notice and let go of its memory,
+  # and until they have, a new one refuses to start.
+  for launches in $(seq 20); do
+    # shellcheck disable=SC2046
+    launch "$dir/pg.log" $(pg_as_owner) "$pgbin/postgres" -D "$dir/pg" \
+      -c listen_addresses= -c "unix_socket_directories=$dir" -c fsync=on
+    launcher=$!
+    for tries in $(seq 300); do
+      pg_isready -q -h "$dir" -U postgres -d postgres && return 0
+      alive "$launcher" || break
+      sleep 0.1
+    done
+    alive "$launcher" && break
+    sleep 0.25
   done
   echo "online_db.sh: PostgreSQL did not start, see $dir/pg.log:" >&2
   tail -n 5 "$dir/pg.log" >&2 || true

@@ -323,16 +323,8 @@ class PostgresRunStore final : public RunStore {
     const bool done = attempt(error, [&](pqxx::connection& c) {
       changed.clear();
       pqxx::work w(c);
-      const std::string resultText = jsonText(result);
-      const char* statusText = runStatusName(status);
-      const pqxx::result judged =
-          result.is_null()
-              ? (ghost.empty() ? w.exec_prepared("judge_run", job.runId, statusText, nullptr, reason, nullptr)
-                               : w.exec_prepared("judge_run", job.runId, statusText, nullptr, reason,
-                                                 pqxx::binarystring(ghost)))
-              : (ghost.empty() ? w.exec_prepared("judge_run", job.runId, statusText, resultText, reason, nullptr)
-                               : w.exec_prepared("judge_run", job.runId, statusText, resultText, reason,
-                                                 pqxx::binarystring(ghost)));
+      const pqxx::result judged = w.exec_prepared("judge_run", job.runId, runStatusName(status), jsonText(result),
+                                                  reason, pqxx::binarystring(ghost));
       // Judged by another verifier since: this verdict is not needed.
       if (judged.empty()) {
         missing = w.exec_prepared("run_exists", job.runId).empty();

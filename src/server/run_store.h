@@ -99,8 +99,9 @@ class RunStore {
   virtual std::optional<Job> takeJob(std::int64_t leaseSeconds, std::string& error) = 0;
   /// Commits a verdict on a job taken, with the boards' bests it changes, in one transaction;
   /// the bests changed come back for the index (none when rejected, or when the run was
-  /// judged by another verifier after this one's lease ran out). False when nothing was
-  /// committed.
+  /// judged by another verifier after this one's lease ran out: true, and nothing changed).
+  /// False, with the error, when the database did not take it, there is no such run, or an
+  /// accepted result lacks an integer score and car.
   virtual bool commitVerdict(const Job& job, RunStatus status, const nlohmann::json& result,
                              const std::string& reason, const std::string& ghost, std::vector<Best>& changed,
                              std::string& error) = 0;

@@ -96,10 +96,12 @@ constexpr std::array statements = {
     Statement{"lease_run",
               "UPDATE runs SET lease_until = now() + $2 * interval '1 second', attempts = attempts + 1"
               " WHERE run = $1 RETURNING attempts"},
-    // A run is judged once: a verdict on a run no longer pending changes nothing.
+    // A run is judged once: a verdict on a run no longer pending changes nothing. No result
+    // and no ghost are kept as none.
     Statement{"judge_run",
-              "UPDATE runs SET status = $2, result = $3::jsonb, reason = $4, ghost = $5, judged = now(),"
-              " lease_until = NULL WHERE run = $1 AND status = 'pending' RETURNING player"},
+              "UPDATE runs SET status = $2, result = NULLIF($3::jsonb, 'null'::jsonb), reason = $4,"
+              " ghost = NULLIF($5::bytea, ''::bytea), judged = now(), lease_until = NULL"
+              " WHERE run = $1 AND status = 'pending' RETURNING player"},
     Statement{"run_exists", "SELECT 1 FROM runs WHERE run = $1"},
     Statement{"shown_name", "SELECT " CITYDRIFT_SHOWN_NAME " FROM players p WHERE p.id = $1"},
     Statement{"raise_best",

@@ -15,13 +15,8 @@ struct OnlineServers {
   std::string redis;     ///< Redis's unix socket
 };
 
-/// Nothing, with why, when the fixture did not run (CITYDRIFT_ONLINE_DIR unset) or failed.
-inline std::optional<OnlineServers> onlineServers(std::string& error) {
-  const char* folder = std::getenv("CITYDRIFT_ONLINE_DIR");
-  if (folder == nullptr || *folder == '\0') {
-    error = "CITYDRIFT_ONLINE_DIR is not set: run these tests through ctest (fixture online_db)";
-    return std::nullopt;
-  }
+/// The servers online_db.sh started in `folder`; nothing, with why, when it did not.
+inline std::optional<OnlineServers> onlineServersIn(const std::string& folder, std::string& error) {
   OnlineServers servers{.folder = folder, .database = {}, .redis = {}};
   std::ifstream env(servers.folder + "/env");
   std::string line;
@@ -37,6 +32,16 @@ inline std::optional<OnlineServers> onlineServers(std::string& error) {
     return std::nullopt;
   }
   return servers;
+}
+
+/// Nothing, with why, when the fixture did not run (CITYDRIFT_ONLINE_DIR unset) or failed.
+inline std::optional<OnlineServers> onlineServers(std::string& error) {
+  const char* folder = std::getenv("CITYDRIFT_ONLINE_DIR");
+  if (folder == nullptr || *folder == '\0') {
+    error = "CITYDRIFT_ONLINE_DIR is not set: run these tests through ctest (fixture online_db)";
+    return std::nullopt;
+  }
+  return onlineServersIn(folder, error);
 }
 
 }  // namespace cd::server::test

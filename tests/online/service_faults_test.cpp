@@ -17,6 +17,8 @@ namespace {
 /// A part of the service killed with -9 while it works, and what the rest makes of it.
 class ServiceFaults : public ServiceTest {
  protected:
+  std::string databaseName_;
+
   /// Waits until `condition` holds (true) or 30 s have gone (false).
   template <typename Condition>
   static bool eventually(Condition condition) {
@@ -39,6 +41,27 @@ class ServiceFaults : public ServiceTest {
     script.close();
     std::filesystem::permissions(folder / "citydrift", std::filesystem::perms::owner_all);
     return folder_ / "slow-builds";
+  }
+
+  void SetUp() override {
+    ServiceTest::SetUp();
+    if (!HasFatalFailure()) databaseName_ = value("SELECT current_database()");
+  }
+
+  /// The test's database refuses every connection and drops those it had, as a stopped
+  /// server would; or takes them again.
+  void allowConnections(bool allow) {
+    std::string error;
+    pqxx::connection admin(onlineServers(error)->database);
+    pqxx::nontransaction n(admin);
+    n.exec0("ALTER DATABASE " + n.quote_name(databaseName_) + " ALLOW_CONNECTIONS " + (allow ? "true" : "false"));
+    if (!allow) {
+      n.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = " + n.quote(databaseName_));
+    }
+  }
+
+  static bool saidInLog(const ServiceProcess& p, const std::string& words) {
+    return readFile(p.log()).find(words) != std::string::npos;
   }
 
   /// Each board as Redis holds it, and as PostgreSQL's bests say it should be.
@@ -168,18 +191,12 @@ TEST_F(ServiceFaults, UploadsRetriedThroughADatabaseOutageAreAllKeptAndJudged) {
     }
   });
   while (acknowledged < 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  // The test's database goes away for everyone, as a stopped server would, and comes back.
-  std::string error;
-  pqxx::connection admin(onlineServers(error)->database);
-  const std::string name = value("SELECT current_database()");
-  pqxx::nontransaction(admin).exec0("ALTER DATABASE " + name + " ALLOW_CONNECTIONS false");
-  pqxx::nontransaction(admin).exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = " +
-                                   admin.quote(name));
+  allowConnections(false);
   EXPECT_TRUE(eventually([&] { return api.get("/v1/health").status == 503; }));
   EXPECT_TRUE(eventually([&] { return unavailable > 0; })) << "an upload came while it was away";
-  EXPECT_TRUE(eventually([&] { return readFile(verifier.log()).find("warning: the database") != std::string::npos; }))
+  EXPECT_TRUE(eventually([&] { return saidInLog(verifier, "warning: the database"); }))
       << "the verifier looked for work while it was away";
-  pqxx::nontransaction(admin).exec0("ALTER DATABASE " + name + " ALLOW_CONNECTIONS true");
+  allowConnections(true);
   uploads.join();
   EXPECT_EQ(api.get("/v1/health").status, 200);
   EXPECT_EQ(count("runs"), static_cast<int>(tickets.size()));
@@ -191,6 +208,27 @@ TEST_F(ServiceFaults, UploadsRetriedThroughADatabaseOutageAreAllKeptAndJudged) {
     EXPECT_NE(first, std::string::npos) << p->log();
     EXPECT_EQ(log.find("warning: the database", first + 1), std::string::npos) << log;
   }
+}
+
+TEST_F(ServiceFaults, AVerdictReachedWhileTheDatabaseWasAwayIsCommittedOnceItIsBack) {
+  const int port = startFront();
+  ASSERT_NE(port, 0);
+  ApiClient api(port);
+  // Its replay takes two seconds, its lease the default five minutes.
+  ServiceProcess& verifier = start(
+      CITYDRIFT_VERIFIER_BINARY,
+      {"--database", database_->conninfo(), "--redis", redis_, "--builds", slowBuilds(2).string()}, "slow-verifier");
+  const Session ace = api.newSession();
+  const std::string run = raceTicket(api, ace);
+  ASSERT_EQ(api.put("/v1/runs/" + run, raceUpload(), ace.token).status, 202);
+  ASSERT_TRUE(eventually([&] { return value("SELECT attempts FROM runs") == "1"; })) << "taken";
+  allowConnections(false);
+  EXPECT_TRUE(eventually([&] { return saidInLog(verifier, "warning: the database"); }));
+  allowConnections(true);
+  const nlohmann::json verdict = verdictOf(api, run);
+  EXPECT_EQ(verdict.value("status", ""), "accepted") << verdict.dump();
+  EXPECT_EQ(value("SELECT attempts FROM runs"), "1") << "committed by the verifier that judged it";
+  EXPECT_TRUE(eventually([&] { return api.get("/v1/boards/all/top").body["entries"].size() == 1; }));
 }
 
 }  // namespace

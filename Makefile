@@ -2,6 +2,7 @@
 PRESET ?= default
 BUILD_DIR := $(if $(filter default,$(PRESET)),build,build-$(PRESET))
 RUN_ARGS ?=
+SERVICES_PORT ?= 0
 
 .PHONY: all setup configure build run test bench services clean
 
@@ -27,7 +28,7 @@ test: configure
 # The online service on this machine; Ctrl-C stops it all.
 services: configure
 	@cmake --build --preset $(PRESET) --target citydrift citydrift-server citydrift-verifier
-	@tools/services.sh $(BUILD_DIR) $(PORT)
+	@tools/services.sh $(BUILD_DIR) $(SERVICES_PORT)
 
 bench: configure
 	@cmake --build --preset $(PRESET) --target citydrift_bench_programs

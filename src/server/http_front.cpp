@@ -26,7 +26,7 @@ using nlohmann::json;
 
 struct Reply {
   int status = 200;
-  json body;          // sent as JSON unless `bytes` are set
+  json body;          // sent as JSON unless the answer is binary
   std::string bytes;  // an application/octet-stream answer
   bool binary = false;
 };

@@ -71,29 +71,48 @@ bool VerifierWorker::connectIndex() {
 
 VerifierWorker::Step VerifierWorker::step() {
   if (!connectStore()) return Step::Down;
+  if (unsaved_) return commit(*unsaved_);
   std::string error;
-  const std::optional<Job> job = store_->takeJob(config_.leaseSeconds, error);
+  std::optional<Job> job = store_->takeJob(config_.leaseSeconds, error);
   if (!job) {
     if (error.empty()) return Step::Idle;
     storeDown(error);
     return Step::Down;
   }
+  Unsaved judged{std::move(*job),
+                 RunStatus::Rejected,
+                 {},
+                 std::chrono::steady_clock::now() + std::chrono::seconds(config_.leaseSeconds)};
   UploadProblem problem = UploadProblem::None;
-  const std::optional<std::string> recording = inflateRecording(job->compressed, problem);
-  Verdict verdict;
+  const std::optional<std::string> recording = inflateRecording(judged.job.compressed, problem);
   if (!recording) {
-    verdict.reason = "the recording is not a whole compressed stream";
+    judged.verdict.reason = "the recording is not a whole compressed stream";
   } else {
-    verdict = verifyUpload(config_.builds, job->build, *recording, job->claim, job->seed, config_.limits);
+    judged.verdict =
+        verifyUpload(config_.builds, judged.job.build, *recording, judged.job.claim, judged.job.seed, config_.limits);
   }
-  const RunStatus status = verdict.kind == Verdict::Kind::Accepted ? RunStatus::Accepted : RunStatus::Rejected;
+  if (judged.verdict.kind == Verdict::Kind::Accepted) judged.status = RunStatus::Accepted;
+  return commit(judged);
+}
+
+VerifierWorker::Step VerifierWorker::commit(Unsaved& judged) {
+  std::string error;
   std::vector<Best> changed;
-  if (!store_->commitVerdict(*job, status, verdict.result, verdict.reason, verdict.ghost, changed, error)) {
-    // Its lease runs out and it is judged again, here or by another verifier.
+  if (!store_->commitVerdict(judged.job, judged.status, judged.verdict.result, judged.verdict.reason,
+                             judged.verdict.ghost, changed, error)) {
+    if (std::chrono::steady_clock::now() >= judged.leaseEnds) {
+      log_("run " + judged.job.runId + ": its verdict was not committed within its lease; it is judged again");
+      unsaved_.reset();
+    } else if (!unsaved_) {
+      unsaved_ = std::move(judged);
+    }
     storeDown(error);
     return Step::Down;
   }
-  log_("run " + job->runId + ": " + runStatusName(status) + (verdict.reason.empty() ? "" : ": " + verdict.reason));
+  const Unsaved done = std::move(judged);
+  unsaved_.reset();
+  log_("run " + done.job.runId + ": " + runStatusName(done.status) +
+       (done.verdict.reason.empty() ? "" : ": " + done.verdict.reason));
   if (!changed.empty() && connectIndex()) raiseAndMark(changed);
   return Step::Judged;
 }

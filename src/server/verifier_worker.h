@@ -4,8 +4,9 @@
 // raises the boards' index by the bests it changed. Every few seconds it also raises the
 // bests that never reached the index (a verifier that died between its verdict and the index,
 // or an index that was down) and rebuilds an index that lost its data. A database or Redis
-// that goes away is waited for with growing pauses, with one warning line an outage; a run
-// whose verdict could not be committed is taken again once its lease runs out.
+// that goes away is waited for with growing pauses, with one warning line an outage; a verdict
+// that could not be committed is committed once the database is back, while the run's lease
+// lasts (after it, the run is taken again, here or by another verifier).
 
 #include <atomic>
 #include <chrono>
@@ -54,8 +55,17 @@ class VerifierWorker {
   bool sweep();
 
  private:
+  /// A verdict reached and not yet committed.
+  struct Unsaved {
+    Job job;
+    RunStatus status = RunStatus::Rejected;
+    Verdict verdict;
+    std::chrono::steady_clock::time_point leaseEnds;
+  };
+
   bool connectStore();
   bool connectIndex();
+  Step commit(Unsaved& unsaved);
   void raiseAndMark(const std::vector<Best>& bests);
   void storeDown(const std::string& error);
   void indexDown(const std::string& error);
@@ -64,6 +74,7 @@ class VerifierWorker {
   std::function<void(const std::string&)> log_;
   std::unique_ptr<RunStore> store_;
   std::unique_ptr<BoardIndex> index_;
+  std::optional<Unsaved> unsaved_;
   bool storeWarned_ = false;
   bool indexWarned_ = false;
 };

@@ -2,8 +2,9 @@
 // A database of one test's own on the fixture's PostgreSQL, with the schema, dropped after:
 // tests that run at once never see each other's players, runs or queue.
 
-#include <memory>
 #include <pqxx/pqxx>
+
+#include <memory>
 #include <string>
 
 #include "online/online_servers.h"

@@ -123,7 +123,7 @@ TEST_F(RaceThroughService, ARaceTheReplayDoesNotBearOutIsRejectedAndUnranked) {
   }
   EXPECT_EQ(api.get("/v1/boards/all/top").body["entries"], nlohmann::json::array());
   EXPECT_EQ(count("bests"), 0);
-  EXPECT_EQ(database_->value("SELECT max(attempts) FROM runs"), "1") << "each judged at its first take";
+  EXPECT_EQ(value("SELECT max(attempts) FROM runs"), "1") << "each judged at its first take";
 }
 
 TEST_F(RaceThroughService, TheSameUploadAgainIsTheSameRunWhateverCameSince) {
@@ -142,7 +142,7 @@ TEST_F(RaceThroughService, TheSameUploadAgainIsTheSameRunWhateverCameSince) {
   const ApiReply other = api.put("/v1/runs/" + run, uploadOf(recording_ + "frames 1\n", claim_), ace.token);
   EXPECT_EQ(other.status, 409) << other.bytes;
   EXPECT_EQ(count("runs"), 1);
-  EXPECT_EQ(database_->value("SELECT count(*) FROM runs WHERE attempts = 1"), "1") << "verified once";
+  EXPECT_EQ(value("SELECT count(*) FROM runs WHERE attempts = 1"), "1") << "verified once";
 }
 
 }  // namespace

@@ -132,14 +132,23 @@ class ServiceTest : public testing::Test {
     return {};
   }
 
-  /// A statement on the test's database, its values bound.
+  /// A statement on the test's database, its values bound. Each on a connection of its own,
+  /// so that one the test took the database from is no matter.
   template <typename... Values>
   void sql(const std::string& statement, const Values&... values) {
-    pqxx::work w(database_->direct());
+    pqxx::connection c(database_->conninfo());
+    pqxx::work w(c);
     w.exec_params(statement, values...);
     w.commit();
   }
-  int count(const std::string& table) { return std::stoi(database_->value("SELECT count(*) FROM " + table)); }
+  /// The first column of the first row of a query, as text.
+  std::string value(const std::string& query) {
+    pqxx::connection c(database_->conninfo());
+    pqxx::nontransaction n(c);
+    const pqxx::result r = n.exec(query);
+    return r.empty() || r[0][0].is_null() ? std::string() : r[0][0].as<std::string>();
+  }
+  int count(const std::string& table) { return std::stoi(value("SELECT count(*) FROM " + table)); }
 
   std::unique_ptr<OnlineDatabase> database_;
   std::string redis_;

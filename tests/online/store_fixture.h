@@ -72,8 +72,8 @@ class StoreTest : public testing::Test {
     std::vector<Best> changed;
     if (!job) return changed;
     EXPECT_EQ(job->runId, ticket.runId);
-    EXPECT_TRUE(
-        store_->commitVerdict(*job, RunStatus::Accepted, {{"score", score}, {"car", car}}, "", "ghost", changed, error))
+    EXPECT_TRUE(store_->commitVerdict(*job, RunStatus::Accepted, {{"score", score}, {"car", car}}, "", "ghost",
+                                      changed, error))
         << error;
     return changed;
   }

@@ -172,7 +172,7 @@ TEST_F(UploadRefusals, OtherCallsRefuseWhatIsNotTheirs) {
     EXPECT_EQ(api.put("/v1/me/name", {{"name", name}}, player.token).status, 400) << name;
   }
   EXPECT_EQ(api.put("/v1/me/name", {{"name", "Ace"}}).status, 401);
-  EXPECT_EQ(database_->value("SELECT count(*) FROM players WHERE name IS NOT NULL"), "0");
+  EXPECT_EQ(value("SELECT count(*) FROM players WHERE name IS NOT NULL"), "0");
   EXPECT_EQ(api.post("/v1/tickets", nlohmann::json::object()).status, 401);
   EXPECT_EQ(api.post("/v1/sessions", nlohmann::json::array()).status, 400);
 }

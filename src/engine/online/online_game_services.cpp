@@ -311,6 +311,7 @@ void OnlineGameServices::pumpTicket(Clock::time_point now) {
     reachable();
     ticketFailures_ = 0;
     ticket_ = std::move(ticket);
+    Log::info("online services: a run ticket is in hand for the next race");
   });
 }
 

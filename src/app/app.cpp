@@ -365,6 +365,14 @@ int verify(const Options& given) {
                   std::string(engine::scriptCommand(c.op).name) + "\"");
     }
   }
+  // A race a click ended (NO to a continue: UI events come after the frame's steps) has its
+  // ghost kept in the frame after the recording's last: the replay plays that one too.
+  ScriptCommand idle;
+  idle.line = script.commands.empty() ? 1 : script.commands.back().line + 1;
+  idle.source = "frames 1";
+  idle.op = ScriptOp::Frames;
+  idle.numbers = {1.0};
+  script.commands.push_back(idle);
   const auto folder = throwAwayFolder(error);
   if (!folder) return fail(error);
   Options o;
@@ -374,7 +382,7 @@ int verify(const Options& given) {
   o.ads = header->ads;
   o.dataDir = folder->string();
   // The longest race there can be, with its continue, its clocks and the video before it.
-  o.frames = static_cast<std::int64_t>(longestRace / header->dt) + 1;
+  o.frames = static_cast<std::int64_t>(longestRace / header->dt) + 2;
   std::optional<RaceResult> result;
   const Replay replay{*header, result};
   const int code = runGame(o, script, nullptr, nullptr, nullptr, &replay);
@@ -385,9 +393,12 @@ int verify(const Options& given) {
   std::filesystem::remove_all(*folder, ec);
   if (code != 0 && !result) return fail("the replay stopped (exit code " + std::to_string(code) + ")");
   if (!result) return fail("the race recording ends before its race does");
-  if (given.ghostOutPath) {
-    if (!ghost) return fail("the replay kept no ghost of its race");
-    if (!writeGhostFile(*ghost, *given.ghostOutPath, error)) return fail("--ghost-out: " + error);
+  // The ghost comes with the result; a race that left none is still the race it is.
+  if (given.ghostOutPath && !ghost) {
+    std::fprintf(stderr, "citydrift: verify: the replay kept no ghost of its race; no ghost file is written\n");
+  }
+  if (given.ghostOutPath && ghost && !writeGhostFile(*ghost, *given.ghostOutPath, error)) {
+    return fail("--ghost-out: " + error);
   }
   std::printf("%s\n", result->json().dump().c_str());
   return 0;

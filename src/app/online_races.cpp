@@ -46,6 +46,7 @@ void OnlineRaces::ghostArrived(int car, const std::vector<std::uint8_t>& bytes) 
     Log::warning(fmt::format("online services: the best online ghost of car {} cannot be raced ({})", car, error));
     return;
   }
+  Log::info(fmt::format("online services: the best online ghost of car {} is in hand ({} points)", car, ghost->score));
   onlineGhosts_[car] = std::move(*ghost);
 }
 

@@ -191,8 +191,8 @@ Verdict verifyUpload(const std::filesystem::path& builds, const std::string& bui
   std::ifstream ghost(ghostFile, std::ios::binary);
   std::ostringstream ghostBytes;
   ghostBytes << ghost.rdbuf();
-  if (!ghost || ghostBytes.str().empty()) return rejected("the replay left no ghost of its race", result);
-  return {Verdict::Kind::Accepted, {}, result, ghostBytes.str()};
+  // A run the replay bore out counts whether or not it left a ghost to race.
+  return {Verdict::Kind::Accepted, {}, result, ghost ? ghostBytes.str() : std::string()};
 }
 
 }  // namespace cd::server

@@ -27,7 +27,7 @@ struct Verdict {
   Kind kind = Kind::Rejected;
   std::string reason;     ///< one line, for the run's status; empty when accepted
   nlohmann::json result;  ///< what the replay came to, when it did
-  std::string ghost;      ///< the replayed race's ghost file (race/ghost_file.h's bytes), when accepted
+  std::string ghost;      ///< the replayed race's ghost file (race/ghost_file.h's bytes), when accepted and it left one
 };
 
 /// The subfolder of the builds folder that holds build `buildId`'s program: the id with

@@ -224,19 +224,17 @@ namespace {
 TEST_F(GhostRun, TheBestOnlineGhostIsRacedWhereItBeatsTheKeptOneAndADamagedOneIsOneWarning) {
   const GhostRecord online = keptGhost();
   const std::string file = readBytes(*dir / "out" / "car0.ghost");
-  writeBytes(*dir / "menu.txt",
-             "until-scene menu 10\nclick Button_Play\nuntil-scene garage 10\nwait 1\nclick Button_Play\n"
-             "until-scene city 10\nframes 60\ndump\n");
   struct Case {
     const char* what;
     std::string ghost;
     const char* data;  // a folder to copy, or none
     bool raced;
+    const char* waitForFetch;  // until the fetch has come to something (none is due when the kept ghost is as good)
   };
   const Case cases[] = {
-      {"a fresh device", file, nullptr, true},
-      {"a kept ghost as good", file, "data", true},  // the kept one, raced as ever
-      {"a damaged file", "CDGF junk", nullptr, false},
+      {"a fresh device", file, nullptr, true, "until-log \"online ghost of car 0 is in hand\" 86400"},
+      {"a kept ghost as good", file, "data", true, "frames 1"},  // the kept one, raced as ever
+      {"a damaged file", "CDGF junk", nullptr, false, "until-log \"online ghost of car 0 cannot be raced\" 86400"},
   };
   for (const Case& c : cases) {
     FakeService fake;
@@ -250,6 +248,9 @@ TEST_F(GhostRun, TheBestOnlineGhostIsRacedWhereItBeatsTheKeptOneAndADamagedOneIs
     const fs::path data = *dir / (std::string("online-") + std::to_string(&c - cases));
     fs::remove_all(data);
     if (c.data) fs::copy(*dir / c.data, data, fs::copy_options::recursive);
+    // The fetch starts with the first frame: the wait begins before it, so that no answer comes unseen.
+    writeBytes(*dir / "menu.txt", c.waitForFetch + std::string("\nuntil-scene menu 10\nclick Button_Play\n") +
+                                      "until-scene garage 10\nclick Button_Play\nuntil-scene city 10\nframes 60\ndump\n");
     const ProgramResult r =
         runProgramApart("--headless --seed 3 --ads nofill --services online --services-url http://" + fake.url() +
                         " --data-dir " + data.string() + " --script " + (*dir / "menu.txt").string());

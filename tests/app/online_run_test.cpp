@@ -24,7 +24,7 @@ TEST(OnlineRun, ARaceFromTheMenuPlaysOnTheTicketsSeedAndItsUploadVerifiesToItsCl
   writeBytes(dir / "race.txt",
              "until-scene menu 10\n"
              "click Button_GoogleSignIn\n"
-             "wait 1\n"
+             "until-log \"run ticket is in hand\" 86400\n"
              "click Button_Play\n"
              "until-scene garage 10\n"
              "click Button_Play\n"

@@ -100,6 +100,34 @@ TEST_F(RaceRecording, AGhostThatCannotBeWrittenOrWasNeverRacedIsNoGhostFile) {
   EXPECT_FALSE(fs::exists(ghost));
 }
 
+TEST_F(RaceRecording, ARaceEndedByAClickReplaysToItsGhostToo) {
+  // NO on the offer of a continue ends the race in the UI's events, after the frame's steps:
+  // the game keeps its ghost a frame later, past the recording's last line.
+  const fs::path folder = *dir / "clicked";
+  writeBytes(*dir / "click.txt",
+             "until-scene menu 10\n"
+             "click Button_Play\n"
+             "until-scene garage 10\n"
+             "click Button_Play\n"
+             "until-active ContinuePanel true 200\n"
+             "click Button_ContinueNo\n"
+             "until-active GameOverMenu true 10\n"
+             "frames 2\n");
+  const ProgramResult played = runProgramApart(
+      "--headless --seed 3 --ads ok --autopilot --data-dir " + (folder / "data").string() +
+      " --script " + (*dir / "click.txt").string() + " --race-record " + (folder / "race.rec").string());
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  const fs::path ghost = folder / "replayed.ghost";
+  const ProgramResult r = runProgramApart("verify " + (folder / "race.rec").string() + " --ghost-out " + ghost.string());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const ProgramResult exported =
+      runProgramApart("ghost export " + (folder / "kept").string() + " --data-dir " + (folder / "data").string());
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  const std::string kept = readBytes(folder / "kept" / "car0.ghost");
+  EXPECT_FALSE(kept.empty());
+  EXPECT_TRUE(readBytes(ghost) == kept) << "the played race's ghost, byte for byte";
+}
+
 TEST_F(RaceRecording, ATenMillionthOfOneAxisMakesAnotherRace) {
   const fs::path nudged = variant("nudged.rec", [](std::string& text) {
     // The first throttle the autopilot held after the start: 1 becomes 0.9999999.

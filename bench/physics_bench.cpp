@@ -109,8 +109,8 @@ BENCHMARK(BM_PhysicsStepBulletAlone)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  cd::bench::RatioReporter reporter(argc, argv);
   benchmark::Initialize(&argc, argv);
-  cd::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatio("engine / Bullet alone, per step", "BM_PhysicsStepThroughTheEngine", "BM_PhysicsStepBulletAlone",
                       "1.2x at most");

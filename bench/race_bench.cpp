@@ -334,8 +334,8 @@ BENCHMARK(BM_RaceStepInBulletAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecon
 }  // namespace
 
 int main(int argc, char** argv) {
+  cd::bench::RatioReporter reporter(argc, argv);
   benchmark::Initialize(&argc, argv);
-  cd::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::string iterations = "/iterations:" + std::to_string(timedSteps);
   for (const char* drive : {"0", "1"}) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/render_fixture.h"
@@ -224,6 +225,27 @@ TEST_F(VisibilityTest, ARendererDeepInATreeFollowsEveryAncestorAndOnlyItsNewOnes
   EXPECT_EQ(frame(), Lines{});
   trailer.setPosition({0, 0, -20});
   EXPECT_EQ(frame(), Lines{"Body invisible"});
+}
+
+TEST_F(VisibilityTest, CallsOfOneFrameComeInCreationOrderWhereverTheRenderersStand) {
+  // Made far, near, middle: neither nearest first nor any walk of space in rows gives this order.
+  for (const auto& [name, z] : {std::pair{"Far", 80.0f}, {"Near", 5.0f}, {"Mid", 40.0f}}) watched(name, {0, 0, z});
+  cam.gameObject().setRotation(Quaternion::euler(0, 180, 0));
+  EXPECT_EQ(frame(), Lines{});
+  cam.gameObject().setRotation({});
+  EXPECT_EQ(frame(), (Lines{"Far visible", "Near visible", "Mid visible"}));
+  cam.gameObject().setRotation(Quaternion::euler(0, 180, 0));
+  EXPECT_EQ(frame(), (Lines{"Far invisible", "Near invisible", "Mid invisible"}));
+}
+
+TEST_F(VisibilityTest, ARendererThatNeverMovesFollowsAMeshSwappedUnderIt) {
+  // Behind the camera a unit box is out of view; the 10 m plane there reaches past the near plane.
+  MeshRenderer& a = watched("A", {0, 0, -4.6f});
+  EXPECT_EQ(frame(), Lines{});
+  a.mesh = Mesh::plane();
+  EXPECT_EQ(frame(), Lines{"A visible"});
+  a.mesh = boxMesh;
+  EXPECT_EQ(frame(), Lines{"A invisible"});
 }
 
 }  // namespace

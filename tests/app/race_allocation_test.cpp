@@ -1,7 +1,7 @@
 // Counts heap allocations over a whole race in the city, headless, with the systems the
-// program runs: the autopilot drives it to pickups and banks, the test into a wall with points pending, while the
-// player's keys and buttons switch the camera, pause and resume, reset the car and decline
-// the continue. Global operator new is replaced for this whole test program
+// program runs: the autopilot drives it to pickups and banks, the test once into a wall with
+// points pending, and the player's keys and buttons switch the camera, pause and resume, reset
+// the car and decline the continue. Global operator new is replaced for this whole test program
 // (support/counting_new.h); it counts only while an AllocationCount is open. Set
 // CITYDRIFT_ALLOCATION_TRACE to see where each counted allocation came from.
 

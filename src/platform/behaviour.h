@@ -78,10 +78,10 @@ class Behaviour : public Component {
   void stopAllRoutines();
 
   /// Calls `call` once after `delay` seconds of scaled time. Several timed calls may share a name.
-  void invoke(std::string name, float delay, std::function<void()> call);
+  void invoke(std::string_view name, float delay, std::function<void()> call);
   /// Calls `call` after `delay` seconds and then every `interval` seconds of scaled time,
   /// at most once a frame. An interval below 0.001 s is raised to it.
-  void invokeRepeating(std::string name, float delay, float interval, std::function<void()> call);
+  void invokeRepeating(std::string_view name, float delay, float interval, std::function<void()> call);
   /// Cancels every timed and repeating call of this behaviour.
   void cancelInvoke();
   void cancelInvoke(std::string_view name);

@@ -13,6 +13,7 @@
 // functions: a routine made from a lambda outlives the lambda and so its captures.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 
 namespace cd {
@@ -45,6 +46,10 @@ class Routine {
     std::suspend_always await_transform(WaitFrame);
     std::suspend_always await_transform(WaitSeconds wait);
     std::suspend_always await_transform(WaitRealSeconds wait);
+    /// Routine frames come from blocks the engine sets aside at start, so that starting one
+    /// in play does not allocate; a frame larger than those blocks, or one too many, does.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -93,7 +93,7 @@ void Autopilot::endFrame() {
   // At the end of the frame that ended the race, so that a run stopped at game over still has it.
   if (stated_ || !race_.alive() || GameManager::gameState != GameManager::GameState::GAME_OVER) return;
   stated_ = true;
-  runtime_.emit({{"event", "autopilot"},
+  if (runtime_.streaming()) runtime_.emit({{"event", "autopilot"},
                  {"distance", tally_.distance},
                  {"slideSeconds", tally_.slideSeconds},
                  {"wallContacts", tally_.wallContacts},

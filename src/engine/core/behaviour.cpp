@@ -33,13 +33,13 @@ void Behaviour::stopAllRoutines() {
   if (auto* r = runtime()) r->scheduler().stopAll(id());
 }
 
-void Behaviour::invoke(std::string name, float delay, std::function<void()> call) {
-  if (auto* r = runtime()) r->scheduler().schedule(id(), std::move(name), delay, -1.0f, std::move(call));
+void Behaviour::invoke(std::string_view name, float delay, std::function<void()> call) {
+  if (auto* r = runtime()) r->scheduler().schedule(id(), name, delay, -1.0f, std::move(call));
 }
 
-void Behaviour::invokeRepeating(std::string name, float delay, float interval, std::function<void()> call) {
+void Behaviour::invokeRepeating(std::string_view name, float delay, float interval, std::function<void()> call) {
   if (interval < 0.0f) interval = 0.0f;
-  if (auto* r = runtime()) r->scheduler().schedule(id(), std::move(name), delay, interval, std::move(call));
+  if (auto* r = runtime()) r->scheduler().schedule(id(), name, delay, interval, std::move(call));
 }
 
 void Behaviour::cancelInvoke() {

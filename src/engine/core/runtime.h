@@ -118,6 +118,8 @@ class Runtime {
   bool quitRequested() const { return quitRequested_; }
   void requestQuit() { quitRequested_ = true; }
 
+  /// Whether events go anywhere: callers skip building those nobody would see.
+  bool streaming() const { return static_cast<bool>(eventSink_); }
   /// Stamps the event (see setEventSink) and hands it to the sink.
   void emit(JsonEvent event);
   /// A call into a sandboxed outside service or a callback out of it:

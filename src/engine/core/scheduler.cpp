@@ -2,19 +2,56 @@
 
 #include <algorithm>
 
+#include "engine/core/routine_frames.h"
+
 namespace cd::engine {
 
 namespace {
 /// Shortest interval of a repeating call, seconds; a zero interval would fire every frame anyway.
 constexpr float minInterval = 0.001f;
+/// Routines and timed calls made ready at start, and the longest call name they hold unallocated.
+constexpr std::size_t readyEntries = 64;
+constexpr std::size_t readyNameLength = 48;
+
+/// Moves the dead entries to spare, keeping the order of the others.
+template <class Entry>
+void retire(std::vector<std::unique_ptr<Entry>>& entries, std::vector<std::unique_ptr<Entry>>& spare) {
+  for (auto& e : entries) {
+    if (e->dead) spare.push_back(std::move(e));
+  }
+  std::erase(entries, nullptr);
+}
 }  // namespace
+
+Scheduler::Scheduler(const Clock& clock) : clock_(clock) {
+  reserveRoutineFrames();
+  routines_.reserve(readyEntries);
+  calls_.reserve(readyEntries);
+  spareRoutines_.reserve(readyEntries);
+  spareCalls_.reserve(readyEntries);
+  running_.reserve(readyEntries);
+  for (std::size_t i = 0; i < readyEntries; ++i) {
+    spareRoutines_.push_back(std::make_unique<RoutineEntry>());
+    auto call = std::make_unique<TimedCall>();
+    call->name.reserve(readyNameLength);
+    spareCalls_.push_back(std::move(call));
+  }
+}
 
 Scheduler::~Scheduler() { clear(); }
 
 RoutineId Scheduler::start(Id owner, Routine routine) {
   Routine::Handle handle = routine.release();
   if (!handle) return 0;
-  routines_.push_back(std::make_unique<RoutineEntry>(RoutineEntry{nextId_++, owner, handle}));
+  std::unique_ptr<RoutineEntry> made;
+  if (spareRoutines_.empty()) {
+    made = std::make_unique<RoutineEntry>();
+  } else {
+    made = std::move(spareRoutines_.back());
+    spareRoutines_.pop_back();
+  }
+  *made = RoutineEntry{nextId_++, owner, handle};
+  routines_.push_back(std::move(made));
   RoutineEntry& entry = *routines_.back();
   const RoutineId id = entry.id;
   // The entry lives in a unique_ptr, so it stays put while the routine starts others.
@@ -88,14 +125,28 @@ void Scheduler::compactRoutines() {
       e->handle = {};
     }
   }
-  std::erase_if(routines_, [](const auto& e) { return e->dead; });
+  retire(routines_, spareRoutines_);
 }
 
-void Scheduler::schedule(Id owner, std::string name, float delay, float interval, std::function<void()> call) {
+void Scheduler::schedule(Id owner, std::string_view name, float delay, float interval, std::function<void()> call) {
   if (delay < 0.0f) delay = 0.0f;
   if (interval >= 0.0f && interval < minInterval) interval = minInterval;
-  calls_.push_back(std::make_unique<TimedCall>(
-      TimedCall{owner, std::move(name), clock_.time() + delay, interval, clock_.frame(), std::move(call)}));
+  std::unique_ptr<TimedCall> made;
+  if (spareCalls_.empty()) {
+    made = std::make_unique<TimedCall>();
+  } else {
+    made = std::move(spareCalls_.back());
+    spareCalls_.pop_back();
+  }
+  // Field by field: the name keeps the room it has.
+  made->owner = owner;
+  made->name.assign(name);
+  made->due = clock_.time() + delay;
+  made->interval = interval;
+  made->frame = clock_.frame();
+  made->call = std::move(call);
+  made->dead = false;
+  calls_.push_back(std::move(made));
 }
 
 void Scheduler::cancel(Id owner) {
@@ -134,7 +185,15 @@ void Scheduler::runTimedCalls() {
     // one that schedules more (growing calls_) or cancels itself (only a flag) stays put.
     c.call();
   }
-  std::erase_if(calls_, [](const auto& c) { return c->dead; });
+  compactCalls();
+}
+
+void Scheduler::compactCalls() {
+  // What a call captured goes with it, not when its entry is next used.
+  for (auto& c : calls_) {
+    if (c->dead) c->call = nullptr;
+  }
+  retire(calls_, spareCalls_);
 }
 
 void Scheduler::dropOwner(Id owner) {
@@ -145,7 +204,8 @@ void Scheduler::dropOwner(Id owner) {
 void Scheduler::clear() {
   for (auto& e : routines_) finish(*e);
   compactRoutines();
-  calls_.clear();
+  for (auto& c : calls_) c->dead = true;
+  compactCalls();
 }
 
 }  // namespace cd::engine

@@ -16,7 +16,7 @@ namespace cd::engine {
 
 class Scheduler {
  public:
-  explicit Scheduler(const Clock& clock) : clock_(clock) {}
+  explicit Scheduler(const Clock& clock);
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
@@ -30,7 +30,7 @@ class Scheduler {
   std::size_t routineCount() const;
 
   /// interval < 0: a single call.
-  void schedule(Id owner, std::string name, float delay, float interval, std::function<void()> call);
+  void schedule(Id owner, std::string_view name, float delay, float interval, std::function<void()> call);
   void cancel(Id owner);
   void cancel(Id owner, std::string_view name);
   bool isScheduled(Id owner, std::string_view name) const;
@@ -63,10 +63,14 @@ class Scheduler {
   void resume(RoutineEntry& entry);
   void finish(RoutineEntry& entry);
   void compactRoutines();
+  void compactCalls();
 
   const Clock& clock_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<std::unique_ptr<TimedCall>> calls_;
+  // Ended entries are kept for the next start or schedule, so that one in play need not allocate.
+  std::vector<std::unique_ptr<RoutineEntry>> spareRoutines_;
+  std::vector<std::unique_ptr<TimedCall>> spareCalls_;
   std::vector<Routine::Handle> running_;  // routines being resumed right now (nested starts)
   RoutineId nextId_ = 1;
   int walking_ = 0;

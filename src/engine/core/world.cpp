@@ -40,6 +40,7 @@ Id World::create(std::string name) {
     index = static_cast<std::uint32_t>(objects_.size());
     objects_.emplace_back();
     objects_.back().generation = nextGeneration();
+    keepDestroyRoom();
   }
   ObjectSlot& slot = objects_[index];
   slot.record = std::make_unique<ObjectRecord>();
@@ -63,6 +64,7 @@ void World::attach(Id object, std::unique_ptr<Component> component) {
     components_.emplace_back();
     components_.back().generation = nextGeneration();
     memberships_.emplace_back();
+    freeComponents_.reserve(components_.capacity());
   }
   ComponentSlot& slot = components_[index];
   slot.component = component.get();
@@ -367,11 +369,28 @@ void World::markForDestroy(Id id) {
   marked_.push_back(id);
 }
 
+void World::keepDestroyRoom() {
+  const std::size_t room = objects_.capacity();
+  if (destroyMarks_.capacity() >= room) return;
+  destroyMarks_.reserve(room);
+  destroyRoots_.reserve(room);
+  destroyCollected_.reserve(room);
+  destroyDoomed_.reserve(room);
+  marked_.reserve(room);
+  freeObjects_.reserve(room);
+}
+
 void World::destroyMarked() {
   while (!marked_.empty()) {
-    std::vector<Id> roots;
-    roots.swap(marked_);
-    destroyTrees(roots);
+    if (destroying_) {
+      std::vector<Id> roots;
+      roots.swap(marked_);
+      destroyTrees(roots);
+      continue;
+    }
+    destroyRoots_.assign(marked_.begin(), marked_.end());
+    marked_.clear();
+    destroyTrees(destroyRoots_);
   }
 }
 
@@ -411,12 +430,19 @@ void World::collectSubtree(Id id, std::vector<Id>& out) const {
 
 void World::destroyTrees(const std::vector<Id>& roots) {
   destroyedSinceCompact_ = true;
-  std::vector<Id> collected;
+  const bool nested = destroying_;
+  destroying_ = true;
+  std::vector<Id> ownCollected, ownDoomed;
+  std::vector<bool> ownMarks;
+  std::vector<Id>& collected = nested ? ownCollected : destroyCollected_;
+  std::vector<Id>& doomed = nested ? ownDoomed : destroyDoomed_;
+  std::vector<bool>& isDoomed = nested ? ownMarks : destroyMarks_;
+  collected.clear();
+  doomed.clear();
   for (Id root : roots) collectSubtree(root, collected);
   // Roots may lie inside each other's trees; a mark per slot keeps a scene of thousands of
   // objects from taking quadratic time to unload.
-  std::vector<bool> isDoomed(objects_.size(), false);
-  std::vector<Id> doomed;
+  isDoomed.assign(objects_.size(), false);
   doomed.reserve(collected.size());
   for (Id id : collected) {
     if (isDoomed[id.index]) continue;
@@ -424,27 +450,28 @@ void World::destroyTrees(const std::vector<Id>& roots) {
     doomed.push_back(id);
   }
   const auto doomedSlot = [&isDoomed](Id id) { return id.index < isDoomed.size() && isDoomed[id.index]; };
-  auto behavioursOf = [this](Id id) {
-    std::vector<Id> ids;
-    if (const ObjectRecord* r = get(id)) {
-      for (const auto& c : r->components) {
-        if (memberships_[c->id().index].behaviour) ids.push_back(c->id());
-      }
+  // The components it had when the walk began, by index: a step may add more to the object.
+  auto forBehavioursOf = [this](Id id, auto&& step) {
+    const ObjectRecord* r = get(id);
+    const std::size_t count = r ? r->components.size() : 0;
+    for (std::size_t i = 0; r && i < count && i < r->components.size(); ++i) {
+      const Id bid = r->components[i]->id();
+      if (memberships_[bid.index].behaviour) step(bid);
+      r = get(id);
     }
-    return ids;
   };
   // Every behaviour is disabled before any is destroyed, parents before children.
   for (Id id : doomed) {
-    for (Id bid : behavioursOf(id)) {
+    forBehavioursOf(id, [this](Id bid) {
       if (auto* b = static_cast<Behaviour*>(resolve(bid))) deactivate(*b);
-    }
+    });
   }
   for (Id id : doomed) {
-    for (Id bid : behavioursOf(id)) {
+    forBehavioursOf(id, [this](Id bid) {
       auto* b = static_cast<Behaviour*>(resolve(bid));
       if (b && ComponentAccess::awoken(*b)) b->onDestroy();
       if (behaviourGone) behaviourGone(bid);
-    }
+    });
   }
   for (Id id : doomed) {
     ObjectRecord* r = get(id);
@@ -467,6 +494,7 @@ void World::destroyTrees(const std::vector<Id>& roots) {
     freeObjects_.push_back(id.index);
     dying.reset();
   }
+  destroying_ = nested;
 }
 
 void World::beginBatch(std::uint32_t scene) { batchScenes_.push_back(scene); }

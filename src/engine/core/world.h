@@ -202,6 +202,14 @@ class World {
   std::vector<Id> order_;       // objects in creation order
   std::vector<Id> behaviours_;  // behaviours in creation order
   std::vector<Id> marked_;
+  // destroyTrees' working lists, kept as big as the slots so that destroying in play does not
+  // allocate; a destruction inside another's uses lists of its own.
+  void keepDestroyRoom();
+  std::vector<Id> destroyRoots_;
+  std::vector<Id> destroyCollected_;
+  std::vector<Id> destroyDoomed_;
+  std::vector<bool> destroyMarks_;
+  bool destroying_ = false;
   std::vector<Id> batchPending_;
   std::vector<Id> walk_;  // refreshSubtree's copies of the lists it walks, nested walks on top
   std::vector<std::uint32_t> batchScenes_;

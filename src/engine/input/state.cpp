@@ -113,6 +113,14 @@ std::optional<DrivingAction> drivingActionFromName(std::string_view name) {
 }
 
 InputState::InputState() {
+  // Room for far more than a frame brings, so that input in play never allocates.
+  constexpr std::size_t perFrame = 64;
+  pendingKeys_.reserve(perFrame);
+  pendingPointer_.reserve(perFrame);
+  pendingTouches_.reserve(perFrame);
+  pendingMenuMoves_.reserve(perFrame);
+  menuMoves_.reserve(perFrame);
+  touches_.reserve(perFrame);
   currentInput = this;
   if (auto* runtime = Runtime::current()) runtime->addSubsystem(this);
 }

@@ -11,7 +11,7 @@
 #include <array>
 #include <map>
 #include <optional>
-#include <set>
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -113,6 +113,23 @@ class InputState final : public Subsystem {
     Vector2 position;
   };
 
+  /// Keys held or changed, as bits: a press never allocates.
+  class KeySet {
+   public:
+    bool contains(Key k) const { return index(k) < bits_.size() && bits_[index(k)]; }
+    void insert(Key k) {
+      if (index(k) < bits_.size()) bits_[index(k)] = true;
+    }
+    void erase(Key k) {
+      if (index(k) < bits_.size()) bits_[index(k)] = false;
+    }
+    void clear() { bits_.reset(); }
+
+   private:
+    static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+    std::bitset<static_cast<std::size_t>(Key::Z) + 1> bits_;
+  };
+
   float keyAxis(std::string_view name) const;
   float drivenAxis(std::string_view name) const;
 
@@ -122,7 +139,7 @@ class InputState final : public Subsystem {
   float pendingScroll_ = 0.0f;
   std::vector<MenuMove> pendingMenuMoves_;
 
-  std::set<Key> held_, down_, up_;
+  KeySet held_, down_, up_;
   std::array<ButtonState, buttonCount> buttons_{};
   bool pointerMoved_ = false;
   Vector2 pointer_;

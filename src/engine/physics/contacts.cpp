@@ -38,6 +38,14 @@ bool reports(const ColliderProxy& a, const ColliderProxy& b) {
 
 }  // namespace
 
+ContactTracker::ContactTracker() {
+  constexpr std::size_t room = 512;
+  touches_.reserve(room);
+  found_.reserve(room);
+  pairs_.reserve(room);
+  events_.reserve(2 * room);
+}
+
 void ContactTracker::update(btCollisionDispatcher& dispatcher) {
   collect(dispatcher);
   compare();

@@ -39,6 +39,8 @@ struct PairEvent {
 
 class ContactTracker {
  public:
+  /// Room for the contacts of a busy city, so that a new contact in play does not allocate.
+  ContactTracker();
   /// Solid colliders closer than this (metres) touch: resting contacts do not flicker.
   static constexpr float contactOffset = 0.005f;
 

@@ -34,8 +34,12 @@ void setSliderFromPoint(GameObject object, Vector2 uiPoint, float knobOffset) {
 
 void click(Button& button) {
   if (AudioSystem* audio = AudioSystem::current()) audio->playInterfaceSound(uiClickClip);
-  auto onClick = button.onClick;  // the handler may destroy or rebuild the button
+  // Moved out, not copied (a copy may allocate), since the handler may destroy the button or
+  // give it a new handler; the button itself stays until the end of the frame.
+  const Ref<Button> clicked = button;
+  auto onClick = std::move(button.onClick);
   onClick();
+  if (Button* still = clicked.get(); still && !still->onClick) still->onClick = std::move(onClick);
 }
 
 /// The point moved the least way onto the widget's rectangle.

@@ -176,9 +176,12 @@ TEST_F(ServiceFaults, UploadsRetriedThroughADatabaseOutageAreAllKeptAndJudged) {
   }
   std::atomic<int> acknowledged{0};
   std::atomic<int> unavailable{0};
+  std::atomic<bool> away{false};
   std::thread uploads([&] {
     ApiClient client(port);
     for (const auto& [player, run] : tickets) {
+      // The rest go once the database is away, however slowly the test's own thread got there.
+      while (acknowledged == 3 && !away) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       // As the game does: what gets no 202 is sent again, a little later.
       for (int attempt = 0; attempt < 600; ++attempt) {
         const int status = client.put("/v1/runs/" + run, raceUpload(), player.token).status;
@@ -192,6 +195,7 @@ TEST_F(ServiceFaults, UploadsRetriedThroughADatabaseOutageAreAllKeptAndJudged) {
   });
   while (acknowledged < 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   allowConnections(false);
+  away = true;
   EXPECT_TRUE(eventually([&] { return api.get("/v1/health").status == 503; }));
   EXPECT_TRUE(eventually([&] { return unavailable > 0; })) << "an upload came while it was away";
   EXPECT_TRUE(eventually([&] { return saidInLog(verifier, "warning: the database"); }))

@@ -23,9 +23,27 @@ constexpr std::array<char, 65> symbolTable = [] {
   return table;
 }();
 
+// The first position of each byte in the table, or -1, as GetNFromB64 finds it.
+constexpr std::array<std::int8_t, 256> symbolPositions = [] {
+  std::array<std::int8_t, 256> positions{};
+  positions.fill(-1);
+  for (std::size_t i = symbolTable.size(); i-- > 0;) {
+    positions[static_cast<unsigned char>(symbolTable[i])] = static_cast<std::int8_t>(i);
+  }
+  return positions;
+}();
+
 std::int32_t keyUnit(const std::string& key, std::size_t position) {
   if (key.empty()) return 0;
   return static_cast<unsigned char>(key[position % key.size()]);
+}
+
+/// The 4-bit digit that the symbol at position p spells.
+std::int32_t digitAt(const std::string& data, std::size_t p) {
+  const std::int32_t n = symbolPositions[static_cast<unsigned char>(data[p])];
+  // The pad symbol at phase 0 would give 16, five digits; capping keeps every symbol at
+  // four digits, so a copy of n symbols never decodes to more than n / 2 units.
+  return std::clamp((n - static_cast<std::int32_t>(p % 4)) / 4, 0, 15);
 }
 
 void appendUtf8(std::string& out, std::uint16_t unit) {
@@ -46,40 +64,29 @@ void appendUtf8(std::string& out, std::uint16_t unit) {
 const std::string_view XOREncryptionDecryption::_b64{symbolTable.data(), symbolTable.size()};
 
 std::string XOREncryptionDecryption::Encode(const std::string& data, const std::string& key) {
+  std::string out;
+  EncodeInto(data, key, out);
+  return out;
+}
+
+void XOREncryptionDecryption::EncodeInto(const std::string& data, const std::string& key, std::string& out) {
   const auto keyLength = static_cast<std::int32_t>(key.size());
-  std::string digits;
-  digits.reserve(data.size() * digitsPerByte);
+  out.resize(data.size() * 2);
   for (std::size_t i = 0; i < data.size(); ++i) {
     const std::int32_t unit = static_cast<unsigned char>(data[i]);
-    const std::int32_t mixed = (keyLength + (unit ^ keyUnit(key, i))) & 0xFF;
-    digits += DecToBinary(mixed, digitsPerByte);
+    const auto mixed = static_cast<std::size_t>((keyLength + (unit ^ keyUnit(key, i))) & 0xFF);
+    // Each nibble is one symbol, shifted by its position's phase in four.
+    out[2 * i] = symbolTable[4 * (mixed >> 4) + (2 * i) % 4];
+    out[2 * i + 1] = symbolTable[4 * (mixed & 0xF) + (2 * i + 1) % 4];
   }
-  std::string out;
-  out.reserve(digits.size() / digitsPerSymbol);
-  for (std::size_t start = 0; start + digitsPerSymbol <= digits.size(); start += digitsPerSymbol) {
-    const auto position = static_cast<std::int32_t>(out.size());
-    const std::int32_t d = BinToDec(digits.substr(start, digitsPerSymbol));
-    out += GetB64FromN(4 * d + position % 4);
-  }
-  return out;
 }
 
 std::string XOREncryptionDecryption::Decode(const std::string& data, const std::string& key) {
   const auto keyLength = static_cast<std::int32_t>(key.size());
-  std::string digits;
-  digits.reserve(data.size() * digitsPerSymbol);
-  for (std::size_t p = 0; p < data.size(); ++p) {
-    const std::int32_t n = GetNFromB64(data[p]);
-    // The pad symbol at phase 0 would give 16, five digits; capping keeps every symbol at
-    // four digits, so a copy of n symbols never decodes to more than n / 2 units.
-    const std::int32_t d = std::clamp((n - static_cast<std::int32_t>(p % 4)) / 4, 0, 15);
-    digits += DecToBinary(d, digitsPerSymbol);
-  }
   std::string out;
   out.reserve(data.size() / 2);
-  std::size_t j = 0;
-  for (std::size_t start = 0; start + digitsPerByte <= digits.size(); start += digitsPerByte, ++j) {
-    const std::int32_t b = BinToDec(digits.substr(start, digitsPerByte));
+  for (std::size_t j = 0; j < data.size() / 2; ++j) {
+    const std::int32_t b = digitAt(data, 2 * j) << 4 | digitAt(data, 2 * j + 1);
     appendUtf8(out, static_cast<std::uint16_t>(keyUnit(key, j) ^ (b - keyLength)));
   }
   return out;

@@ -18,6 +18,8 @@ class XOREncryptionDecryption {
   /// of their mixed value, so such text does not round-trip; the game scrambles ASCII only.
   /// An empty key mixes nothing (every key unit counts as 0 and the key length as 0).
   static std::string Encode(const std::string& data, const std::string& key);
+  /// Encode into out, which keeps its storage for the next text.
+  static void EncodeInto(const std::string& data, const std::string& key, std::string& out);
   /// Gives data.size() / 2 code units of 16 bits, each written on its own as UTF-8, so ASCII
   /// stays ASCII and two decodes compare equal exactly when their code units do.
   static std::string Decode(const std::string& data, const std::string& key);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,79 @@ TEST(XorScramblerTest, NonAsciiBytesStillGiveTwoSymbolsEach) {
     EXPECT_EQ(encoded.size(), 2 * text.size());
     EXPECT_EQ(encoded.find('='), std::string::npos);
   }
+}
+
+/// The scrambler as first written, digit by digit through base-2 text: the stored form that
+/// players' files hold, which the table-driven code must spell byte for byte.
+std::string digitEncode(const std::string& data, const std::string& key) {
+  const auto keyLength = static_cast<std::int32_t>(key.size());
+  std::string digits;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const std::int32_t unit = static_cast<unsigned char>(data[i]);
+    const std::int32_t k = key.empty() ? 0 : static_cast<unsigned char>(key[i % key.size()]);
+    digits += X::DecToBinary((keyLength + (unit ^ k)) & 0xFF, 8);
+  }
+  std::string out;
+  for (std::size_t start = 0; start + 4 <= digits.size(); start += 4) {
+    out += X::GetB64FromN(4 * X::BinToDec(digits.substr(start, 4)) + static_cast<std::int32_t>(out.size()) % 4);
+  }
+  return out;
+}
+
+std::string digitDecode(const std::string& data, const std::string& key) {
+  const auto keyLength = static_cast<std::int32_t>(key.size());
+  std::string digits;
+  for (std::size_t p = 0; p < data.size(); ++p) {
+    const std::int32_t d = std::clamp((X::GetNFromB64(data[p]) - static_cast<std::int32_t>(p % 4)) / 4, 0, 15);
+    digits += X::DecToBinary(d, 4);
+  }
+  std::u16string units;
+  for (std::size_t start = 0, j = 0; start + 8 <= digits.size(); start += 8, ++j) {
+    const std::int32_t k = key.empty() ? 0 : static_cast<unsigned char>(key[j % key.size()]);
+    units += static_cast<char16_t>(k ^ (X::BinToDec(digits.substr(start, 8)) - keyLength));
+  }
+  std::string out;
+  for (char16_t unit : units) {
+    if (unit < 0x80) {
+      out += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      out += static_cast<char>(0xC0 | (unit >> 6));
+      out += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (unit >> 12));
+      out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+  }
+  return out;
+}
+
+TEST(XorScramblerTest, SpellsAndReadsExactlyAsTheDigitByDigitForm) {
+  std::mt19937 random(7);
+  std::vector<std::string> texts = sampleTexts();
+  texts.push_back("\x80\xFF\xC3\xA9");
+  // Random bytes of any value stand for texts and for damaged copies alike.
+  for (int n = 0; n < 300; ++n) {
+    std::string text(random() % 40, '\0');
+    for (char& c : text) c = static_cast<char>(random() % 256);
+    texts.push_back(text);
+  }
+  for (const std::string& key : {keys()[0], keys()[1], keys()[2], keys()[3], std::string(), std::string("\xF0k")}) {
+    for (const std::string& text : texts) {
+      EXPECT_EQ(X::Encode(text, key), digitEncode(text, key));
+      EXPECT_EQ(X::Decode(text, key), digitDecode(text, key));
+      const std::string scrambled = digitEncode(text, key);
+      EXPECT_EQ(X::Decode(scrambled, key), digitDecode(scrambled, key));
+    }
+  }
+}
+
+TEST(XorScramblerTest, EncodeIntoOverwritesALongerText) {
+  std::string out = X::Encode(std::string(50, 'q'), testKey);
+  X::EncodeInto("True", testKey, out);
+  EXPECT_EQ(out, X::Encode("True", testKey));
+  X::EncodeInto("", testKey, out);
+  EXPECT_EQ(out, "");
 }
 
 TEST(XorScramblerTest, EmptyKeyMixesNothingAndRoundTrips) {

@@ -47,6 +47,18 @@ std::string oneLine(std::string text) {
 
 enum class Kind { File, Copy, Memory };
 
+/// Lays out an empty file in one transaction of the rollback journal, before it keeps a log.
+/// It waits for no sync: a kill leaves the empty file or the whole layout (a hot journal
+/// rolls back), and the first checkpoint syncs the layout together with the saves it holds.
+Problem create(sqlite3* db, const Schema& schema) {
+  if (auto problem = run(db, "PRAGMA synchronous=OFF"); problem.fault != Fault::None) return problem;
+  if (auto problem = run(db, "BEGIN IMMEDIATE"); problem.fault != Fault::None) return problem;
+  Problem problem = schema.setUp(db);
+  if (problem.fault == Fault::None) problem = run(db, "COMMIT");
+  if (problem.fault != Fault::None) run(db, "ROLLBACK");
+  return problem;
+}
+
 /// Sets up an open connection; on a problem the caller closes it.
 Problem prepare(sqlite3* db, Kind kind, const Schema& schema) {
   sqlite3_extended_result_codes(db, 1);
@@ -65,13 +77,22 @@ Problem prepare(sqlite3* db, Kind kind, const Schema& schema) {
     if (verdict != "ok") return damaged("integrity check: " + oneLine(verdict));
   }
   if (auto problem = schema.check(db); problem.fault != Fault::None) return problem;
+  bool setUp = false;
   if (kind == Kind::File) {
+    std::string pages;
+    if (auto problem = run(db, "PRAGMA page_count", &pages); problem.fault != Fault::None) return problem;
+    if (pages == "0") {
+      if (auto problem = create(db, schema); problem.fault != Fault::None) return problem;
+      setUp = true;
+    }
     std::string mode;
     if (auto problem = run(db, "PRAGMA journal_mode=WAL", &mode); problem.fault != Fault::None) return problem;
     if (lowercase(mode) != "wal") return damaged("it cannot keep a write-ahead log");
     if (auto problem = run(db, "PRAGMA synchronous=NORMAL"); problem.fault != Fault::None) return problem;
   }
-  if (auto problem = schema.setUp(db); problem.fault != Fault::None) return problem;
+  if (!setUp) {
+    if (auto problem = schema.setUp(db); problem.fault != Fault::None) return problem;
+  }
 
   // A healthy file folds its log back in when it closes.
   keep = 0;

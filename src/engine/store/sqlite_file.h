@@ -77,8 +77,8 @@ struct Schema {
   /// Reads the file's tables before anything is written to it; a file holding none of the
   /// owner's tables but others is foreign (foreignUnless).
   std::function<Problem(sqlite3* db)> check;
-  /// Runs once the file keeps a write-ahead log: creates what check found missing and
-  /// reads what the owner holds in memory.
+  /// Creates what check found missing and reads what the owner holds in memory: in one
+  /// transaction before a new file keeps a write-ahead log, else once it keeps one.
   std::function<Problem(sqlite3* db)> setUp;
 };
 

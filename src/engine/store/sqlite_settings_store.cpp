@@ -89,7 +89,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const std::string
   EntriesTable table;
   const sqlite::FolderFile file = sqlite::openInFolder(folder, fileName, schemaOf(table), warnings);
   if (!file.db) return openMemory();
-  return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(file.db, file.path, std::move(table.entries)));
+  return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(file.db, file.path, table.entries));
 }
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::openSnapshot(const std::string& folder,
@@ -100,7 +100,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::openSnapshot(const std
     problem = copy.problem.reason;
     return nullptr;
   }
-  return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(copy.db, {}, std::move(table.entries)));
+  return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(copy.db, {}, table.entries));
 }
 
 bool SqliteSettingsStore::clearFile(const std::string& folder, std::string& problem) {
@@ -129,11 +129,13 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::openMemory() {
   EntriesTable table;
   sqlite3* db = sqlite::openInMemory(schemaOf(table), warnings);
   if (!db) table.entries.clear();
-  return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(db, {}, std::move(table.entries)));
+  return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(db, {}, table.entries));
 }
 
-SqliteSettingsStore::SqliteSettingsStore(sqlite3* db, std::string path, std::map<std::string, std::string> entries)
-    : db_(db), path_(std::move(path)), entries_(std::move(entries)) {
+SqliteSettingsStore::SqliteSettingsStore(sqlite3* db, std::string path,
+                                         const std::map<std::string, std::string>& entries)
+    : db_(db), path_(std::move(path)) {
+  for (const auto& [key, value] : entries) entries_.emplace_hint(entries_.end(), key, Entry{value});
   if (!db_) return;
   begin_ = sqlite::preparePersistent(db_, "BEGIN IMMEDIATE");
   commit_ = sqlite::preparePersistent(db_, "COMMIT");
@@ -149,25 +151,29 @@ SqliteSettingsStore::~SqliteSettingsStore() {
 }
 
 void SqliteSettingsStore::setString(const std::string& key, const std::string& value) {
-  auto [it, inserted] = entries_.try_emplace(key, value);
-  if (!inserted) {
-    if (it->second == value) return;
-    it->second = value;
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    it = entries_.emplace(key, Entry{value}).first;
+  } else {
+    if (it->second.value == value) return;
+    it->second.value = value;
   }
-  dirtyKeys_.insert(key);
+  if (it->second.dirty) return;
+  it->second.dirty = true;
+  dirty_.push_back(it);
 }
 
 std::optional<std::string> SqliteSettingsStore::getString(const std::string& key) const {
   auto it = entries_.find(key);
   if (it == entries_.end()) return std::nullopt;
-  return it->second;
+  return it->second.value;
 }
 
 bool SqliteSettingsStore::hasKey(const std::string& key) const { return entries_.contains(key); }
 
 void SqliteSettingsStore::deleteAll() {
   entries_.clear();
-  dirtyKeys_.clear();
+  dirty_.clear();
   clearPending_ = true;
 }
 
@@ -176,8 +182,7 @@ void SqliteSettingsStore::writeToDisk() { commit(); }
 void SqliteSettingsStore::commit() {
   if (!hasPending()) return;
   if (!db_) {
-    dirtyKeys_.clear();
-    clearPending_ = false;
+    markWritten();
     return;
   }
   std::string reason;
@@ -188,14 +193,22 @@ void SqliteSettingsStore::commit() {
     failing_ = true;
     return;
   }
-  dirtyKeys_.clear();
-  clearPending_ = false;
+  markWritten();
   if (failing_) Log::info("settings saved again");
   failing_ = false;
 }
 
+void SqliteSettingsStore::markWritten() {
+  for (const Entries::iterator& entry : dirty_) entry->second.dirty = false;
+  dirty_.clear();
+  clearPending_ = false;
+}
+
 std::vector<std::pair<std::string, std::string>> SqliteSettingsStore::entries() const {
-  return {entries_.begin(), entries_.end()};
+  std::vector<std::pair<std::string, std::string>> all;
+  all.reserve(entries_.size());
+  for (const auto& [key, entry] : entries_) all.emplace_back(key, entry.value);
+  return all;
 }
 
 bool SqliteSettingsStore::writePending(std::string& reason) {
@@ -212,13 +225,10 @@ bool SqliteSettingsStore::writePending(std::string& reason) {
   };
   if (!step(begin_)) return false;
   if (clearPending_ && !step(clear_)) return false;
-  for (const std::string& key : dirtyKeys_) {
-    auto entry = entries_.find(key);
-    if (entry == entries_.end()) continue;
-    const std::string& value = entry->second;
+  for (const Entries::iterator& entry : dirty_) {
     if (upsert_) {
-      sqlite::bindText(upsert_, 1, key);
-      sqlite::bindText(upsert_, 2, value);
+      sqlite::bindText(upsert_, 1, entry->first);
+      sqlite::bindText(upsert_, 2, entry->second.value);
     }
     if (!step(upsert_)) return false;
   }

@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,15 +55,22 @@ class SqliteSettingsStore final : public PersistentStore {
   /// Every entry sorted by key, pending changes included.
   std::vector<std::pair<std::string, std::string>> entries() const;
   /// Whether changes are waiting for a commit.
-  bool hasPending() const { return clearPending_ || !dirtyKeys_.empty(); }
+  bool hasPending() const { return clearPending_ || !dirty_.empty(); }
   /// The database file, or empty when the store lives in memory only (a copy of a file
   /// that cannot be written among them).
   const std::string& path() const { return path_; }
 
  private:
-  SqliteSettingsStore(sqlite3* db, std::string path, std::map<std::string, std::string> entries);
+  struct Entry {
+    std::string value;
+    bool dirty = false;  // listed in dirty_
+  };
+  using Entries = std::map<std::string, Entry>;
+
+  SqliteSettingsStore(sqlite3* db, std::string path, const std::map<std::string, std::string>& entries);
   bool writePending(std::string& reason);
   void rollback();
+  void markWritten();
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
@@ -73,8 +79,9 @@ class SqliteSettingsStore final : public PersistentStore {
   sqlite3_stmt* clear_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   std::string path_;
-  std::map<std::string, std::string> entries_;
-  std::set<std::string> dirtyKeys_;
+  Entries entries_;
+  /// The entries changed since the last commit, each once; map nodes stay put until deleteAll.
+  std::vector<Entries::iterator> dirty_;
   bool clearPending_ = false;
   bool failing_ = false;
 };

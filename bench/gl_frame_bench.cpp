@@ -1,13 +1,19 @@
-// Whole frames of the city drawn offscreen with OpenGL at 1280x720, the car on autopilot:
-// the game's step, the renderer's two passes, the kept copy and the swap. On Mesa's software
-// renderer this is the frame time a player without a GPU gets. Reports each frame's median
-// and 95th percentile, and what the renderer drew; the same frames headless (argument 0) show
-// what of it is the game's own. Run by hand (tools/bench.sh).
+// Whole frames of a race in progress in the city, drawn offscreen with OpenGL at 1280x720, the
+// car on autopilot: the game's step, the renderer's passes, the kept copy and the swap. On Mesa's
+// software renderer this is the frame time a player without a GPU gets. Reports each frame's
+// median and 95th percentile, and what the renderer drew; the same frames headless
+// (drawn:0) show what of it is the game's own. Drawn runs go on 2 rasteriser threads and on as
+// many as the machine has (lp_threads:0); Mesa reads LP_NUM_THREADS when a context is made, and
+// the lp_threads counter says how many it started. Drawn at High throughout: Auto would change
+// level within the timed frames. Run by hand (tools/bench.sh).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +32,30 @@ namespace {
 
 using namespace cd;
 
-void BM_CityFrameOffscreen(benchmark::State& state) {
+/// The race's start and the car getting under way, before the timed frames.
+constexpr int leadInFrames = 120;
+/// Ten seconds of the race: long enough for steady percentiles, well short of its end.
+constexpr int timedFrames = 600;
+
+int rasteriserThreads() {
+  int threads = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.rfind("llvmpipe-", 0) == 0) ++threads;
+  }
+  return threads;
+}
+
+void BM_CityRaceFrame(benchmark::State& state) {
+  const bool drawn = state.range(0) != 0;
+  if (const auto threads = state.range(1); threads > 0) {
+    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+  } else {
+    unsetenv("LP_NUM_THREADS");
+  }
+  Graphics::setQuality(GraphicsQuality::High);
   engine::RuntimeConfig config;
   config.headless = false;
   config.seed = 7;
@@ -43,20 +72,20 @@ void BM_CityFrameOffscreen(benchmark::State& state) {
   window.vsync = false;
   std::string error;
   std::unique_ptr<engine::GlDisplay> display;
-  if (state.range(0) != 0) {
+  if (drawn) {
     display = engine::GlDisplay::open(render, window, error);
     if (!display) {
       state.SkipWithError(error.c_str());
       return;
     }
+    state.counters["lp_threads"] = rasteriserThreads();
   }
   scenes::registerAll();
   runtime.start("city");
-  // Past the race's start, with the car under way.
-  for (int i = 0; i < 120; ++i) runtime.step(1.0f / 60.0f);
+  for (int i = 0; i < leadInFrames; ++i) runtime.step(1.0f / 60.0f);
 
   std::vector<double> frames;
-  frames.reserve(100000);
+  frames.reserve(timedFrames);
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();
     runtime.step(1.0f / 60.0f);
@@ -73,7 +102,14 @@ void BM_CityFrameOffscreen(benchmark::State& state) {
     state.counters["triangles"] = display->renderer().lastFrame().triangles;
   }
 }
-BENCHMARK(BM_CityFrameOffscreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_CityRaceFrame)
+    ->ArgNames({"drawn", "lp_threads"})
+    ->Args({0, 0})
+    ->Args({1, 2})
+    ->Args({1, 0})
+    ->Iterations(timedFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

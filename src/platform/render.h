@@ -191,8 +191,8 @@ class Light : public Component {
   bool enabled = true;
 };
 
-/// The player's choice of how much the picture may cost. Auto takes the level that the frame
-/// times of the first seconds afford; it draws as High until then.
+/// The player's choice of how much the picture may cost. Auto draws as High first and steps
+/// down until a level's drawing fits a 60 Hz frame, measured over the first seconds.
 enum class GraphicsQuality { Low, Medium, High, Auto };
 
 /// What a level draws: a shadow map of that many texels a side (0: no shadows), the 3D view at
@@ -210,7 +210,7 @@ class Graphics {
   static void setQuality(GraphicsQuality quality);
   /// As chosen: Auto stays Auto.
   static GraphicsQuality quality();
-  /// The level drawn now: for Auto, the one measured (High until it is).
+  /// The level drawn now: for Auto, the one being measured until one is chosen.
   static GraphicsQuality levelInForce();
   static QualitySettings settings() { return settingsFor(levelInForce()); }
   /// Auto counts as Medium.

@@ -93,6 +93,38 @@ TEST_F(SunAndShadowTest, EachQualityDrawsItsShadowsAndItsShareOfPixelsUnderTheSa
   }
 }
 
+TEST_F(SunAndShadowTest, TheShadowMapIsRedrawnOnlyWhenACasterOrTheShadowBoxMoves) {
+  build();
+  GameObject cube = GameObject::find("Box");
+  struct Step {
+    const char* what;
+    Vector3 boxAt;
+    Vector3 eye;
+    bool drawn;
+  };
+  const Step steps[] = {
+      {"the first frame", {0, 3, 0}, {0, 7, -8}, true},
+      {"nothing moved", {0, 3, 0}, {0, 7, -8}, false},
+      {"still nothing", {0, 3, 0}, {0, 7, -8}, false},
+      {"the box moved", {1, 3, 0}, {0, 7, -8}, true},
+      {"the camera moved, and the map with it", {1, 3, 0}, {2, 7, -8}, true},
+      {"settled again", {1, 3, 0}, {2, 7, -8}, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    cube.setPosition(s.boxAt);
+    GameObject camera = GameObject::find("MainCamera");
+    camera.setPosition(s.eye);
+    camera.setRotation(Quaternion::lookRotation(Vector3{s.eye.x, 0, 0} - s.eye));
+    const engine::Image image = frame();
+    EXPECT_EQ(display->renderer().lastFrame().shadowMapDrawn, s.drawn);
+    // Drawn or kept, the shadow lies under the box where it is now.
+    const Rgb under = at(image, {s.boxAt.x, 0, 0});
+    const Rgb open = at(image, {s.boxAt.x + 3, 0, 0});
+    EXPECT_LT(under.sum() * 10, open.sum() * 6) << "under " << under.sum() << ", open " << open.sum();
+  }
+}
+
 TEST_F(SunAndShadowTest, ASharedMeshDrawsInOneCallAPassWhateverItsRenderersColours) {
   build();
   for (int i = 0; i < 9; ++i) {

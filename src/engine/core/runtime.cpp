@@ -135,6 +135,10 @@ void Runtime::log(LogLevel level, std::string_view text) {
   emit({{"event", "log"}, {"level", levelName(level)}, {"text", std::string(text)}});
 }
 
+void Runtime::logDrawing(LogLevel level, std::string_view text) {
+  if (logSink_) logSink_(level, text);
+}
+
 void Runtime::openURL(const std::string& address) {
   emit({{"event", "url"}, {"address", address}});
   if (!config_.headless && urlHandler_) urlHandler_(address);

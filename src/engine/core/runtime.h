@@ -126,6 +126,9 @@ class Runtime {
   /// {"event": "sdk", "sdk": SDK, "call": CALL, ...fields}.
   void emitSdk(std::string_view sdk, std::string_view call, JsonEvent fields = JsonEvent::object());
   void log(LogLevel level, std::string_view text);
+  /// A log line of the drawing's own, to the log sink only: a headless run of the same script
+  /// has no such line, and the event streams of the two stay alike.
+  void logDrawing(LogLevel level, std::string_view text);
   void openURL(const std::string& address);
 
   const RuntimeConfig& config() const { return config_; }

@@ -1,33 +1,67 @@
 #include "engine/render/quality.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
+
+#include "engine/core/runtime.h"
+#include "platform/log.h"
 
 namespace cd::engine {
 
 namespace {
 GraphicsQuality chosenQuality = GraphicsQuality::Auto;
 AutoQuality measurement;
-}  // namespace
 
-GraphicsQuality AutoQuality::levelFor(float meanFrameSeconds) {
-  if (meanFrameSeconds <= 1.0f / 45.0f) return GraphicsQuality::High;
-  if (meanFrameSeconds <= 1.0f / 28.0f) return GraphicsQuality::Medium;
-  return GraphicsQuality::Low;
+const char* levelName(GraphicsQuality level) {
+  switch (level) {
+    case GraphicsQuality::Low: return "Low";
+    case GraphicsQuality::Medium: return "Medium";
+    case GraphicsQuality::High: return "High";
+    case GraphicsQuality::Auto: break;
+  }
+  return "Auto";
 }
+
+std::size_t slotOf(GraphicsQuality level) { return static_cast<std::size_t>(level); }
+}  // namespace
 
 void AutoQuality::frame(float seconds) {
   if (chosen_ || !std::isfinite(seconds) || seconds <= 0.0f) return;
-  if (settled_ < settleSeconds) {
-    settled_ += seconds;
+  const int at = seen_++ - settleFrames;
+  if (at < 0) return;
+  frames_[static_cast<std::size_t>(at)] = seconds;
+  if (at + 1 < measureFrames) return;
+  auto p95 = frames_.begin() + (measureFrames * 95 + 99) / 100 - 1;
+  std::nth_element(frames_.begin(), p95, frames_.end());
+  percentile95_[slotOf(trying_)] = *p95;
+  if (*p95 <= budgetSeconds || trying_ == GraphicsQuality::Low) {
+    chosen_ = trying_;
     return;
   }
-  measured_ += seconds;
-  ++frames_;
-  if (measured_ >= measureSeconds) chosen_ = levelFor(measured_ / static_cast<float>(frames_));
+  trying_ = trying_ == GraphicsQuality::High ? GraphicsQuality::Medium : GraphicsQuality::Low;
+  seen_ = 0;
+}
+
+float AutoQuality::measured(GraphicsQuality level) const {
+  return level == GraphicsQuality::Auto ? 0.0f : percentile95_[slotOf(level)];
 }
 
 void noteFrameTime(float seconds) {
-  if (chosenQuality == GraphicsQuality::Auto) measurement.frame(seconds);
+  if (chosenQuality != GraphicsQuality::Auto || measurement.chosen()) return;
+  measurement.frame(seconds);
+  if (!measurement.chosen()) return;
+  std::string tried;
+  for (GraphicsQuality level : {GraphicsQuality::High, GraphicsQuality::Medium, GraphicsQuality::Low}) {
+    if (const float s = measurement.measured(level); s > 0.0f) {
+      tried += fmt::format("{}{} {:.1f} ms", tried.empty() ? "" : ", ", levelName(level), s * 1e3f);
+    }
+  }
+  auto* runtime = Runtime::current();
+  if (!runtime) return;
+  runtime->logDrawing(LogLevel::Info, fmt::format("graphics quality Auto chose {}: drawing at the 95th percentile {} (budget {:.1f} ms)",
+                        levelName(*measurement.chosen()), tried, AutoQuality::budgetSeconds * 1e3f));
 }
 
 }  // namespace cd::engine
@@ -43,8 +77,7 @@ GraphicsQuality Graphics::quality() { return engine::chosenQuality; }
 
 GraphicsQuality Graphics::levelInForce() {
   if (engine::chosenQuality != GraphicsQuality::Auto) return engine::chosenQuality;
-  // Until measured, the picture is the one a fast machine gets.
-  return engine::measurement.chosen().value_or(GraphicsQuality::High);
+  return engine::measurement.chosen().value_or(engine::measurement.trying());
 }
 
 QualitySettings Graphics::settingsFor(GraphicsQuality level) {

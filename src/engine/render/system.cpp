@@ -7,7 +7,6 @@
 #include "engine/render/draw_timing.h"
 #include "engine/render/quality.h"
 #include "engine/render/visibility.h"
-#include "platform/time.h"
 
 namespace cd::engine {
 
@@ -52,7 +51,9 @@ Ref<Camera> RenderSystem::mainCamera() {
 }
 
 void RenderSystem::present() {
-  noteFrameTime(Time::unscaledDeltaTime());
+  // The last frame's drawing, not its wall time: a window's wait for vsync says nothing of what
+  // a level costs, and an offscreen run's clock is fixed.
+  noteFrameTime(DrawScope::takeDrawnSeconds());
   const std::uint64_t previous = lastPass_;
   const std::uint64_t pass = nextPass();
   lastPass_ = pass;

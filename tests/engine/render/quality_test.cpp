@@ -2,51 +2,89 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace cd {
 namespace {
 
-TEST(AutoQuality, TheMeanFrameTimeAfterTheSettlingPicksTheLevel) {
+using engine::AutoQuality;
+
+/// Feeds a level's settling and measured frames: slow settling frames, then `seconds` each,
+/// with `spikes` frames of four times as long among them.
+void drawLevel(AutoQuality& q, float seconds, int spikes = 0) {
+  for (int i = 0; i < AutoQuality::settleFrames; ++i) q.frame(0.25f);
+  for (int i = 0; i < AutoQuality::measureFrames; ++i) q.frame(i < spikes ? seconds * 4.0f : seconds);
+}
+
+TEST(AutoQuality, StepsDownFromHighUntilALevelDrawsWithinTheBudget) {
+  constexpr float fits = AutoQuality::budgetSeconds * 0.9f;
+  constexpr float over = AutoQuality::budgetSeconds * 1.1f;
   struct Case {
-    float frameSeconds;
-    GraphicsQuality level;
+    const char* what;
+    std::vector<float> levels;  // High's drawing seconds, then Medium's, then Low's
+    GraphicsQuality chosen;
   };
-  // Clear of the edges (45 and 28 frames a second), where a sum's rounding would decide.
   const Case cases[] = {
-      {1.0f / 60.0f, GraphicsQuality::High},   {1.0f / 50.0f, GraphicsQuality::High},
-      {1.0f / 40.0f, GraphicsQuality::Medium}, {1.0f / 30.0f, GraphicsQuality::Medium},
-      {1.0f / 25.0f, GraphicsQuality::Low},    {0.3f, GraphicsQuality::Low},
+      {"High fits", {fits}, GraphicsQuality::High},
+      {"Medium fits", {over, fits}, GraphicsQuality::Medium},
+      {"Low fits", {over, over, fits}, GraphicsQuality::Low},
+      {"nothing fits: Low all the same", {0.1f, 0.1f, 0.1f}, GraphicsQuality::Low},
+      {"exactly the budget fits", {AutoQuality::budgetSeconds}, GraphicsQuality::High},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.frameSeconds);
-    engine::AutoQuality q;
-    // Slow first frames (loading) are left out of the measurement.
-    for (int i = 0; i < 2; ++i) q.frame(0.25f);
-    float seen = 0.0f;
-    while (seen < engine::AutoQuality::measureSeconds - c.frameSeconds) {
-      q.frame(c.frameSeconds);
-      seen += c.frameSeconds;
-      ASSERT_FALSE(q.chosen()) << "chosen before the measurement ended";
+    SCOPED_TRACE(c.what);
+    AutoQuality q;
+    for (std::size_t i = 0; i < c.levels.size(); ++i) {
+      ASSERT_FALSE(q.chosen());
+      EXPECT_EQ(q.trying(), static_cast<GraphicsQuality>(2 - static_cast<int>(i)));
+      drawLevel(q, c.levels[i]);
     }
-    for (int i = 0; i < 3 && !q.chosen(); ++i) q.frame(c.frameSeconds);
     ASSERT_TRUE(q.chosen());
-    EXPECT_EQ(*q.chosen(), c.level);
+    EXPECT_EQ(*q.chosen(), c.chosen);
+    EXPECT_FLOAT_EQ(q.measured(GraphicsQuality::High), c.levels[0]);
     q.frame(1.0f);  // a late stall changes nothing
-    EXPECT_EQ(*q.chosen(), c.level);
+    EXPECT_EQ(*q.chosen(), c.chosen);
+  }
+}
+
+TEST(AutoQuality, TheSlowestTwentiethDecidesNotTheMean) {
+  constexpr float quick = AutoQuality::budgetSeconds * 0.5f;
+  const int twentieth = AutoQuality::measureFrames / 20;
+  struct Case {
+    int spikes;
+    GraphicsQuality chosen;
+  };
+  // Spikes at four times a frame that fits on its own: a few are a noisy moment, more are a level
+  // whose slow frames a player sees.
+  for (const Case c : {Case{twentieth - 1, GraphicsQuality::High}, Case{twentieth + 1, GraphicsQuality::Medium}}) {
+    SCOPED_TRACE(c.spikes);
+    AutoQuality q;
+    drawLevel(q, quick, c.spikes);
+    if (!q.chosen()) drawLevel(q, quick);
+    ASSERT_TRUE(q.chosen());
+    EXPECT_EQ(*q.chosen(), c.chosen);
   }
 }
 
 TEST(AutoQuality, FramesThatAreNotAPositiveNumberAreLeftOut) {
-  engine::AutoQuality q;
-  for (float bad : {0.0f, -1.0f, NAN, INFINITY}) q.frame(bad);
-  for (int i = 0; i < 200; ++i) q.frame(1.0f / 60.0f);
+  AutoQuality q;
+  for (int i = 0; i < AutoQuality::settleFrames + AutoQuality::measureFrames - 1; ++i) {
+    q.frame(0.001f);
+    for (float bad : {0.0f, -1.0f, NAN, INFINITY}) q.frame(bad);
+  }
+  EXPECT_FALSE(q.chosen()) << "one frame short";
+  q.frame(0.001f);
   ASSERT_TRUE(q.chosen());
   EXPECT_EQ(*q.chosen(), GraphicsQuality::High);
 }
 
-TEST(GraphicsQuality, AutoDrawsAsHighUntilMeasuredAndMeasuresAgainWhenChosenAgain) {
+TEST(GraphicsQuality, AutoDrawsTheLevelItMeasuresAndMeasuresAgainWhenChosenAgain) {
   Graphics::setQuality(GraphicsQuality::Auto);
   EXPECT_EQ(Graphics::levelInForce(), GraphicsQuality::High);
-  for (int i = 0; i < 200; ++i) engine::noteFrameTime(0.1f);
+  for (int i = 0; i < AutoQuality::settleFrames + AutoQuality::measureFrames; ++i) engine::noteFrameTime(0.1f);
+  EXPECT_EQ(Graphics::levelInForce(), GraphicsQuality::Medium);
+  for (int i = 0; i < AutoQuality::settleFrames + AutoQuality::measureFrames; ++i) engine::noteFrameTime(0.1f);
   EXPECT_EQ(Graphics::levelInForce(), GraphicsQuality::Low);
   EXPECT_EQ(Graphics::quality(), GraphicsQuality::Auto);
   Graphics::setQuality(GraphicsQuality::Medium);

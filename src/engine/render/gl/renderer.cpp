@@ -35,6 +35,15 @@ void streamArray(GLuint buffer, std::size_t& capacity, const void* data, std::si
 
 glm::vec3 vec(Vector3 v) { return {v.x, v.y, v.z}; }
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+/// One caster's mesh and placement as 64 bits; summed over casters, the order they come in
+/// makes no difference.
+std::uint64_t fingerprint(const void* mesh, const float (&model)[16]) {
+  std::uint64_t h = 14695981039346656037ull ^ reinterpret_cast<std::uintptr_t>(mesh);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(model);
+  for (std::size_t i = 0; i < sizeof(model); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
+
 glm::mat4 rotationOf(Quaternion q) { return glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z)); }
 
 /// World into a frame at position with rotation: x right, y up, z forward (left-handed).
@@ -165,8 +174,12 @@ void GlRenderer::sizeShadowMap(int size) {
   const int texels = shadowsCast_ ? size : 1;
   if (texels == shadowSize_) return;
   shadowSize_ = texels;
+  shadowMapValid_ = false;
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, texels, texels, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // 16 bits hold depth to 5 mm over the box's 300 m, finer than the lookup's bias, at half the
+  // memory and fill of 24.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, texels, texels, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+               nullptr);
   glBindTexture(GL_TEXTURE_2D, 0);
   // Cleared once to the far plane, the map then shades nothing.
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
@@ -266,7 +279,13 @@ void GlRenderer::render(RenderScene& scene) {
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  if (sun && shadowsCast_) {
+  const bool shadowKept =
+      shadowMapValid_ && shadowDrawnPrint_ == casterPrint_ && shadowDrawnFrom_ == lightViewProjection;
+  if (sun && shadowsCast_ && !shadowKept) {
+    shadowMapValid_ = true;
+    shadowDrawnFrom_ = lightViewProjection;
+    shadowDrawnPrint_ = casterPrint_;
+    stats_.shadowMapDrawn = true;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -344,6 +363,7 @@ void GlRenderer::collect(RenderScene& scene, Vector3 eye, const glm::mat4& light
   visible_.clear();
   casters_.clear();
   translucent_.clear();
+  casterPrint_ = 0;
   scene.renderers.forEach([&](MeshRenderer& renderer) {
     if (!renderer.enabled || !renderer.mesh || renderer.mesh->triangleCount() == 0) return;
     const GameObject object = renderer.gameObject();
@@ -372,7 +392,10 @@ void GlRenderer::collect(RenderScene& scene, Vector3 eye, const glm::mat4& light
     item.instance.color[2] = colour.b;
     item.instance.color[3] = colour.a;
     if (shown) (translucent ? translucent_ : visible_).push_back(item);
-    if (casts) casters_.push_back(item);
+    if (casts) {
+      casters_.push_back(item);
+      casterPrint_ += fingerprint(item.mesh, item.instance.model);
+    }
   });
 }
 

@@ -14,6 +14,7 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <vector>
@@ -31,6 +32,7 @@ struct RenderStats {
   int triangles = 0;  ///< drawn, both passes
   int skidQuads = 0;
   int particles = 0;
+  bool shadowMapDrawn = false;  ///< false when last frame's map served: nothing in it moved
 };
 
 class GlRenderer final : public Renderer {
@@ -80,6 +82,7 @@ class GlRenderer final : public Renderer {
 
   /// Fills visible_, translucent_ and casters_: casters are the opaque renderers within reach
   /// of the shadow box's centre across the sun's beams (light space x and y).
+  /// Also sums a fingerprint of every caster's mesh and placement into casterPrint_.
   void collect(RenderScene& scene, Vector3 eye, const glm::mat4& lightView, glm::vec2 shadowCentre, float shadowReach);
   /// The lit shader's sun, shadow lookup, ambient, fog and point lights.
   void setLighting(RenderScene& scene, const CameraView& view, const Light* sun, const glm::mat4& lightViewProjection,
@@ -119,6 +122,11 @@ class GlRenderer final : public Renderer {
   GLuint shadowFramebuffer_ = 0;
   int shadowSize_ = 0;
   bool shadowsCast_ = true;
+  // What the map in shadowMap_ was drawn from; a frame that would draw the same reuses it.
+  bool shadowMapValid_ = false;
+  glm::mat4 shadowDrawnFrom_{0.0f};
+  std::uint64_t shadowDrawnPrint_ = 0;
+  std::uint64_t casterPrint_ = 0;
   GLuint sceneFramebuffer_ = 0;
   GLuint sceneColour_ = 0;
   GLuint sceneDepth_ = 0;

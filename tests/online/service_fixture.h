@@ -26,6 +26,7 @@
 #include "server/recording_upload.h"
 #include "server/upload_verifier.h"
 #include "support/deflated.h"
+#include "support/sanitized_build.h"
 
 namespace cd::server::test {
 
@@ -91,6 +92,7 @@ class ServiceTest : public testing::Test {
 
   ServiceProcess& startVerifier(const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args{"--database", database_->conninfo(), "--redis", redis_, "--builds", builds_};
+    if (cd::test::sanitizedBuild) args.insert(args.end(), {"--memory-mib", "0"});
     args.insert(args.end(), extra.begin(), extra.end());
     return start(CITYDRIFT_VERIFIER_BINARY, args, "verifier");
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Whether this build runs under AddressSanitizer or ThreadSanitizer. Its programs reserve
-// terabytes of shadow memory as address space, so a replay of them takes no address-space limit.
+// terabytes of shadow memory as address space, so a replay of them takes no address-space
+// limit, and they run some twenty times slower than the optimised build.
 
 namespace cd::test {
 

@@ -93,7 +93,7 @@ Replayed replay(const std::filesystem::path& program, const std::filesystem::pat
       setrlimit(resource, &l);
     };
     limit(RLIMIT_CPU, static_cast<rlim_t>(limits.cpuSeconds));
-    limit(RLIMIT_AS, static_cast<rlim_t>(limits.memoryBytes));
+    if (limits.memoryBytes > 0) limit(RLIMIT_AS, static_cast<rlim_t>(limits.memoryBytes));
     limit(RLIMIT_FSIZE, static_cast<rlim_t>(limits.fileBytes));
     limit(RLIMIT_NOFILE, static_cast<rlim_t>(limits.openFiles));
     limit(RLIMIT_CORE, 0);

@@ -16,7 +16,7 @@ namespace cd::server {
 struct ReplayLimits {
   int cpuSeconds = 60;                     ///< of the replay's own CPU time
   int wallSeconds = 120;                   ///< before the replay is stopped regardless
-  std::uint64_t memoryBytes = 2ull << 30;  ///< of address space
+  std::uint64_t memoryBytes = 2ull << 30;  ///< of address space; 0: no limit
   std::uint64_t fileBytes = 16ull << 20;   ///< the largest file the replay may write
   int openFiles = 64;
   std::size_t outputBytes = 64 * 1024;  ///< of its standard output kept

@@ -238,13 +238,15 @@ TEST_F(GhostRun, TheBestOnlineGhostIsRacedWhereItBeatsTheKeptOneAndADamagedOneIs
   };
   for (const Case& c : cases) {
     FakeService fake;
-    fake.state().boards["car0"] = {{{"rank", 1},
-                                    {"player", hexId(9, 'd')},
-                                    {"name", "Fast"},
-                                    {"score", online.score},
-                                    {"run", hexId(1, 'c')},
-                                    {"car", 0}}};
-    fake.state().ghosts[hexId(1, 'c')] = c.ghost;
+    fake.locked([&](FakeServiceState& s) {
+      s.boards["car0"] = {{{"rank", 1},
+                           {"player", hexId(9, 'd')},
+                           {"name", "Fast"},
+                           {"score", online.score},
+                           {"run", hexId(1, 'c')},
+                           {"car", 0}}};
+      s.ghosts[hexId(1, 'c')] = c.ghost;
+    });
     const fs::path data = *dir / (std::string("online-") + std::to_string(&c - cases));
     fs::remove_all(data);
     if (c.data) fs::copy(*dir / c.data, data, fs::copy_options::recursive);

@@ -49,12 +49,12 @@ TEST(OnlineRun, ARaceFromTheMenuPlaysOnTheTicketsSeedAndItsUploadVerifiesToItsCl
   EXPECT_EQ(race["seed"], 1001);
 
   const std::string run = hexId(1, 'b');
-  FakeServiceState::Upload upload;
-  {
-    std::lock_guard lock(fake.state().mutex);
-    ASSERT_EQ(fake.state().uploads.count(run), 1u);
-    upload = fake.state().uploads.at(run);
-  }
+  const auto kept = fake.locked([&](FakeServiceState& s) {
+    const auto it = s.uploads.find(run);
+    return it == s.uploads.end() ? std::nullopt : std::optional(it->second);
+  });
+  ASSERT_TRUE(kept);
+  const FakeServiceState::Upload& upload = *kept;
   EXPECT_THAT(upload.recording, HasSubstr("\n# seed 1001\n"));
   EXPECT_EQ(upload.build, std::string("citydrift ") + CITYDRIFT_TEST_VERSION);
   // What the service's verifier would do: the recording replays to the claim.

@@ -78,16 +78,14 @@ TEST_F(ServiceFaults, ARunWhoseVerifierDiedMidReplayIsJudgedOnceByAnother) {
   const int port = startFront();
   ASSERT_NE(port, 0);
   ApiClient api(port);
-  ServiceProcess& dying = start(CITYDRIFT_VERIFIER_BINARY,
-                                {"--database", database_->conninfo(), "--redis", redis_, "--builds",
-                                 slowBuilds(30).string(), "--lease", "3", "--wall-seconds", "2"},
-                                "dying-verifier");
+  ServiceProcess& dying = startVerifier({"--lease", "3", "--wall-seconds", "2"}, slowBuilds(30), "dying-verifier");
   const Session ace = api.newSession();
   const std::string run = raceTicket(api, ace);
   ASSERT_EQ(api.put("/v1/runs/" + run, raceUpload(), ace.token).status, 202);
   ASSERT_TRUE(eventually([&] { return value("SELECT attempts FROM runs") == "1"; })) << "taken";
   dying.kill();
-  startVerifier({"--lease", "3", "--wall-seconds", "2"});
+  // Its own lease and replay time are the defaults: a replay is never cut short however slow this build.
+  startVerifier();
   const nlohmann::json verdict = verdictOf(api, run);
   EXPECT_EQ(verdict.value("status", ""), "accepted") << verdict.dump();
   EXPECT_EQ(value("SELECT attempts FROM runs"), "2") << "taken again once its lease ran out";
@@ -219,9 +217,7 @@ TEST_F(ServiceFaults, AVerdictReachedWhileTheDatabaseWasAwayIsCommittedOnceItIsB
   ASSERT_NE(port, 0);
   ApiClient api(port);
   // Its replay takes two seconds, its lease the default five minutes.
-  ServiceProcess& verifier = start(
-      CITYDRIFT_VERIFIER_BINARY,
-      {"--database", database_->conninfo(), "--redis", redis_, "--builds", slowBuilds(2).string()}, "slow-verifier");
+  ServiceProcess& verifier = startVerifier({}, slowBuilds(2), "slow-verifier");
   const Session ace = api.newSession();
   const std::string run = raceTicket(api, ace);
   ASSERT_EQ(api.put("/v1/runs/" + run, raceUpload(), ace.token).status, 202);

@@ -26,6 +26,7 @@
 #include "server/recording_upload.h"
 #include "server/upload_verifier.h"
 #include "support/deflated.h"
+#include "support/sanitized_build.h"
 
 namespace cd::server::test {
 
@@ -89,10 +90,14 @@ class ServiceTest : public testing::Test {
     return line.rfind(says, 0) == 0 ? std::stoi(line.substr(says.size())) : 0;
   }
 
-  ServiceProcess& startVerifier(const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args{"--database", database_->conninfo(), "--redis", redis_, "--builds", builds_};
+  /// A verifier replaying with the programs of `builds` (this build's when empty), with `extra` flags.
+  ServiceProcess& startVerifier(const std::vector<std::string>& extra = {}, const std::filesystem::path& builds = {},
+                                const std::string& name = "verifier") {
+    std::vector<std::string> args{
+        "--database", database_->conninfo(), "--redis", redis_, "--builds", builds.empty() ? builds_ : builds};
+    if (cd::test::sanitizedBuild) args.insert(args.end(), {"--memory-mib", "0"});
     args.insert(args.end(), extra.begin(), extra.end());
-    return start(CITYDRIFT_VERIFIER_BINARY, args, "verifier");
+    return start(CITYDRIFT_VERIFIER_BINARY, args, name);
   }
 
   ServiceProcess& start(const std::string& program, const std::vector<std::string>& args, const std::string& name) {
@@ -119,9 +124,10 @@ class ServiceTest : public testing::Test {
     return run;
   }
 
-  /// The run's state once a verifier has judged it.
+  /// The run's state once a verifier has judged it; an empty object, and a failure, when none has in time.
   nlohmann::json verdictOf(ApiClient& api, const std::string& run) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Runs queued behind it are judged one replay after another, and a sanitizer's replay is some twenty times slower.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(cd::test::sanitizedBuild ? 600 : 60);
     ApiReply r;
     while (std::chrono::steady_clock::now() < until) {
       r = api.get("/v1/runs/" + run);
@@ -129,7 +135,7 @@ class ServiceTest : public testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ADD_FAILURE() << "run " << run << " was not judged: " << r.status << " " << r.bytes;
-    return {};
+    return nlohmann::json::object();
   }
 
   /// A statement on the test's database, its values bound. Each on a connection of its own,

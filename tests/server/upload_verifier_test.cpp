@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/sanitized_build.h"
+
 namespace cd::server {
 namespace {
 
@@ -31,6 +33,7 @@ class UploadVerifier : public testing::Test {
     fs::create_symlink(fs::absolute(CITYDRIFT_BINARY), builds / buildFolderName(build) / "citydrift");
     recording = readText(fs::path(CITYDRIFT_TEST_DATA) / "race.rec");
     claim = nlohmann::json::parse(readText(fs::path(CITYDRIFT_TEST_DATA) / "race.result"));
+    if (cd::test::sanitizedBuild) limits.memoryBytes = 0;
   }
   void TearDown() override { fs::remove_all(builds); }
 
@@ -39,10 +42,11 @@ class UploadVerifier : public testing::Test {
   fs::path builds;
   std::string recording;
   nlohmann::json claim;
+  ReplayLimits limits;  // the service's, but for the address space a sanitizer reserves
 };
 
 TEST_F(UploadVerifier, AcceptsARaceThatReplaysToItsClaim) {
-  const Verdict v = verifyUpload(builds, build, recording, claim, seed);
+  const Verdict v = verifyUpload(builds, build, recording, claim, seed, limits);
   EXPECT_EQ(v.kind, Verdict::Kind::Accepted) << v.reason;
   EXPECT_EQ(v.result["hash"], claim["hash"]);
   EXPECT_EQ(v.ghost.substr(0, 4), "CDGF") << "the replayed race's ghost file";
@@ -73,7 +77,7 @@ TEST_F(UploadVerifier, RejectsWhatTheReplayDoesNotBearOut) {
     nlohmann::json claimed = claim;
     std::uint64_t ticket = seed;
     c.change(r, claimed, ticket);
-    const Verdict v = verifyUpload(builds, build, r, claimed, ticket);
+    const Verdict v = verifyUpload(builds, build, r, claimed, ticket, limits);
     EXPECT_EQ(v.kind, Verdict::Kind::Rejected) << c.what;
     EXPECT_TRUE(v.ghost.empty()) << c.what;
     EXPECT_NE(v.reason.find(c.says), std::string::npos) << c.what << ": " << v.reason;
@@ -82,7 +86,7 @@ TEST_F(UploadVerifier, RejectsWhatTheReplayDoesNotBearOut) {
 
 TEST_F(UploadVerifier, AnUnknownBuildIsRefusedUnreplayed) {
   for (const std::string unknown : {"citydrift 9.9", "../../bin", "", ".."}) {
-    const Verdict v = verifyUpload(builds, unknown, recording, claim, seed);
+    const Verdict v = verifyUpload(builds, unknown, recording, claim, seed, limits);
     EXPECT_EQ(v.kind, Verdict::Kind::UnknownBuild) << unknown;
   }
   EXPECT_EQ(buildFolderName("../../bin"), ".._.._bin");
@@ -94,7 +98,7 @@ TEST_F(UploadVerifier, AReplayPastItsLimitsIsStoppedAndRejected) {
   tight.memoryBytes = 16ull << 20;  // far less than the game needs to start
   const Verdict memory = verifyUpload(builds, build, recording, claim, seed, tight);
   EXPECT_EQ(memory.kind, Verdict::Kind::Rejected);
-  ReplayLimits quick;
+  ReplayLimits quick = limits;
   quick.wallSeconds = 0;
   const Verdict late = verifyUpload(builds, build, recording, claim, seed, quick);
   EXPECT_EQ(late.kind, Verdict::Kind::Rejected);
@@ -122,10 +126,10 @@ TEST_F(UploadVerifier, HostileRecordingsAreRejectedWithinTheLimitsAndWriteNothin
       {"a screenshot outside its folder", header + "screenshot " + (outside / "shot.png").string() + "\n"},
       {"a recording started outside its folder", header + "record " + (outside / "input.rec").string() + "\n"},
   };
-  ReplayLimits limits;
-  limits.wallSeconds = 30;  // a bound on the test, not a measurement: an endless replay is stopped
+  ReplayLimits bounded = limits;
+  bounded.wallSeconds = 30;  // a bound on the test, not a measurement: an endless replay is stopped
   for (const Case& c : cases) {
-    const Verdict v = verifyUpload(builds, build, c.recording, claim, seed, limits);
+    const Verdict v = verifyUpload(builds, build, c.recording, claim, seed, bounded);
     EXPECT_EQ(v.kind, Verdict::Kind::Rejected) << c.what;
     EXPECT_FALSE(v.reason.empty()) << c.what;
     EXPECT_TRUE(v.ghost.empty()) << c.what;

@@ -2,6 +2,7 @@
 // A small stand-in for the online service on 127.0.0.1 (a port of its own), speaking the
 // README's API version 1 from memory, for the client's tests. A test may answer any request
 // first (`answer`), to give bad, slow or refused answers. Stopped, with its thread, when it goes.
+// What it keeps is seen only under its lock (`locked`): its thread serves while a test looks.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -74,7 +75,12 @@ class FakeService {
 
   std::string url() const { return "127.0.0.1:" + std::to_string(port_); }
   int port() const { return port_; }
-  FakeServiceState& state() { return *state_; }
+  /// Calls `look` with the kept state under its lock and gives back what it returns.
+  template <class Look>
+  auto locked(Look&& look) {
+    std::lock_guard lock(state_->mutex);
+    return look(*state_);
+  }
   std::shared_ptr<FakeServiceState> shared() { return state_; }
   void answer(Answer a) {
     std::lock_guard lock(state_->mutex);

@@ -22,7 +22,8 @@ constexpr const char* usage =
     "  --idle-exit S         stop after S seconds without work (default: never)\n"
     "  --cpu-seconds S       a replay's CPU time (default 60)\n"
     "  --wall-seconds S      a replay's time before it is stopped (default 120; less than --lease)\n"
-    "  --memory-mib N        a replay's address space (default 2048)\n";
+    "  --memory-mib N        a replay's address space (default 2048; 0: no limit, for a build whose\n"
+    "                        sanitizer reserves its shadow memory as address space)\n";
 
 int badCommandLine(const std::string& error) {
   std::fprintf(stderr, "citydrift-verifier: %s\n", error.c_str());
@@ -51,8 +52,9 @@ int main(int argc, char** argv) {
   const auto idleExit = lease ? wholeFlag(*flags, "idle-exit", 0, 0, 86400 * 365, error) : std::nullopt;
   const auto cpu = idleExit ? wholeFlag(*flags, "cpu-seconds", 60, 1, 3600, error) : std::nullopt;
   const auto wall = cpu ? wholeFlag(*flags, "wall-seconds", 120, 1, 3600, error) : std::nullopt;
-  const auto memory = wall ? wholeFlag(*flags, "memory-mib", 2048, 64, 1 << 20, error) : std::nullopt;
+  const auto memory = wall ? wholeFlag(*flags, "memory-mib", 2048, 0, 1 << 20, error) : std::nullopt;
   if (!memory) return badCommandLine(error);
+  if (*memory > 0 && *memory < 64) return badCommandLine("--memory-mib needs 0 (no limit) or at least 64");
   std::error_code ec;
   if (!std::filesystem::is_directory(*builds, ec)) return badCommandLine("--builds: no such folder");
   if (*wall >= *lease) return badCommandLine("--lease must be longer than a replay may last (--wall-seconds)");

@@ -21,11 +21,12 @@ class OnlineBoardTest : public OnlineTest {
  protected:
   void SetUp() override {
     OnlineTest::SetUp();
-    auto& s = fake->state();
-    s.boards["all"] = nlohmann::json::array();
-    for (int i = 1; i <= 12; ++i)
-      s.boards["all"].push_back(entry(i, hexId(100 + i, 'd'), "P" + std::to_string(i), 5000 - i));
-    s.aroundMe = {entry(20, hexId(7, 'd'), "Ahead", 900), entry(21, hexId(1, 'a'), "Me", 800)};
+    fake->locked([](FakeServiceState& s) {
+      s.boards["all"] = nlohmann::json::array();
+      for (int i = 1; i <= 12; ++i)
+        s.boards["all"].push_back(entry(i, hexId(100 + i, 'd'), "P" + std::to_string(i), 5000 - i));
+      s.aroundMe = {entry(20, hexId(7, 'd'), "Ahead", 900), entry(21, hexId(1, 'a'), "Me", 800)};
+    });
   }
 };
 
@@ -102,7 +103,8 @@ TEST_F(OnlineBoardTest, ABoardThatCannotBeFetchedShowsOffline) {
   start();
   ASSERT_EQ(signIn(), std::optional<bool>(true));
   for (const Case& c : cases) {
-    fake->answer([&c](const httplib::Request& req, httplib::Response& res) {
+    // A copy: the screen's second request may still be served after the cases are gone.
+    fake->answer([c](const httplib::Request& req, httplib::Response& res) {
       if (!req.path.starts_with("/v1/boards/")) return false;
       res.status = c.status;
       res.set_content(c.body, "application/json");
@@ -117,9 +119,10 @@ TEST_F(OnlineBoardTest, ABoardThatCannotBeFetchedShowsOffline) {
 }
 
 TEST_F(OnlineBoardTest, TheBestGhostIsFetchedOnlyWhenItBeatsTheKeptOne) {
-  auto& s = fake->state();
-  s.boards["car3"] = {entry(1, hexId(9, 'd'), "Fast", 7000)};
-  s.ghosts[hexId(1, 'c')] = std::string("CDGF\x01\x03", 6);
+  fake->locked([](FakeServiceState& s) {
+    s.boards["car3"] = {entry(1, hexId(9, 'd'), "Fast", 7000)};
+    s.ghosts[hexId(1, 'c')] = std::string("CDGF\x01\x03", 6);
+  });
   start();
   std::optional<std::vector<std::uint8_t>> got;
   services->fetchGhost(3, 7000, [&got](std::vector<std::uint8_t> bytes) { got = std::move(bytes); });

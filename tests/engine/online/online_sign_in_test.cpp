@@ -76,7 +76,7 @@ TEST_F(OnlineTest, TheFirstSignInRegistersTheDeviceAndKeepsItsSessionPrivate) {
   start();
   ASSERT_EQ(signIn(), std::optional<bool>(true));
   EXPECT_EQ(fake->count("POST /v1/sessions"), 1);
-  const std::string token = fake->state().tokenOwner.begin()->first;
+  const std::string token = fake->locked([](FakeServiceState& s) { return s.tokenOwner.begin()->first; });
   EXPECT_THAT(everythingShown(), Not(HasSubstr(token)));
   EXPECT_EQ(warnings(), 0);
 }
@@ -124,7 +124,7 @@ TEST_F(OnlineTest, ABadRegistrationAnswerIsNoSession) {
       {"an answer past the limit", 201, std::string(100 * 1024, ' ') + "{}"},
   };
   for (const Case& c : cases) {
-    fake->answer([&c](const httplib::Request&, httplib::Response& res) {
+    fake->answer([c](const httplib::Request&, httplib::Response& res) {
       res.status = c.status;
       res.set_content(c.body, "application/json");
       return true;
@@ -187,10 +187,7 @@ TEST_F(OnlineTest, ASessionTheServiceNoLongerKnowsIsPutAsideAndSignsOut) {
   start();
   ASSERT_EQ(signIn(), std::optional<bool>(true));
   ASSERT_TRUE(until([this] { return services->ticketInHand(); }));
-  {
-    std::lock_guard lock(fake->state().mutex);
-    fake->state().tokenOwner.clear();
-  }
+  fake->locked([](FakeServiceState& s) { s.tokenOwner.clear(); });
   services->startRace();
   ASSERT_TRUE(until([this] { return !services->isLocalPlayerAuthenticated(); }));
   EXPECT_FALSE(fs::exists(folder / engine::sessionFileName));
@@ -213,7 +210,7 @@ TEST_F(OnlineTest, TheChosenNameIsSentAtSignInAndWhenItChanges) {
   ASSERT_EQ(signIn(), std::optional<bool>(true));
   ASSERT_TRUE(until([this] { return fake->count("PUT /v1/me/name") == 1; }));
   settle();
-  EXPECT_EQ(fake->state().names[hexId(1, 'a')], "Ace Drifter");
+  EXPECT_EQ(fake->locked([](FakeServiceState& s) { return s.names[hexId(1, 'a')]; }), "Ace Drifter");
 
   for (const char* bad : {"", " lead", "trail ", "seventeen letters", "tab\there"}) GameServices::setPlayerName(bad);
   GameServices::setPlayerName("Ace Drifter");
@@ -222,7 +219,7 @@ TEST_F(OnlineTest, TheChosenNameIsSentAtSignInAndWhenItChanges) {
   GameServices::setPlayerName("Zed");
   ASSERT_TRUE(until([this] { return fake->count("PUT /v1/me/name") == 2; }));
   settle();
-  EXPECT_EQ(fake->state().names[hexId(1, 'a')], "Zed");
+  EXPECT_EQ(fake->locked([](FakeServiceState& s) { return s.names[hexId(1, 'a')]; }), "Zed");
 }
 
 TEST_F(OnlineTest, AnAnswerTooSlowToWaitForIsOneWarningAndTheFramesGoOn) {

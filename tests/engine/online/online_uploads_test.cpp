@@ -13,8 +13,7 @@ using engine::RunState;
 using ::testing::HasSubstr;
 
 void verdict(FakeService& fake, const std::string& run, const char* status) {
-  std::lock_guard lock(fake.state().mutex);
-  fake.state().verdicts[run] = status;
+  fake.locked([&](FakeServiceState& s) { s.verdicts[run] = status; });
 }
 
 TEST_F(OnlineTest, ARaceOnATicketPlaysOnItsSeedAndIsUploadedAndJudged) {
@@ -30,13 +29,10 @@ TEST_F(OnlineTest, ARaceOnATicketPlaysOnItsSeedAndIsUploadedAndJudged) {
   EXPECT_EQ(queued(run)->state, RunState::Queued);
 
   ASSERT_TRUE(until([this, &run] { return queued(run)->state == RunState::Pending; }));
-  {
-    std::lock_guard lock(fake->state().mutex);
-    const auto& upload = fake->state().uploads.at(run);
-    EXPECT_EQ(upload.recording, recording);
-    EXPECT_EQ(upload.build, "citydrift 0.1");
-    EXPECT_EQ(upload.claim, nlohmann::json::parse(R"({"score":1234,"coins":5,"seed":1001,"car":2})"));
-  }
+  const auto upload = fake->locked([&](FakeServiceState& s) { return s.uploads.at(run); });
+  EXPECT_EQ(upload.recording, recording);
+  EXPECT_EQ(upload.build, "citydrift 0.1");
+  EXPECT_EQ(upload.claim, nlohmann::json::parse(R"({"score":1234,"coins":5,"seed":1001,"car":2})"));
   EXPECT_GE(fake->count("GET /v1/runs/" + run), 0);
   verdict(*fake, run, "accepted");
   ASSERT_TRUE(until([this, &run] { return queued(run)->state == RunState::Accepted; }));
@@ -65,7 +61,7 @@ TEST_F(OnlineTest, WithoutATicketARacePlaysOnItsOwnSeedAndIsNotUploaded) {
   EXPECT_TRUE(services->queue().recent(5).empty());
 
   // An expired ticket is none.
-  fake->state().ticketLife = -10.0;
+  fake->locked([](FakeServiceState& s) { s.ticketLife = -10.0; });
   ASSERT_EQ(signIn(), std::optional<bool>(true));
   ASSERT_TRUE(until([this] { return fake->count("POST /v1/tickets") >= 1; }));
   settle();
@@ -109,7 +105,8 @@ TEST_F(OnlineTest, FailuresAreRetriedWithOneWarningUntilTheUploadIsTaken) {
       return true;
     });
     logs.clear();
-    ASSERT_TRUE(until([&] { return fake->state().uploads.count(run) == 1; })) << c.what;
+    ASSERT_TRUE(until([&] { return fake->locked([&](FakeServiceState& s) { return s.uploads.count(run) == 1; }); }))
+        << c.what;
     verdict(*fake, run, "accepted");
     ASSERT_TRUE(until([&] { return queued(run)->state == RunState::Accepted; })) << c.what;
     EXPECT_LE(warnings(), 1) << c.what;
@@ -142,10 +139,7 @@ TEST_F(OnlineTest, AnUploadTheServiceLostIsSentAgain) {
   start();
   const std::string run = raceOnATicket();
   ASSERT_TRUE(until([&] { return queued(run)->state == RunState::Pending; }));
-  {
-    std::lock_guard lock(fake->state().mutex);
-    fake->state().uploads.clear();
-  }
+  fake->locked([](FakeServiceState& s) { s.uploads.clear(); });
   ASSERT_TRUE(until([&] { return fake->count("PUT /v1/runs/") == 2; }));
   verdict(*fake, run, "accepted");
   ASSERT_TRUE(until([&] { return queued(run)->state == RunState::Accepted; }));
@@ -169,7 +163,7 @@ TEST_F(OnlineTest, ARaceQueuedWhileTheServiceIsDownIsUploadedAfterARestart) {
   fake = std::make_unique<FakeService>(state);
   start();
   ASSERT_TRUE(until([&] { return queued(run)->state == RunState::Pending; }));
-  EXPECT_EQ(fake->state().uploads.at(run).recording, "# the race\n");
+  EXPECT_EQ(fake->locked([&](FakeServiceState& s) { return s.uploads.at(run).recording; }), "# the race\n");
   EXPECT_EQ(fake->count("POST /v1/sessions"), registered);
 }
 

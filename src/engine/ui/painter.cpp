@@ -56,6 +56,12 @@ std::unique_ptr<UiPainter> UiPainter::create(std::string& error, const std::stri
     painter->defaultFont_ = true;
   }
   painter->backendStarted_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+  // Once the atlas is on the GPU, its pixels, the font file and the packing data are not read
+  // again: about 3 MB of heap for the whole run otherwise.
+  if (painter->backendStarted_ && ImGui_ImplOpenGL3_CreateDeviceObjects()) {
+    io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
+  }
   ImGui::SetCurrentContext(previous);
   if (!painter->backendStarted_) {
     error = "cannot start the UI drawing on this OpenGL context";

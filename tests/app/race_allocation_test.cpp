@@ -129,7 +129,7 @@ class RaceAllocations : public ::testing::Test {
 // label's tweens) and in the game-over frame (the purse, the ghost and the leaderboard).
 TEST_F(RaceAllocations, AWholeRaceWithEveryKindOfEventAllocatesNoMoreThanItsKnownFew) {
   constexpr long inPlayAtMost = 44;
-  constexpr long atGameOverAtMost = 37;
+  constexpr long atGameOverAtMost = 22;
   // A race lasts 60 s and every clock adds 5: far fewer frames than this.
   constexpr int limit = 200 * 60;
   std::vector<long> perFrame;

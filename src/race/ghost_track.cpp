@@ -17,6 +17,7 @@ constexpr double timeUnit = 1.0e6;        // per second: microseconds
 // Far beyond a race's physics steps (a few minutes at 50 a second): a bigger count is damage.
 constexpr std::uint64_t mostSamples = 100000;
 constexpr int channels = 9;  // x y z, qx qy qz qw, time, score
+using Quantised = std::array<std::int64_t, channels>;
 
 std::uint64_t zigzag(std::int64_t v) {
   return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
@@ -45,14 +46,14 @@ bool getVarint(const std::vector<std::uint8_t>& in, std::size_t& at, std::size_t
 std::int64_t quantise(double v, double unit) { return static_cast<std::int64_t>(std::llround(v * unit)); }
 
 /// A sample's channels as whole numbers of their units.
-std::array<std::int64_t, channels> quantised(const GhostSample& s) {
+Quantised quantised(const GhostSample& s) {
   return {
       quantise(s.position.x, positionUnit), quantise(s.position.y, positionUnit), quantise(s.position.z, positionUnit),
       quantise(s.rotation.x, rotationUnit), quantise(s.rotation.y, rotationUnit), quantise(s.rotation.z, rotationUnit),
       quantise(s.rotation.w, rotationUnit), quantise(s.time, timeUnit),           s.score};
 }
 
-GhostSample sampleOf(const std::array<std::int64_t, channels>& q) {
+GhostSample sampleOf(const Quantised& q) {
   GhostSample s;
   s.position = {static_cast<float>(static_cast<double>(q[0]) / positionUnit),
                 static_cast<float>(static_cast<double>(q[1]) / positionUnit),
@@ -68,11 +69,11 @@ GhostSample sampleOf(const std::array<std::int64_t, channels>& q) {
 }
 
 /// What the two samples before predict: the motion carried on (the score only held).
-std::int64_t predicted(int channel, std::size_t i, const std::vector<std::array<std::int64_t, channels>>& q) {
+std::int64_t predicted(int channel, std::size_t i, const Quantised& last, const Quantised& beforeLast) {
   if (i == 0) return 0;
-  const std::int64_t last = q[i - 1][static_cast<std::size_t>(channel)];
-  if (i == 1 || channel == channels - 1) return last;
-  return 2 * last - q[i - 2][static_cast<std::size_t>(channel)];
+  const auto c = static_cast<std::size_t>(channel);
+  if (i == 1 || channel == channels - 1) return last[c];
+  return 2 * last[c] - beforeLast[c];
 }
 
 }  // namespace
@@ -106,18 +107,27 @@ GhostSample GhostTrack::at(float t) const {
 }
 
 std::vector<std::uint8_t> GhostTrack::encode() const {
-  std::vector<std::uint8_t> out(magic.begin(), magic.end());
+  std::vector<std::uint8_t> out;
+  encodeInto(out);
+  return out;
+}
+
+void GhostTrack::encodeInto(std::vector<std::uint8_t>& out) const {
+  out.assign(magic.begin(), magic.end());
   out.push_back(format);
   putVarint(out, samples_.size());
-  std::vector<std::array<std::int64_t, channels>> q;
-  q.reserve(samples_.size());
-  for (const GhostSample& s : samples_) q.push_back(quantised(s));
-  for (std::size_t i = 0; i < q.size(); ++i) {
-    for (int c = 0; c < channels; ++c) putVarint(out, zigzag(q[i][static_cast<std::size_t>(c)] - predicted(c, i, q)));
+  Quantised beforeLast{};
+  Quantised last{};
+  for (std::size_t i = 0; i < samples_.size(); ++i) {
+    const Quantised q = quantised(samples_[i]);
+    for (int c = 0; c < channels; ++c) {
+      putVarint(out, zigzag(q[static_cast<std::size_t>(c)] - predicted(c, i, last, beforeLast)));
+    }
+    beforeLast = last;
+    last = q;
   }
   const std::uint32_t sum = fnv1a32(out.data(), out.size());
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(sum >> shift));
-  return out;
 }
 
 std::optional<GhostTrack> GhostTrack::decode(const std::vector<std::uint8_t>& bytes, std::string& error) {
@@ -143,15 +153,18 @@ std::optional<GhostTrack> GhostTrack::decode(const std::vector<std::uint8_t>& by
     error = "the ghost track is damaged (its length)";
     return std::nullopt;
   }
-  std::vector<std::array<std::int64_t, channels>> q(static_cast<std::size_t>(count));
+  std::vector<Quantised> q(static_cast<std::size_t>(count));
+  const Quantised none{};
   for (std::size_t i = 0; i < q.size(); ++i) {
+    const Quantised& last = i > 0 ? q[i - 1] : none;
+    const Quantised& beforeLast = i > 1 ? q[i - 2] : none;
     for (int c = 0; c < channels; ++c) {
       std::uint64_t residual = 0;
       if (!getVarint(bytes, at, end, residual)) {
         error = "the ghost track is cut short";
         return std::nullopt;
       }
-      q[i][static_cast<std::size_t>(c)] = predicted(c, i, q) + unzigzag(residual);
+      q[i][static_cast<std::size_t>(c)] = predicted(c, i, last, beforeLast) + unzigzag(residual);
     }
   }
   if (at != end) {

@@ -38,6 +38,8 @@ class GhostTrack {
 
   /// The track as bytes, to be stored or moved.
   std::vector<std::uint8_t> encode() const;
+  /// encode()'s bytes in place of what `out` held, in its room: no allocation when it has enough.
+  void encodeInto(std::vector<std::uint8_t>& out) const;
   /// The track back from encode()'s bytes; nothing, with a one-line reason, for bytes that are
   /// not a ghost track, of another format, cut short or damaged.
   static std::optional<GhostTrack> decode(const std::vector<std::uint8_t>& bytes, std::string& error);

@@ -45,6 +45,9 @@ void GhostRecorder::start() {
   // A race's physics steps, continue and clocks included, with room to spare: none allocates.
   constexpr std::size_t longestRace = 200 * 50;
   track_.reserve(longestRace);
+  // A step takes about 9 bytes encoded; with room for more, the offer at game over allocates nothing.
+  constexpr std::size_t bytesPerStep = 16;
+  record_.track.reserve(longestRace * bytesPerStep);
   race_ = raceManager();
 }
 
@@ -59,7 +62,11 @@ void GhostRecorder::update() {
   const GameManager* race = race_.get();
   if (offered_ || !race || GameManager::gameState != GameManager::GameState::GAME_OVER || track_.empty()) return;
   offered_ = true;
-  ghostStore().offer({Globals::selectedCar, race->totalScore, Globals::carColor, track_.encode()});
+  record_.car = Globals::selectedCar;
+  record_.score = race->totalScore;
+  record_.paint = Globals::carColor;
+  track_.encodeInto(record_.track);
+  ghostStore().offer(record_);
 }
 
 void GhostRecorder::describe(FieldWriter& out) const {

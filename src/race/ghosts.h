@@ -34,6 +34,7 @@ class GhostRecorder : public Behaviour {
 
  private:
   GhostTrack track_;
+  GhostRecord record_;  // what is offered at game over, its bytes' room made at start
   Ref<GameManager> race_;
   float raceTime_ = 0.0f;  // s of the race's physics steps played so far
   bool offered_ = false;

@@ -126,10 +126,10 @@ class RaceAllocations : public ::testing::Test {
 
 // The allocations still made are bounded here, by where they happen, so that none is added:
 // in play (the autopilot's rays, a first contact beyond the contact lists' room, the tutorial
-// label's tweens) and in the game-over frame (the purse, the ghost and the leaderboard).
+// label's tweens) and in the game-over frame (saving the purse and the best, the results' texts).
 TEST_F(RaceAllocations, AWholeRaceWithEveryKindOfEventAllocatesNoMoreThanItsKnownFew) {
-  constexpr long inPlayAtMost = 44;
-  constexpr long atGameOverAtMost = 114;
+  constexpr long inPlayAtMost = 40;
+  constexpr long atGameOverAtMost = 22;
   // A race lasts 60 s and every clock adds 5: far fewer frames than this.
   constexpr int limit = 200 * 60;
   std::vector<long> perFrame;

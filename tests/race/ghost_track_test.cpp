@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/allocation_count.h"
+
 namespace cd {
 namespace {
 
@@ -103,6 +105,32 @@ TEST(GhostTrack, RefusesWhatIsNotAWholeTrackOfItsFormat) {
     EXPECT_FALSE(GhostTrack::decode(bytes, error)) << c.what;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
   }
+}
+
+TEST(GhostTrack, KeepsItsBytesSoThatKeptGhostsStillRead) {
+  GhostTrack track;
+  track.add({0.02f, {1.0f, 2.0f, 3.0f}, Quaternion::identity(), 0});
+  track.add({0.04f, {1.5f, 2.0f, 3.25f}, Quaternion::identity(), 5});
+  track.add({0.06f, {2.25f, 1.875f, 3.5f}, Quaternion{0.0f, 0.70710677f, 0.0f, 0.70710677f}, 5});
+  const std::vector<std::uint8_t> kept = {
+      0x43, 0x44, 0x47, 0x54, 0x01, 0x03, 0xd0, 0x0f, 0xa0, 0x1f, 0xf0, 0x2e, 0x00, 0x00, 0x00, 0xfe, 0xff, 0x03,
+      0xc0, 0xb8, 0x02, 0x00, 0xe8, 0x07, 0x00, 0xf4, 0x03, 0x00, 0x00, 0x00, 0x00, 0xc0, 0xb8, 0x02, 0x0a, 0xf4,
+      0x03, 0xf9, 0x01, 0x00, 0x00, 0x84, 0xea, 0x02, 0x00, 0xf9, 0x95, 0x01, 0x00, 0x00, 0xd7, 0xe0, 0xec, 0x33};
+  EXPECT_EQ(track.encode(), kept);
+}
+
+TEST(GhostTrack, EncodingIntoABufferWithRoomReplacesItsBytesWithoutAllocating) {
+  const GhostTrack track = minuteOfDrift();
+  const std::vector<std::uint8_t> bytes = track.encode();
+  std::vector<std::uint8_t> buffer(bytes.size() + 100, 0xab);
+  long made = 0;
+  {
+    test::AllocationCount count;
+    track.encodeInto(buffer);
+    made = count.count();
+  }
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(buffer, bytes);
 }
 
 }  // namespace

@@ -20,8 +20,11 @@ GameServicesBackend::~GameServicesBackend() {
 
 GameServicesBackend* GameServicesBackend::current() { return currentBackend; }
 
-void GameServicesBackend::emitCall(std::string_view call, JsonEvent fields) {
-  if (runtime_) runtime_->emitSdk("services", call, std::move(fields));
+void GameServicesBackend::emitCall(std::string_view call, std::initializer_list<CallField> fields) {
+  if (!runtime_ || !runtime_->streaming()) return;
+  JsonEvent event = JsonEvent::object();
+  for (const auto& [key, value] : fields) event[std::string(key)] = value;
+  runtime_->emitSdk("services", call, std::move(event));
 }
 
 void GameServicesBackend::openScreen(Screen screen, const char* name) {

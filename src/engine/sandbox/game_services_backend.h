@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/runtime.h"
@@ -49,7 +52,9 @@ class GameServicesBackend : public Subsystem {
  protected:
   /// The runtime whose frames the backend joined, or nullptr.
   Runtime* runtime() const { return runtime_; }
-  void emitCall(std::string_view call, JsonEvent fields = JsonEvent::object());
+  /// Fields come as pairs rather than a built object, so a call made while nothing receives events builds nothing.
+  using CallField = std::pair<std::string_view, JsonEvent>;
+  void emitCall(std::string_view call, std::initializer_list<CallField> fields = {});
   /// Opens the screen and emits a "screen" event named `name`.
   void openScreen(Screen screen, const char* name);
 

@@ -64,6 +64,10 @@ Slider* movableSlider(GameObject object) {
 }
 
 UiSystem::UiSystem() {
+  // Room for a frame's clicks, so that queueing one allocates nothing.
+  constexpr std::size_t clicksInAFrame = 4;
+  clicks_.reserve(clicksInAFrame);
+  deliveringClicks_.reserve(clicksInAFrame);
   currentUi = this;
   if (auto* runtime = Runtime::current()) {
     runtime->addSubsystem(this);
@@ -369,11 +373,11 @@ void UiSystem::present() {
   deliverTouches();
   deliverMenuMoves();
   deliverArrowKeys();
-  std::vector<GameObject> clicks;
-  clicks.swap(clicks_);
-  for (GameObject o : clicks) {
+  deliveringClicks_.swap(clicks_);
+  for (GameObject o : deliveringClicks_) {
     if (Button* b = clickableButton(o); b && b->onClick) click(*b);
   }
+  deliveringClicks_.clear();
   std::vector<SliderMove> moves;
   moves.swap(sliderMoves_);
   for (const SliderMove& m : moves) {

@@ -97,6 +97,8 @@ class UiSystem final : public Subsystem {
   ComponentList<Widget> widgets_;
   std::vector<PointerListener*> listeners_;
   std::vector<GameObject> clicks_;
+  // The clicks being delivered, swapped with clicks_ so that both keep their room from frame to frame.
+  std::vector<GameObject> deliveringClicks_;
   std::vector<SliderMove> sliderMoves_;
   Press pressed_;
   std::map<int, Press> fingers_;  // what each finger down presses, by its id

@@ -25,7 +25,7 @@ class GameRun {
   GameRun(const fs::path& folder, const std::string& name, const std::string& script, int port)
       : out_(folder / (name + ".out")), err_(folder / (name + ".err")), events_(folder / (name + ".events")) {
     const fs::path scriptFile = folder / (name + ".txt");
-    std::ofstream(scriptFile) << script;
+    cd::test::writeBytes(scriptFile, script);
     std::vector<std::string> words{CITYDRIFT_BINARY,
                                    "--headless",
                                    "--ads",
@@ -80,11 +80,11 @@ class GameRun {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::string err() const { return readFile(err_); }
-  std::string everything() const { return readFile(out_) + readFile(err_) + readFile(events_); }
+  std::string err() const { return readBytes(err_); }
+  std::string everything() const { return readBytes(out_) + readBytes(err_) + readBytes(events_); }
   /// The stream's "race" event.
   nlohmann::json race() const {
-    std::istringstream events(readFile(events_));
+    std::istringstream events(readBytes(events_));
     nlohmann::json race;
     for (std::string line; std::getline(events, line);) {
       auto e = nlohmann::json::parse(line, nullptr, false);
@@ -116,7 +116,7 @@ class GameAgainstService : public ServiceTest {
  protected:
   /// The device's session as the game keeps it.
   Session deviceSession() const {
-    const auto file = nlohmann::json::parse(readFile(folder_ / "data" / "online-session.json"), nullptr, false);
+    const auto file = nlohmann::json::parse(readBytes(folder_ / "data" / "online-session.json"), nullptr, false);
     if (!file.is_object()) return {};
     return {file.value("player", ""), file.value("token", "")};
   }
@@ -169,7 +169,7 @@ TEST_F(GameAgainstService, ARacePlayedIsUploadedVerifiedAndRanked) {
 
   // The device's secret is nowhere but its own file.
   for (const auto& p : processes_) {
-    EXPECT_EQ(readFile(p->log()).find(device.token), std::string::npos) << p->log().filename();
+    EXPECT_EQ(readBytes(p->log()).find(device.token), std::string::npos) << p->log().filename();
   }
   EXPECT_EQ(game.everything().find(device.token), std::string::npos);
 }

@@ -70,10 +70,10 @@ TEST_F(RaceThroughService, TheRecordedRaceIsAcceptedRankedAndServed) {
                    replayedGhost.string() + " >/dev/null")
                       .c_str());
   ASSERT_TRUE(WIFEXITED(replayed) && WEXITSTATUS(replayed) == 0);
-  EXPECT_EQ(ghost.bytes, readFile(replayedGhost));
+  EXPECT_EQ(ghost.bytes, readBytes(replayedGhost));
 
   // The front's log says what was called and how it went, and nothing a player must keep.
-  const std::string log = readFile(processes_[0]->log());
+  const std::string log = readBytes(processes_[0]->log());
   EXPECT_NE(log.find("citydrift-server: PUT /v1/runs/RUN 202\n"), std::string::npos) << log;
   EXPECT_EQ(log.find(ace.token), std::string::npos);
   EXPECT_EQ(log.find("Bearer"), std::string::npos);

@@ -61,7 +61,7 @@ class ServiceFaults : public ServiceTest {
   }
 
   static bool saidInLog(const ServiceProcess& p, const std::string& words) {
-    return readFile(p.log()).find(words) != std::string::npos;
+    return readBytes(p.log()).find(words) != std::string::npos;
   }
 
   /// Each board as Redis holds it, and as PostgreSQL's bests say it should be.
@@ -205,7 +205,7 @@ TEST_F(ServiceFaults, UploadsRetriedThroughADatabaseOutageAreAllKeptAndJudged) {
   for (const auto& [player, run] : tickets) EXPECT_EQ(verdictOf(api, run).value("status", ""), "accepted") << run;
   // Both programs said so once, not once a request or a look at the queue.
   for (ServiceProcess* p : {processes_[0].get(), &verifier}) {
-    const std::string log = readFile(p->log());
+    const std::string log = readBytes(p->log());
     const auto first = log.find("warning: the database");
     EXPECT_NE(first, std::string::npos) << p->log();
     EXPECT_EQ(log.find("warning: the database", first + 1), std::string::npos) << log;

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,17 +24,13 @@
 #include "server/base64.h"
 #include "server/recording_upload.h"
 #include "server/upload_verifier.h"
+#include "support/data_files.h"
 #include "support/deflated.h"
 #include "support/sanitized_build.h"
 
 namespace cd::server::test {
 
-inline std::string readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using cd::test::readBytes;
 
 class ServiceTest : public testing::Test {
  protected:
@@ -58,15 +53,15 @@ class ServiceTest : public testing::Test {
     std::filesystem::create_directories(builds_ / buildFolderName(build));
     std::filesystem::create_symlink(std::filesystem::absolute(CITYDRIFT_BINARY),
                                     builds_ / buildFolderName(build) / "citydrift");
-    recording_ = readFile(std::filesystem::path(CITYDRIFT_TEST_DATA) / "race.rec");
-    claim_ = nlohmann::json::parse(readFile(std::filesystem::path(CITYDRIFT_TEST_DATA) / "race.result"));
+    recording_ = readBytes(std::filesystem::path(CITYDRIFT_TEST_DATA) / "race.rec");
+    claim_ = nlohmann::json::parse(readBytes(std::filesystem::path(CITYDRIFT_TEST_DATA) / "race.result"));
   }
 
   void TearDown() override {
     const bool failed = HasFailure();
     for (auto& p : processes_) {
       p->kill();
-      if (failed) std::cout << "--- " << p->log().filename() << ":\n" << readFile(p->log()).substr(0, 8000);
+      if (failed) std::cout << "--- " << p->log().filename() << ":\n" << readBytes(p->log()).substr(0, 8000);
     }
     processes_.clear();
     std::filesystem::remove_all(folder_);

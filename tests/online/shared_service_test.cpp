@@ -44,8 +44,8 @@ TEST_F(SharedService, TwoFrontsAndTwoVerifiersJudgeEachRunOnce) {
   for (const std::string& run : runs) {
     EXPECT_EQ(verdictOf(fronts[0], run).value("status", ""), "accepted") << run;
   }
-  std::map<std::string, int> judged = judgedIn(readFile(first.log()));
-  judged = judgedIn(readFile(second.log()), judged);
+  std::map<std::string, int> judged = judgedIn(readBytes(first.log()));
+  judged = judgedIn(readBytes(second.log()), judged);
   EXPECT_EQ(judged.size(), runs.size());
   for (const std::string& run : runs) EXPECT_EQ(judged[run], 1) << run << " judged once";
   EXPECT_EQ(value("SELECT count(*) FROM runs WHERE attempts <> 1"), "0");

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
+#include "support/data_files.h"
 #include "support/sanitized_build.h"
 
 namespace cd::server {
@@ -16,12 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using cd::test::readBytes;
 
 /// A builds folder holding this build of the game under its id, and the race the game recorded.
 class UploadVerifier : public testing::Test {
@@ -31,8 +26,8 @@ class UploadVerifier : public testing::Test {
     fs::remove_all(builds);
     fs::create_directories(builds / buildFolderName(build));
     fs::create_symlink(fs::absolute(CITYDRIFT_BINARY), builds / buildFolderName(build) / "citydrift");
-    recording = readText(fs::path(CITYDRIFT_TEST_DATA) / "race.rec");
-    claim = nlohmann::json::parse(readText(fs::path(CITYDRIFT_TEST_DATA) / "race.result"));
+    recording = readBytes(fs::path(CITYDRIFT_TEST_DATA) / "race.rec");
+    claim = nlohmann::json::parse(readBytes(fs::path(CITYDRIFT_TEST_DATA) / "race.result"));
     if (cd::test::sanitizedBuild) limits.memoryBytes = 0;
   }
   void TearDown() override { fs::remove_all(builds); }

@@ -165,7 +165,9 @@ struct HttpFront::Impl {
       res.status = 500;
       res.set_content(json{{"error", "the front failed on this request"}}.dump(), "application/json");
     });
+    // A routed request is logged by its dispatch, which knows its route; this logs the rest.
     server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+      if (!req.matches.empty()) return;
       std::fprintf(stderr, "citydrift-server: %s %s %d\n", loggedMethod(req.method), loggedRoute(req.path), res.status);
     });
   }
@@ -196,6 +198,7 @@ struct HttpFront::Impl {
     } else {
       res.set_content(reply.body.dump(), "application/json");
     }
+    std::fprintf(stderr, "citydrift-server: %s %s %d\n", route.method, route.label, res.status);
   }
 
   std::unique_ptr<Connections> borrow() {
